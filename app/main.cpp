@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("Snake Snacks 1.0.1");
+    return 0;
+}
