@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Backend.h"
+
+namespace eng::headless {
+
+// One recorded draw call of the last frame, in draw order.
+struct DrawCall {
+    std::string kind;  // "rect", "image", "sprite", "text"
+    std::uint64_t objectId = 0;
+    double x = 0, y = 0;           // canvas position of the box centre
+    double width = 0, height = 0;  // canvas size after scaling
+    double rotation = 0;           // degrees
+    int frame = 0;                 // sheet frame (sprites), 0 otherwise
+    float alpha = 1;
+    float brightness = 0;
+    std::string detail;  // texture path, or the text
+};
+
+class RecordingRenderer : public Renderer {
+public:
+    Texture loadTexture(const std::string& path) override;  // reads the PNG header for its size only
+    void measureText(const TextStyle& style, float& width, float& height) override;
+    void beginFrame() override;
+    void drawRect(const RectDraw& draw) override;
+    void drawImage(const ImageDraw& draw) override;
+    void drawText(const TextDraw& draw) override;
+    void endFrame() override {}
+
+    const std::vector<DrawCall>& lastFrame() const { return calls_; }
+
+private:
+    std::vector<DrawCall> calls_;
+    int nextTexture_ = 1;
+};
+
+struct PlayedSound {
+    std::string path;
+    double timeMs = 0;
+};
+
+class RecordingAudio : public AudioDevice {
+public:
+    explicit RecordingAudio(const double& clock) : clock_(clock) {}
+    int load(const std::string& path) override;  // succeeds when the file exists
+    void play(int soundId) override;
+    const std::vector<PlayedSound>& played() const { return played_; }
+
+private:
+    const double& clock_;
+    std::vector<std::string> paths_;
+    std::vector<PlayedSound> played_;
+};
+
+// The deterministic backend: a virtual clock moved only by `advance`, a recording renderer and audio,
+// and device metrics given by the caller.
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(DeviceInfo device = {});
+    Renderer& renderer() override { return renderer_; }
+    AudioDevice& audio() override { return audio_; }
+    DeviceInfo deviceInfo() const override { return device_; }
+    double nowMs() override { return clock_; }
+
+    void advance(double ms) { clock_ += ms; }
+    RecordingRenderer& recorder() { return renderer_; }
+    RecordingAudio& recordedAudio() { return audio_; }
+
+private:
+    DeviceInfo device_;
+    double clock_ = 0;
+    RecordingRenderer renderer_;
+    RecordingAudio audio_;
+};
+
+}  // namespace eng::headless

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Renderer.h"
+
+namespace eng {
+
+// A platform under the engine: headless (virtual clock, recording devices), SDL2 window, web.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual Renderer& renderer() = 0;
+    virtual AudioDevice& audio() = 0;
+    virtual DeviceInfo deviceInfo() const = 0;
+    // The system clock in ms since the app started.
+    virtual double nowMs() = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+// What the platform tells about the device. Areas are in canvas units and centred on the canvas.
+struct DeviceInfo {
+    std::string platform = "desktop";  // "android", "ios", "desktop", "web"
+    std::string language = "EN";       // preferred interface language, as the platform reports it
+    float visibleWidth = 640, visibleHeight = 640;
+    float safeWidth = 640, safeHeight = 640;
+};
+
+// Device facilities the game calls; off mobile the bar calls do nothing but are remembered.
+class Device {
+public:
+    explicit Device(DeviceInfo info) : info_(std::move(info)) {}
+    const DeviceInfo& info() const { return info_; }
+    const std::string& platform() const { return info_.platform; }
+    const std::string& language() const { return info_.language; }
+
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    bool statusBarHidden() const { return statusBarHidden_; }
+    // Android sticky immersive mode: system bars hidden, shown only briefly after an edge swipe.
+    void setImmersiveSticky() { ++immersiveCalls_; }
+    int immersiveCalls() const { return immersiveCalls_; }
+
+private:
+    DeviceInfo info_;
+    bool statusBarHidden_ = false;
+    int immersiveCalls_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+// How loading a save file went.
+enum class LoadStatus { Missing, Unreadable, Ok };
+
+struct JsonLoad {
+    LoadStatus status = LoadStatus::Missing;
+    nlohmann::json value;  // the JSON value when status is Ok
+    std::string error;     // why it could not be read, when Unreadable
+};
+
+// The app bundle (read-only: Res/, Fonts/) and the documents folder (save files).
+class Files {
+public:
+    static constexpr std::uintmax_t kMaxJsonBytes = 1 << 20;  // larger save files are not parsed
+
+    Files(std::filesystem::path bundleDir, std::filesystem::path documentsDir);
+
+    const std::filesystem::path& bundleDir() const { return bundleDir_; }
+    const std::filesystem::path& documentsDir() const { return documentsDir_; }
+    std::string bundlePath(const std::string& relPath) const;  // absolute path of a bundle file
+
+    // The lines of a bundle text file (line ends "\n" removed; a trailing "\r" is kept for the reader
+    // to handle); nullopt when it cannot be opened.
+    std::optional<std::vector<std::string>> readLines(const std::string& relPath) const;
+
+    // A save file of the documents folder: missing, unreadable (not valid JSON, over 1 MiB, an I/O
+    // error) or a JSON value.
+    JsonLoad loadJson(const std::string& name) const;
+    // Writes a temporary file, flushes it and renames it over the old one. Returns false on any
+    // failure, leaving the old file as it was.
+    bool saveJson(const std::string& name, const nlohmann::json& value);
+    // Renames an unreadable save file aside (to name + ".bad") so a fresh default does not overwrite it.
+    bool keepAside(const std::string& name);
+
+    // Test hook: called between writing the temporary file and the rename; returning false makes the
+    // save fail there, as if the app had died before the rename.
+    std::function<bool(const std::filesystem::path& tmp)> beforeRename;
+
+private:
+    std::filesystem::path bundleDir_;
+    std::filesystem::path documentsDir_;
+};
+
+}  // namespace eng

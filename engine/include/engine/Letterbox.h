@@ -1,0 +1,32 @@
+#pragma once
+
+namespace eng {
+
+// Safe-area insets in pixels (notch, system bars).
+struct Insets {
+    int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+// Maps the 640 x 640 logical canvas onto a device screen of W x H pixels with letterbox scaling: the
+// whole canvas is visible, centred, and the screen extends beyond it along its longer side.
+struct Letterbox {
+    static constexpr double kCanvas = 640;
+
+    double scale = 1;             // pixels per canvas unit
+    double offsetX = 0, offsetY = 0;  // pixel position of canvas (0, 0)
+    double visibleWidth = 640, visibleHeight = 640;  // canvas units
+    double safeWidth = 640, safeHeight = 640;        // canvas units
+
+    static Letterbox fit(int pixelWidth, int pixelHeight, Insets safeInsets = {});
+
+    void toCanvas(double px, double py, double& cx, double& cy) const {
+        cx = (px - offsetX) / scale;
+        cy = (py - offsetY) / scale;
+    }
+    void toPixels(double cx, double cy, double& px, double& py) const {
+        px = cx * scale + offsetX;
+        py = cy * scale + offsetY;
+    }
+};
+
+}  // namespace eng

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/Backend.h"
+#include "engine/Device.h"
+#include "engine/Events.h"
+#include "engine/Files.h"
+#include "engine/Group.h"
+#include "engine/Image.h"
+#include "engine/ImageSheet.h"
+#include "engine/Plugins.h"
+#include "engine/Random.h"
+#include "engine/Rect.h"
+#include "engine/SceneManager.h"
+#include "engine/Settings.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/Touch.h"
+#include "engine/TweenManager.h"
+
+namespace eng {
+
+struct RuntimeConfig {
+    std::filesystem::path bundleDir;     // holds Res/ and Fonts/
+    std::filesystem::path documentsDir;  // save files
+    Settings settings;
+};
+
+// The engine as the game sees it: one per app, reachable from anywhere through rt(). It owns the display
+// tree (the stage, where scene views sit at the bottom and root-layer objects above them, and an overlay
+// above the stage for the platform's own full-screen views such as advertisements), the tweens, the
+// scenes and registry, touch, events, audio, files, device, random generator, settings and plug-ins.
+//
+// One frame (`frame`): read the clock, advance tweens and playing sprites by the elapsed time, then call
+// the frame listeners; `render` then draws the stage and the overlay through the backend's renderer.
+class Runtime {
+public:
+    Runtime(Backend& backend, RuntimeConfig config);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime made last and not yet destroyed.
+    static Runtime& current();
+    static bool exists();
+
+    Group& stage();
+    Group& overlay();
+    TweenManager& tweens();
+    SceneManager& scenes();
+    Registry& registry() { return scenes().registry(); }
+    Touch& touch();
+    Events& events();
+    Audio& audio();
+    Files& files();
+    Device& device();
+    Random& random();
+    Settings& settings();
+    Plugins& plugins();
+    Backend& backend();
+
+    // The system clock in ms (the backend's clock, read now).
+    double now();
+
+    // Display factories. A null parent means the root layer (the stage, above every scene view).
+    Group& newGroup(Group* parent);
+    Rect& newRect(Group* parent, float x, float y, float width, float height);
+    Rect& newRoundedRect(Group* parent, float x, float y, float width, float height, float cornerRadius);
+    // A picture of the bundle ("Res/Logo/logo.png"); a missing file gives a visible placeholder and an
+    // error report.
+    Image& newImage(Group* parent, const std::string& relPath, float x, float y);
+    Text& newText(Group* parent, TextStyle style, float x, float y);
+    Sprite& newSprite(Group* parent, std::shared_ptr<const ImageSheet> sheet, float x, float y);
+
+    // A picture of the bundle, loaded once per path and kept.
+    const Texture& texture(const std::string& relPath);
+    // Called by Sprite::play so the frame loop advances it without searching the tree.
+    void animate(Sprite& sprite);
+
+    using FrameListenerId = std::uint64_t;
+    FrameListenerId addFrameListener(std::function<void()> listener);
+    void removeFrameListener(FrameListenerId id);
+
+    void frame();
+    void render();
+    std::uint64_t frameCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+inline Runtime& rt() { return Runtime::current(); }
+
+}  // namespace eng

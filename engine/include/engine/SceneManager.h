@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+
+namespace eng {
+
+class Group;
+
+enum class SceneEffect { None, Fade, CrossFade };
+
+// Named scenes, each with a view group kept at the bottom of the stage (below every root-layer object).
+// gotoScene: the first visit builds the scene and runs `create`; then `hide will` on the current scene,
+// `show will` on the new one, the effect, then `hide did` and `show did`. With no effect it all happens
+// inside the call. "fade" fades the old view out over the first half of the time and the new one in over
+// the second half; "crossFade" blends both over the whole time. Hidden views are kept (invisible).
+class SceneManager {
+public:
+    using Factory = std::function<std::unique_ptr<Scene>()>;
+
+    void add(std::string name, Factory factory);
+    void gotoScene(const std::string& name, SceneEffect effect = SceneEffect::None, double timeMs = 0);
+
+    // The scene shown or being shown, or nullopt before the first gotoScene.
+    std::optional<std::string> currentName() const;
+    Scene* find(const std::string& name) const;  // nullptr until built
+    Group* view(const std::string& name) const;  // nullptr until built
+    bool isTransitioning() const;
+
+    Registry& registry() { return registry_; }
+
+    SceneManager();
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Registry registry_;
+};
+
+}  // namespace eng
