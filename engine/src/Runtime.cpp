@@ -172,7 +172,8 @@ Runtime::Runtime(Backend& backend, RuntimeConfig config) {
     }
     impl_->previous = previous;
     impl_->lastClock = backend.nowMs();
-    impl_->tweens.update(impl_->lastClock);  // tweens count from the clock as it is now
+    impl_->tweens.setClock([&backend] { return backend.nowMs(); });
+    impl_->tweens.update(impl_->lastClock);
 }
 
 Runtime::~Runtime() {
