@@ -76,9 +76,13 @@ void tap(const Pen& pen, bool done) {
         HandArt::hand(pen.placed(spot + Vec2{6, -14}, 0.75f, degrees(-12)), false);
     }
     // Curved arrow: each tap turns the snake.
-    pen.fill(shape::arc({40, 50}, 24, -kPi * 0.85f, -kPi * 0.2f, 4), kAccent.withAlpha(done ? 1.0f : 0.5f));
-    arrowHead(pen, Vec2{40, 50} + Vec2{std::cos(-kPi * 0.2f), std::sin(-kPi * 0.2f)} * 24 + Vec2{2, 2},
-              Vec2{0.6f, 0.8f}, kAccent.withAlpha(done ? 1.0f : 0.5f));
+    const Vec2 pivot{36, 40};
+    const float end = -kPi * 0.35f;
+    const Color arrow = kAccent.withAlpha(done ? 1.0f : 0.5f);
+    pen.fill(shape::arc(pivot, 26, -kPi * 0.95f, end, 4), arrow);
+    // The head points along the arc's clockwise tangent at its end.
+    arrowHead(pen, pivot + Vec2{std::cos(end), std::sin(end)} * 26 + Vec2{-std::sin(end), std::cos(end)} * 8,
+              Vec2{-std::sin(end), std::cos(end)}, arrow);
 }
 
 void dpad(const Pen& pen, bool done) {
