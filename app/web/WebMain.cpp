@@ -1,0 +1,77 @@
+// The browser build's entry: waits for the saved files and the font, then starts the game and runs
+// one engine frame per animation frame of the page.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "WebState.h"
+#include "engine/Runtime.h"
+#include "web/WebBackend.h"
+
+#if __has_include("Main.h")
+#include "Main.h"
+#define SNAKE_HAS_GAME 1
+#else
+#include "WebDemo.h"
+#define SNAKE_HAS_GAME 0
+#endif
+
+namespace {
+
+constexpr double kFramesPerSecond = 60;
+// A display faster than 60 Hz gets every other animation frame skipped, so the game runs at its rate.
+constexpr double kShortestFrameMs = 1000.0 / kFramesPerSecond * 0.75;
+
+struct WebApp {
+    eng::web::WebBackend backend{{}};
+    std::unique_ptr<eng::Runtime> runtime;
+    double lastFrameMs = -1e9;
+};
+
+std::unique_ptr<WebApp> app;
+
+void start() {
+    const auto& options = app->backend.options();
+    app->runtime = std::make_unique<eng::Runtime>(
+        app->backend, eng::RuntimeConfig{options.bundleDir, options.documentsDir, eng::Settings::fromEnvironment()});
+    eng::Runtime& runtime = *app->runtime;
+    // Errors the engine caught in a listener: the game goes on, the player sees nothing, the console tells.
+    runtime.events().addErrorListener(
+        [](const std::string& message) { emscripten_log(EM_LOG_ERROR, "snake: error: %s", message.c_str()); });
+    app->backend.input().attach(runtime.touch(), runtime.events());
+#if SNAKE_HAS_GAME
+    game::startApp();
+#else
+    buildWebDemo(runtime);
+    runtime.events().dispatchSystem(eng::SystemEvent::Start);
+#endif
+}
+
+void tick() {
+    if (!app->runtime) {
+        if (!app->backend.ready()) return;
+        start();
+    }
+    const double now = app->backend.nowMs();
+    if (now - app->lastFrameMs < kShortestFrameMs) return;
+    app->lastFrameMs = now;
+    app->runtime->frame();
+    app->runtime->render();
+}
+
+}  // namespace
+
+// The state dump of the running game as JSON text, for window.snakeState(); "null" before the start.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* snakeweb_state() {
+    static std::string text;
+    text = app && app->runtime ? webStateDump(*app->runtime).dump() : "null";
+    return text.c_str();
+}
+
+int main() {
+    app = std::make_unique<WebApp>();
+    // 0 frames per second: the browser's animation frames drive the loop.
+    emscripten_set_main_loop(tick, 0, false);
+    return 0;
+}

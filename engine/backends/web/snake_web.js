@@ -1,0 +1,518 @@
+// The browser side of the web backend: the canvas, text with the bundle font, Web Audio, pointer and
+// page-visibility events and the documents folder in IndexedDB. The C++ side calls the snakeweb_*
+// functions below and receives input through the exported snakeweb_on_* functions.
+mergeInto(LibraryManager.library, {
+  $SW__deps: ['$FS', '$IDBFS', '$PATH_FS'],
+  $SW: {
+    canvas: null,
+    ctx: null,
+    dpr: 1,
+    deviceCssW: 1, deviceCssH: 1,  // the device screen in CSS pixels, fixed at start
+    images: [null],                 // texture id n is images[n]
+    silhouettes: [],                // white copies for the brightness pass, made on first use
+    tinted: new Map(),              // "id:r,g,b" -> multiplied copy, only for tinted draws
+    placeholder: null,
+    fonts: {},                      // bundle path -> CSS family name, once loaded
+    defaultFamily: 'sans-serif',
+    bundleDir: '/',
+    sounds: [null],                 // sound id n is sounds[n]: {bytes, buffer}
+    audio: null,                    // the AudioContext, made on the first touch
+    decoder: null,
+    pointerId: null,
+    documentsDir: null,
+    syncing: false, syncAgain: false, syncWaiters: [],
+    ready: 0, waiting: 0,
+
+    // Portrait screens (phones, tablets held upright) are the device screen themselves; anything
+    // wider shows a 1:2 phone screen as tall as the window, so a desktop browser letter-boxes it.
+    measureDevice: function() {
+      var w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight);
+      if (h / w >= 1.3) return {w: w, h: h, phone: true};
+      return {w: Math.floor(h / 2), h: h, phone: false};
+    },
+
+    safeInsets: function() {
+      var probe = document.createElement('div');
+      probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+        'padding-top:env(safe-area-inset-top,0px);padding-bottom:env(safe-area-inset-bottom,0px);' +
+        'padding-left:env(safe-area-inset-left,0px);padding-right:env(safe-area-inset-right,0px)';
+      document.body.appendChild(probe);
+      var s = getComputedStyle(probe);
+      var insets = [s.paddingTop, s.paddingBottom, s.paddingLeft, s.paddingRight].map(function(v) {
+        return parseFloat(v) || 0;
+      });
+      probe.remove();
+      return insets;
+    },
+
+    // Keeps the device screen as large as fits in the window, centred.
+    present: function() {
+      var w = window.innerWidth, h = window.innerHeight;
+      var scale = Math.min(w / SW.deviceCssW, h / SW.deviceCssH);
+      var cw = SW.deviceCssW * scale, ch = SW.deviceCssH * scale;
+      var style = SW.canvas.style;
+      style.width = cw + 'px';
+      style.height = ch + 'px';
+      style.left = (w - cw) / 2 + 'px';
+      style.top = (h - ch) / 2 + 'px';
+    },
+
+    toDevicePixels: function(e) {
+      var rect = SW.canvas.getBoundingClientRect();
+      return [(e.clientX - rect.left) * SW.canvas.width / Math.max(1, rect.width),
+              (e.clientY - rect.top) * SW.canvas.height / Math.max(1, rect.height)];
+    },
+
+    installInput: function() {
+      var canvas = SW.canvas;
+      var send = function(phase, e) {
+        var p = SW.toDevicePixels(e);
+        Module['_snakeweb_on_touch'](phase, p[0], p[1]);
+      };
+      canvas.addEventListener('pointerdown', function(e) {
+        SW.unlockAudio();
+        e.preventDefault();
+        if (SW.pointerId !== null) return;  // one touch at a time
+        if (e.pointerType === 'mouse' && e.button !== 0) return;
+        SW.pointerId = e.pointerId;
+        // The touch stays with the canvas until it is released, wherever the finger goes.
+        try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+        send(0, e);
+      });
+      canvas.addEventListener('pointermove', function(e) {
+        if (e.pointerId === SW.pointerId) send(1, e);
+      });
+      var end = function(phase) {
+        return function(e) {
+          SW.unlockAudio();
+          if (e.pointerId !== SW.pointerId) return;
+          SW.pointerId = null;
+          send(phase, e);
+        };
+      };
+      canvas.addEventListener('pointerup', end(2));
+      canvas.addEventListener('pointercancel', end(3));
+      // Capture taken away by the browser without an up or cancel: the touch is lost.
+      canvas.addEventListener('lostpointercapture', end(3));
+      canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      window.addEventListener('keydown', SW.unlockAudio);
+
+      document.addEventListener('visibilitychange', function() {
+        var visible = document.visibilityState === 'visible';
+        if (!visible) {
+          SW.pointerId = null;
+          SW.persist();
+          if (SW.audio) SW.audio.suspend();
+        } else if (SW.audio) {
+          SW.audio.resume();
+        }
+        Module['_snakeweb_on_visibility'](visible ? 1 : 0);
+      });
+      window.addEventListener('pagehide', function() { SW.persist(); });
+      window.addEventListener('resize', SW.present);
+    },
+
+    // Browsers let sound start only from a user gesture; the first touch or key makes the context.
+    unlockAudio: function() {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      if (!SW.audio) {
+        try { SW.audio = new Context(); } catch (err) { return; }
+      }
+      if (SW.audio.state === 'suspended' && document.visibilityState === 'visible') SW.audio.resume();
+    },
+
+    // Decoding needs no gesture: an offline context decodes, and its buffers play in any context.
+    decode: function(sound, path) {
+      if (!SW.decoder) {
+        var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        if (!Offline) return;
+        SW.decoder = new Offline(1, 1, 44100);
+      }
+      var copy = sound.bytes.slice().buffer;
+      SW.decoder.decodeAudioData(copy).then(function(buffer) {
+        sound.buffer = buffer;
+      }, function() {
+        console.warn('cannot decode sound ' + path);
+      });
+    },
+
+    // The documents folder lives in IndexedDB: loaded once before the game starts, written back after
+    // each save (a save ends with the rename of its temporary file over the old one).
+    mountDocuments: function(dir, done) {
+      try { FS.mkdir(dir); } catch (err) {}
+      FS.mount(IDBFS, {}, dir);
+      SW.documentsDir = PATH_FS.resolve(dir);
+      var rename = FS.rename;
+      FS.rename = function(oldPath, newPath) {
+        var result = rename.apply(FS, arguments);
+        if (PATH_FS.resolve(newPath).indexOf(SW.documentsDir + '/') === 0) SW.persist();
+        return result;
+      };
+      FS.syncfs(true, function(err) {
+        if (err) console.warn('saved games cannot be read from the browser storage: ' + err);
+        done();
+      });
+    },
+
+    persist: function() {
+      if (!SW.documentsDir) return;
+      if (SW.syncing) { SW.syncAgain = true; return; }
+      SW.syncing = true;
+      FS.syncfs(false, function(err) {
+        SW.syncing = false;
+        if (err) console.warn('saved games cannot be written to the browser storage: ' + err);
+        if (SW.syncAgain) {
+          SW.syncAgain = false;
+          SW.persist();
+          return;
+        }
+        var waiters = SW.syncWaiters;
+        SW.syncWaiters = [];
+        waiters.forEach(function(resolve) { resolve(); });
+      });
+    },
+
+    // Resolves once every save so far has reached the browser storage.
+    flushed: function() {
+      return new Promise(function(resolve) {
+        if (!SW.syncing) resolve(); else SW.syncWaiters.push(resolve);
+      });
+    },
+
+    loadFont: function(path, family, done) {
+      var bytes;
+      try { bytes = FS.readFile(PATH_FS.resolve(SW.bundleDir, path)); } catch (err) {
+        console.warn('font ' + path + ' is missing; texts use the browser font');
+        done();
+        return;
+      }
+      var face = new FontFace(family, bytes.slice().buffer);
+      face.load().then(function(loaded) {
+        document.fonts.add(loaded);
+        SW.fonts[path] = family;
+        done();
+      }, function() {
+        console.warn('font ' + path + ' cannot be read; texts use the browser font');
+        done();
+      });
+    },
+
+    family: function(path) {
+      return (path && SW.fonts[path]) || SW.fonts[''] || SW.defaultFamily;
+    },
+
+    css: function(p, i, alpha) {
+      return 'rgba(' + Math.round(p[i] * 255) + ',' + Math.round(p[i + 1] * 255) + ',' +
+             Math.round(p[i + 2] * 255) + ',' + Math.max(0, Math.min(1, p[i + 3] * alpha)) + ')';
+    },
+
+    // The outline of a rounded box; `radius` 0 gives a plain rectangle.
+    roundedPath: function(ctx, left, top, right, bottom, radius) {
+      radius = Math.max(0, Math.min(radius, (right - left) / 2, (bottom - top) / 2));
+      ctx.moveTo(left + radius, top);
+      ctx.lineTo(right - radius, top);
+      if (radius > 0) ctx.arc(right - radius, top + radius, radius, -Math.PI / 2, 0);
+      ctx.lineTo(right, bottom - radius);
+      if (radius > 0) ctx.arc(right - radius, bottom - radius, radius, 0, Math.PI / 2);
+      ctx.lineTo(left + radius, bottom);
+      if (radius > 0) ctx.arc(left + radius, bottom - radius, radius, Math.PI / 2, Math.PI);
+      ctx.lineTo(left, top + radius);
+      if (radius > 0) ctx.arc(left + radius, top + radius, radius, Math.PI, 1.5 * Math.PI);
+      ctx.closePath();
+    },
+
+    silhouette: function(id) {
+      if (!SW.silhouettes[id]) {
+        var image = SW.images[id];
+        var c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        var g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        g.globalCompositeOperation = 'source-in';
+        g.fillStyle = '#fff';
+        g.fillRect(0, 0, c.width, c.height);
+        SW.silhouettes[id] = c;
+      }
+      return SW.silhouettes[id];
+    },
+
+    // Canvas 2D cannot multiply a picture by a colour while drawing, so a tinted picture is drawn once
+    // into a copy of its own.
+    tint: function(id, r, g, b) {
+      var key = id + ':' + r + ',' + g + ',' + b;
+      var copy = SW.tinted.get(key);
+      if (!copy) {
+        var image = SW.images[id];
+        copy = document.createElement('canvas');
+        copy.width = image.width;
+        copy.height = image.height;
+        var ctx = copy.getContext('2d');
+        ctx.drawImage(image, 0, 0);
+        ctx.globalCompositeOperation = 'multiply';
+        ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+        ctx.fillRect(0, 0, copy.width, copy.height);
+        ctx.globalCompositeOperation = 'destination-in';
+        ctx.drawImage(image, 0, 0);
+        SW.tinted.set(key, copy);
+      }
+      return copy;
+    },
+
+    // Lines of a text: its own line breaks, and with a wrap width breaks between words (inside a
+    // word only when the word alone is wider).
+    lines: function(ctx, text, wrap) {
+      var out = [];
+      text.split('\n').forEach(function(paragraph) {
+        if (wrap <= 0) { out.push(paragraph); return; }
+        var line = '';
+        var pushWord = function(word) {
+          var candidate = line ? line + ' ' + word : word;
+          if (ctx.measureText(candidate).width <= wrap) { line = candidate; return; }
+          if (line) out.push(line);
+          line = '';
+          Array.from(word).forEach(function(ch) {
+            if (line && ctx.measureText(line + ch).width > wrap) { out.push(line); line = ''; }
+            line += ch;
+          });
+        };
+        paragraph.split(' ').forEach(pushWord);
+        out.push(line);
+      });
+      return out;
+    },
+
+    layout: function(text, fontPath, size, wrap) {
+      var ctx = SW.ctx;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.font = size + 'px "' + SW.family(fontPath) + '"';
+      var lines = SW.lines(ctx, text, wrap);
+      var metrics = ctx.measureText('Mg');
+      var ascent = metrics.fontBoundingBoxAscent || size * 0.8;
+      var descent = metrics.fontBoundingBoxDescent || size * 0.2;
+      var width = 0;
+      lines.forEach(function(l) { width = Math.max(width, ctx.measureText(l).width); });
+      if (text === '') width = 0;
+      if (wrap > 0 && lines.length > 1) width = wrap;
+      return {lines: lines, width: width, height: (ascent + descent) * lines.length,
+              ascent: ascent, lineHeight: ascent + descent};
+    },
+  },
+
+  snakeweb_setup__deps: ['$SW'],
+  snakeweb_setup: function(out) {
+    var canvas = document.getElementById('screen');
+    if (!canvas) {
+      canvas = document.createElement('canvas');
+      canvas.id = 'screen';
+      document.body.appendChild(canvas);
+    }
+    SW.canvas = canvas;
+    SW.ctx = canvas.getContext('2d', {alpha: false});
+    SW.dpr = window.devicePixelRatio || 1;
+    var device = SW.measureDevice();
+    SW.deviceCssW = device.w;
+    SW.deviceCssH = device.h;
+    canvas.width = Math.round(device.w * SW.dpr);
+    canvas.height = Math.round(device.h * SW.dpr);
+    var insets = device.phone ? SW.safeInsets() : [0, 0, 0, 0];
+    HEAP32[(out >> 2) + 0] = canvas.width;
+    HEAP32[(out >> 2) + 1] = canvas.height;
+    for (var i = 0; i < 4; ++i) HEAP32[(out >> 2) + 2 + i] = Math.round(insets[i] * SW.dpr);
+    var checker = document.createElement('canvas');
+    checker.width = checker.height = 8;
+    var g = checker.getContext('2d');
+    for (var y = 0; y < 8; ++y) {
+      for (var x = 0; x < 8; ++x) {
+        g.fillStyle = ((x >> 1) + (y >> 1)) % 2 ? '#000' : '#f0f';
+        g.fillRect(x, y, 1, 1);
+      }
+    }
+    SW.placeholder = checker;
+    SW.present();
+    SW.installInput();
+    window['snakeFlush'] = SW.flushed;
+  },
+
+  snakeweb_language__deps: ['$SW'],
+  snakeweb_language: function(buffer, size) {
+    var language = (navigator.languages && navigator.languages[0]) || navigator.language || 'en-US';
+    stringToUTF8(language, buffer, size);
+  },
+
+  snakeweb_prepare__deps: ['$SW'],
+  snakeweb_prepare: function(bundleDir, documentsDir, fontPath) {
+    SW.bundleDir = UTF8ToString(bundleDir);
+    var font = UTF8ToString(fontPath);
+    SW.waiting = 2;
+    var done = function() { if (--SW.waiting === 0) SW.ready = 1; };
+    SW.mountDocuments(UTF8ToString(documentsDir), done);
+    // The default font is the bundle's font under the empty path as well as its own.
+    SW.loadFont(font, 'SnakeFont1', function() {
+      if (SW.fonts[font]) SW.fonts[''] = SW.fonts[font];
+      done();
+    });
+  },
+
+  snakeweb_ready__deps: ['$SW'],
+  snakeweb_ready: function() { return SW.ready; },
+
+  snakeweb_load_image__deps: ['$SW'],
+  snakeweb_load_image: function(pathPtr, out) {
+    var path = PATH_FS.resolve(UTF8ToString(pathPtr));
+    var image = Module['preloadedImages'] && Module['preloadedImages'][path];
+    if (!image) {
+      console.warn('picture not in the bundle: ' + path);
+      return 0;
+    }
+    SW.images.push(image);
+    HEAP32[(out >> 2) + 0] = image.width;
+    HEAP32[(out >> 2) + 1] = image.height;
+    return SW.images.length - 1;
+  },
+
+  snakeweb_begin_frame__deps: ['$SW'],
+  snakeweb_begin_frame: function() {
+    var ctx = SW.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, SW.canvas.width, SW.canvas.height);
+  },
+
+  // p: box-to-pixel map (6), width, height, corner radius, stroke width, fill rgba, stroke rgba,
+  // alpha, brightness.
+  snakeweb_draw_rect__deps: ['$SW'],
+  snakeweb_draw_rect: function(ptr) {
+    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 20);
+    var ctx = SW.ctx;
+    var w = p[6], h = p[7], radius = Math.max(0, p[8]), half = Math.max(0, p[9]) / 2;
+    var alpha = p[18], brightness = p[19];
+    ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
+    // The stroke is centred on the edge; the fill stops where the stroke begins so that a translucent
+    // stroke does not darken over the fill.
+    var inset = Math.min(half, Math.min(w, h) / 2);
+    var inner = function() { SW.roundedPath(ctx, inset, inset, w - inset, h - inset, radius - inset); };
+    var fillAlpha = p[13] * alpha, strokeAlpha = p[17] * alpha;
+    ctx.globalAlpha = 1;
+    if (fillAlpha > 0) {
+      ctx.beginPath();
+      inner();
+      ctx.fillStyle = SW.css(p, 10, alpha);
+      ctx.fill();
+      if (brightness > 0) {
+        ctx.globalCompositeOperation = 'lighter';
+        ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * fillAlpha) + ')';
+        ctx.fill();
+        ctx.globalCompositeOperation = 'source-over';
+      }
+    }
+    if (half > 0 && strokeAlpha > 0) {
+      ctx.beginPath();
+      SW.roundedPath(ctx, -half, -half, w + half, h + half, radius + half);
+      inner();
+      ctx.fillStyle = SW.css(p, 14, alpha);
+      ctx.fill('evenodd');
+      if (brightness > 0) {
+        ctx.globalCompositeOperation = 'lighter';
+        ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * strokeAlpha) + ')';
+        ctx.fill('evenodd');
+        ctx.globalCompositeOperation = 'source-over';
+      }
+    }
+  },
+
+  // p: box-to-pixel map (6), width, height, source x, y, w, h, tint rgba, alpha, brightness.
+  snakeweb_draw_image__deps: ['$SW'],
+  snakeweb_draw_image: function(id, ptr) {
+    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 18);
+    var ctx = SW.ctx;
+    var alpha = p[15] * p[16], brightness = p[17];
+    if (alpha <= 0) return;
+    ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
+    ctx.globalAlpha = Math.min(1, alpha);
+    var image = id > 0 ? SW.images[id] : null;
+    if (!image) {
+      ctx.imageSmoothingEnabled = false;
+      ctx.drawImage(SW.placeholder, 0, 0, p[6], p[7]);
+      ctx.imageSmoothingEnabled = true;
+      return;
+    }
+    var r = Math.round(p[12] * 255), g = Math.round(p[13] * 255), b = Math.round(p[14] * 255);
+    var source = (r === 255 && g === 255 && b === 255) ? image : SW.tint(id, r, g, b);
+    ctx.drawImage(source, p[8], p[9], p[10], p[11], 0, 0, p[6], p[7]);
+    if (brightness > 0) {
+      ctx.globalCompositeOperation = 'lighter';
+      ctx.globalAlpha = Math.min(1, alpha * brightness);
+      ctx.drawImage(SW.silhouette(id), p[8], p[9], p[10], p[11], 0, 0, p[6], p[7]);
+      ctx.globalCompositeOperation = 'source-over';
+    }
+  },
+
+  snakeweb_measure_text__deps: ['$SW'],
+  snakeweb_measure_text: function(textPtr, fontPtr, size, wrap, out) {
+    var box = SW.layout(UTF8ToString(textPtr), UTF8ToString(fontPtr), size, wrap);
+    HEAPF64[(out >> 3) + 0] = box.width;
+    HEAPF64[(out >> 3) + 1] = box.height;
+  },
+
+  // p: box-to-pixel map (6), width, height, font size, wrap width, align (0 left, 1 centre, 2 right),
+  // fill rgba, embossed, highlight rgba, shadow rgba, alpha, brightness.
+  snakeweb_draw_text__deps: ['$SW'],
+  snakeweb_draw_text: function(textPtr, fontPtr, ptr) {
+    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 26);
+    var box = SW.layout(UTF8ToString(textPtr), UTF8ToString(fontPtr), p[8], p[9]);
+    var ctx = SW.ctx;
+    var w = p[6], align = p[10], alpha = p[24], brightness = p[25];
+    ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
+    ctx.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    ctx.textBaseline = 'alphabetic';
+    var x = align === 0 ? 0 : align === 2 ? w : w / 2;
+    var layers = [];
+    if (p[15]) layers.push([16, -1], [20, 1]);  // highlight up-left, shadow down-right
+    layers.push([11, 0]);
+    layers.forEach(function(layer) {
+      var colourAlpha = p[layer[0] + 3] * alpha;
+      if (colourAlpha <= 0) return;
+      var d = layer[1];
+      var paint = function() {
+        box.lines.forEach(function(line, i) {
+          ctx.fillText(line, x + d, d + box.ascent + i * box.lineHeight);
+        });
+      };
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = SW.css(p, layer[0], alpha);
+      paint();
+      if (brightness > 0) {
+        ctx.globalCompositeOperation = 'lighter';
+        ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * colourAlpha) + ')';
+        paint();
+        ctx.globalCompositeOperation = 'source-over';
+      }
+    });
+  },
+
+  snakeweb_audio_load__deps: ['$SW'],
+  snakeweb_audio_load: function(pathPtr) {
+    var path = UTF8ToString(pathPtr);
+    var bytes;
+    try { bytes = FS.readFile(path); } catch (err) { return 0; }
+    var sound = {bytes: bytes, buffer: null};
+    SW.sounds.push(sound);
+    SW.decode(sound, path);
+    return SW.sounds.length - 1;
+  },
+
+  snakeweb_audio_play__deps: ['$SW'],
+  snakeweb_audio_play: function(id) {
+    var sound = SW.sounds[id];
+    // Before the first touch, or while a sound is still being decoded, it is skipped.
+    if (!sound || !sound.buffer || !SW.audio || SW.audio.state !== 'running') return;
+    var source = SW.audio.createBufferSource();
+    source.buffer = sound.buffer;
+    source.connect(SW.audio.destination);
+    source.start(0);
+  },
+});

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Backend.h"
+#include "web/WebAudio.h"
+#include "web/WebInput.h"
+#include "web/WebRenderer.h"
+
+namespace eng::web {
+
+// The browser platform: the page's canvas as the device screen (the whole window on a phone held
+// upright, a letter-boxed phone screen on a desktop), Canvas 2D drawing, Web Audio, the pointer as the
+// touch, page visibility as suspend and resume, and the documents folder kept in IndexedDB.
+// One per page: the page's input reaches the backend made last.
+class WebBackend : public Backend {
+public:
+    struct Options {
+        std::string platform = "web";
+        std::filesystem::path bundleDir = "/bundle";        // preloaded Res/ and Fonts/
+        std::filesystem::path documentsDir = "/documents";  // mounted on the browser's storage
+        std::string font = "Fonts/1.ttf";                   // default font, inside the bundle
+    };
+
+    explicit WebBackend(Options options);
+    ~WebBackend() override;
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    Renderer& renderer() override { return renderer_; }
+    AudioDevice& audio() override { return audio_; }
+    DeviceInfo deviceInfo() const override { return device_; }
+    double nowMs() override;
+
+    // True once the saved files have been read from the browser's storage and the font is loaded;
+    // the game must not start before.
+    bool ready() const;
+    WebInput& input() { return input_; }
+    const Options& options() const { return options_; }
+
+    static WebBackend* active();
+
+private:
+    static Insets setUpScreen(int& pixelWidth, int& pixelHeight);
+
+    Options options_;
+    int pixelWidth_ = 1, pixelHeight_ = 1;
+    Insets insets_;
+    WebRenderer renderer_;
+    WebAudio audio_;
+    WebInput input_;
+    DeviceInfo device_;
+    double clockStart_;
+};
+
+}  // namespace eng::web

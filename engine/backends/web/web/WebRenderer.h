@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Letterbox.h"
+#include "engine/Renderer.h"
+
+namespace eng::web {
+
+// Draws the engine's draw calls on the page's canvas with Canvas 2D: the canvas is the device screen,
+// and the 640 x 640 canvas of the game is letter-boxed onto it. Pictures come decoded from the
+// preloaded bundle; texts are drawn each frame with the bundle font, loaded as a web font.
+class WebRenderer : public Renderer {
+public:
+    WebRenderer(int pixelWidth, int pixelHeight, Insets safeInsets);
+
+    Texture loadTexture(const std::string& path) override;
+    void measureText(const TextStyle& style, float& width, float& height) override;
+    void beginFrame() override;
+    void drawRect(const RectDraw& draw) override;
+    void drawImage(const ImageDraw& draw) override;
+    void drawText(const TextDraw& draw) override;
+    void endFrame() override {}
+
+    const Letterbox& letterbox() const { return letterbox_; }
+
+private:
+    Letterbox letterbox_;
+};
+
+}  // namespace eng::web
