@@ -15,7 +15,10 @@ class SdlAudio : public AudioDevice {
 public:
     static constexpr int kChannels = 32;  // enough that quick bursts of effects rarely find all busy
 
-    SdlAudio();
+    struct Silent {};
+
+    SdlAudio();                       // opens the audio device if there is one
+    explicit SdlAudio(Silent) {}      // never touches the audio device
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
