@@ -1,5 +1,7 @@
 #include "Demo.h"
 
+#include <string>
+
 #include "engine/Runtime.h"
 
 void buildDemo(eng::Runtime& runtime) {
@@ -40,6 +42,11 @@ void buildDemo(eng::Runtime& runtime) {
     eng::Rect& dot = runtime.newRoundedRect(nullptr, 320, 560, 40, 40, 20);
     dot.fill = eng::Color::rgb255(90, 170, 250);
 
+    eng::TextStyle status;
+    status.text = "touch the screen";
+    status.fontSize = 22;
+    eng::Text& events = runtime.newText(nullptr, status, 320, 600);
+
     const double start = runtime.now();
     eng::Ref<eng::Rect> spin = spinner.refAs<eng::Rect>();
     runtime.addFrameListener([spin, start] {
@@ -50,7 +57,13 @@ void buildDemo(eng::Runtime& runtime) {
         }
     });
     eng::Ref<eng::Rect> follower = dot.refAs<eng::Rect>();
-    backdrop.setTouchListener([follower](const eng::TouchEvent& event) {
+    // The last touch phase and system event, for checking the window's input by eye.
+    eng::Ref<eng::Text> log = events.refAs<eng::Text>();
+    runtime.events().addSystemListener([log](eng::SystemEvent event) {
+        if (eng::Text* t = log.get()) t->setText(std::string("system: ") + eng::toString(event));
+    });
+    backdrop.setTouchListener([follower, log](const eng::TouchEvent& event) {
+        if (eng::Text* t = log.get()) t->setText(std::string("touch: ") + eng::toString(event.phase));
         if (eng::Rect* d = follower.get()) {
             d->x = static_cast<float>(event.x);
             d->y = static_cast<float>(event.y);

@@ -84,14 +84,13 @@ bool SdlInput::handle(const SDL_Event& event, Touch& touch, Events& events) {
         }
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                // Not hidden/shown: X11 hides and shows a new window once while mapping it.
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
                     suspend(touch, events);
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
                     resume(events);
                     return true;
                 default:
