@@ -65,7 +65,7 @@ public:
     // Touch: the listener returns true when it handled the event.
     void setTouchListener(std::function<bool(const TouchEvent&)> listener) { touchListener_ = std::move(listener); }
     bool hasTouchListener() const { return static_cast<bool>(touchListener_); }
-    bool dispatchTouch(const TouchEvent& event) { return touchListener_ ? touchListener_(event) : false; }
+    bool dispatchTouch(const TouchEvent& event);
 
     // Local transform (position, rotation, scale) and the one from this object to the stage.
     Transform localTransform() const;

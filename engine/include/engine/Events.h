@@ -48,9 +48,11 @@ private:
         SystemListener system;
         ErrorListener error;
     };
+    void sweep();  // drops removed entries once no dispatch walks the list
     std::vector<Entry> listeners_;
     ListenerId nextId_ = 1;
     bool reporting_ = false;  // an error listener that throws must not recurse for ever
+    int dispatching_ = 0;     // removals only empty entries while a dispatch walks the list
 };
 
 }  // namespace eng

@@ -21,6 +21,15 @@ public:
     }
     template <class T, class... Args>
     T& add(Args&&... args) { return insert(std::make_unique<T>(std::forward<Args>(args)...)); }
+    // Adds a child at `index` (0 = bottom; past the end = top).
+    template <class T>
+    T& insertAt(std::size_t index, std::unique_ptr<T> child) {
+        T& ref = *child;
+        adopt(std::move(child), index);
+        return ref;
+    }
+    // Moves one of this group's children to `index` (0 = bottom; past the end = top).
+    void move(DisplayObject& child, std::size_t index);
 
     // Moves an existing object (from any group) into this one, on top.
     void adoptExisting(DisplayObject& child);

@@ -11,6 +11,11 @@ namespace eng {
 // values live until the app ends. Keys keep the order in which they were first set.
 class Registry {
 public:
+    Registry() = default;
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
     template <class T>
     T& set(std::string key, std::unique_ptr<T> value) {
         T& ref = *value;

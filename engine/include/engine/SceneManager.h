@@ -10,7 +10,9 @@
 
 namespace eng {
 
+class Events;
 class Group;
+class TweenManager;
 
 enum class SceneEffect { None, Fade, CrossFade };
 
@@ -32,17 +34,24 @@ public:
     Group* view(const std::string& name) const;  // nullptr until built
     bool isTransitioning() const;
 
+    // Runs the scene's `destroy`, removes its view and forgets it; the next visit builds it again.
+    void removeScene(const std::string& name);
+    // Drops every scene and then the registry (at app end; no scene events run).
+    void shutdown();
+
     Registry& registry() { return registry_; }
 
-    SceneManager();
+    // Views go into `stage`; transitions run on `tweens`; scene events are guarded by `events`.
+    SceneManager(Group& stage, TweenManager& tweens, Events& events);
+    SceneManager();  // on the current runtime's stage, tweens and events
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
 private:
     struct Impl;
+    Registry registry_;  // declared first so it outlives the scenes, whose teardown may look services up
     std::unique_ptr<Impl> impl_;
-    Registry registry_;
 };
 
 }  // namespace eng

@@ -38,6 +38,9 @@ public:
     Color tint{1, 1, 1, 1};
 
 private:
+    friend class Runtime;
+    double frameTime() const;  // one frame's share of the sequence's time
+
     std::shared_ptr<const ImageSheet> sheet_;
     const SpriteSequence* sequence_;
     int frameIndex_ = 0;
@@ -45,6 +48,7 @@ private:
     int loopsDone_ = 0;
     bool playing_ = false;
     bool finished_ = false;
+    bool animated_ = false;  // in the runtime's list of playing sprites
 };
 
 }  // namespace eng

@@ -12,8 +12,8 @@ enum class TextAlign { Left, Center, Right };
 // `wrapWidth` 0 means one line. Embossed text adds a highlight one unit up-left and a shadow one unit
 // down-right.
 struct TextStyle {
-    std::string text;
-    std::string font;
+    std::string text = {};  // initializers everywhere, so designated initializers compile without warnings
+    std::string font = {};
     float fontSize = 20;
     TextAlign align = TextAlign::Center;
     float wrapWidth = 0;
@@ -36,7 +36,7 @@ public:
     const std::string& text() const { return style_.text; }
     void setText(std::string text);
     void setStyle(TextStyle style);
-    void setFill(Color c) { style_.fill = c; }
+    void setFill(Color c);
     // Bumped whenever the look changes, so a renderer can keep a rasterised copy until then.
     std::uint64_t revision() const { return revision_; }
 

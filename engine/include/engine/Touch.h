@@ -5,6 +5,7 @@
 
 namespace eng {
 
+class Events;
 class Group;
 
 // One touch at a time. "began" goes to the topmost visible object that listens and contains the point
@@ -13,7 +14,8 @@ class Group;
 // cancels the old one.
 class Touch {
 public:
-    Touch(Group& overlay, Group& stage) : overlay_(overlay), stage_(stage) {}
+    // A listener's exception goes to `events` when given.
+    Touch(Group& overlay, Group& stage, Events* events = nullptr) : overlay_(overlay), stage_(stage), events_(events) {}
 
     // Feeds one touch event in canvas units; returns whether a listener handled it.
     bool inject(TouchPhase phase, double x, double y);
@@ -23,11 +25,14 @@ public:
 
 private:
     DisplayObject* hitTest(Group& group, double x, double y) const;
+    bool deliver(DisplayObject& target, TouchPhase phase, double x, double y);
     Group& overlay_;
     Group& stage_;
+    Events* events_;
     Ref<DisplayObject> owner_;
     bool active_ = false;
     double xStart_ = 0, yStart_ = 0;
+    double lastX_ = 0, lastY_ = 0;  // where a lost touch is cancelled
 };
 
 }  // namespace eng

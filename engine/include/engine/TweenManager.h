@@ -12,9 +12,12 @@
 
 namespace eng {
 
+class Events;
+
 // Target values of a tween; a property left empty is not animated.
 struct TweenProps {
-    std::optional<float> x, y, xScale, yScale, alpha, rotation, intensity;
+    // Each has an initializer so designated initializers ({.alpha = 0}) compile without warnings.
+    std::optional<float> x = {}, y = {}, xScale = {}, yScale = {}, alpha = {}, rotation = {}, intensity = {};
     bool empty() const { return !x && !y && !xScale && !yScale && !alpha && !rotation && !intensity; }
 };
 
@@ -22,8 +25,8 @@ struct TweenOptions {
     double time = 500;   // ms
     double delay = 0;    // ms before the tween takes part; its start values are read when it ends
     Easing easing = Easing::Linear;
-    std::string tag;     // tweens that are cancelled together share a tag
-    std::function<void()> onComplete;  // once, at the end, unless cancelled or the target is gone
+    std::string tag = {};  // tweens that are cancelled together share a tag
+    std::function<void()> onComplete = {};  // once, at the end, unless cancelled or the target is gone
 };
 
 using TweenId = std::uint64_t;
@@ -53,7 +56,8 @@ public:
     double now() const;
     std::size_t size() const;
 
-    TweenManager();
+    // Exceptions from completions go to `events` (when null, to a private sink that logs them).
+    explicit TweenManager(Events* events = nullptr);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;

@@ -1,0 +1,39 @@
+#include "engine/ImageSheet.h"
+
+#include <algorithm>
+
+namespace eng {
+
+ImageSheet::ImageSheet(Texture texture, int frameWidth, int frameHeight, int frameCount,
+                       std::vector<SpriteSequence> sequences)
+    : texture_(std::move(texture)),
+      frameWidth_(std::max(1, frameWidth)),
+      frameHeight_(std::max(1, frameHeight)),
+      frameCount_(std::max(1, frameCount)),
+      columns_(std::max(1, texture_.width / frameWidth_)),
+      sequences_(std::move(sequences)) {
+    // Every sprite shows some sequence: a sheet given none plays all its frames in order.
+    if (sequences_.empty()) {
+        SpriteSequence all;
+        all.name = "1";
+        for (int f = 1; f <= frameCount_; ++f) all.frames.push_back(f);
+        sequences_.push_back(std::move(all));
+    }
+    // A sequence without frames shows frame 1 rather than nothing.
+    for (auto& s : sequences_) {
+        if (s.frames.empty()) s.frames.push_back(1);
+    }
+}
+
+const SpriteSequence* ImageSheet::findSequence(const std::string& name) const {
+    auto it = std::find_if(sequences_.begin(), sequences_.end(), [&](const auto& s) { return s.name == name; });
+    return it == sequences_.end() ? nullptr : &*it;
+}
+
+FrameRect ImageSheet::frameRect(int frame) const {
+    if (frame < 1 || frame > frameCount_) return {};
+    const int index = frame - 1;
+    return {(index % columns_) * frameWidth_, (index / columns_) * frameHeight_, frameWidth_, frameHeight_};
+}
+
+}  // namespace eng

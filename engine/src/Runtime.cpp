@@ -1,0 +1,297 @@
+#include "engine/Runtime.h"
+
+#include <stdexcept>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+Runtime* currentRuntime = nullptr;
+constexpr int kPlaceholderSize = 64;  // a missing picture still shows, as a box of this size
+}  // namespace
+
+struct Runtime::Impl {
+    Impl(Backend& backend, RuntimeConfig config)
+        : backend(backend),
+          files(config.bundleDir, config.documentsDir),
+          device(backend.deviceInfo()),
+          settings(std::move(config.settings)),
+          audio(backend.audio(), config.bundleDir.string()),
+          tweens(&events),
+          touch(overlay, stage, &events),
+          scenes(stage, tweens, events) {}
+
+    struct FrameListener {
+        FrameListenerId id;
+        std::function<void()> fn;  // empty once removed
+    };
+    struct Animated {
+        Ref<Sprite> sprite;
+        std::uint64_t since;  // the frame in which it started: it has already shown that frame's time
+    };
+
+    Backend& backend;
+    Events events;
+    Files files;
+    Device device;
+    Random random;
+    Settings settings;
+    Plugins plugins;
+    Audio audio;
+    TweenManager tweens;
+    Group stage;
+    Group overlay;
+    Touch touch;
+    SceneManager scenes;
+
+    std::unordered_map<std::string, Texture> textures;
+    std::vector<Animated> animated;
+    std::vector<FrameListener> frameListeners;
+    FrameListenerId nextListener = 1;
+    int dispatchingFrame = 0;
+    std::uint64_t frames = 0;
+    double lastClock = 0;
+    Runtime* previous = nullptr;
+
+    Group& parentOr(Group* parent) { return parent ? *parent : stage; }
+
+    void advanceSprites(double elapsed) {
+        // Compacted in place: dead and stopped sprites leave the list, the rest advance.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < animated.size(); ++i) {
+            Animated& a = animated[i];
+            Sprite* s = a.sprite.get();
+            if (!s) continue;
+            if (!s->isPlaying()) {
+                s->animated_ = false;
+                continue;
+            }
+            if (a.since != frames) s->advance(elapsed);
+            if (!s->isPlaying()) {
+                s->animated_ = false;
+                continue;
+            }
+            if (kept != i) animated[kept] = std::move(a);
+            ++kept;
+        }
+        animated.resize(kept);
+    }
+
+    void dispatchFrameListeners() {
+        ++dispatchingFrame;
+        const std::size_t count = frameListeners.size();  // one added now first runs next frame
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!frameListeners[i].fn) continue;
+            auto fn = frameListeners[i].fn;  // a copy: the listener may remove itself
+            events.guard(fn);
+        }
+        --dispatchingFrame;
+        if (dispatchingFrame == 0) std::erase_if(frameListeners, [](const FrameListener& l) { return !l.fn; });
+    }
+
+    void draw(DisplayObject& obj, const Transform& parentWorld, float parentAlpha) {
+        if (!obj.isVisible) return;
+        const float alpha = parentAlpha * obj.alpha;
+        if (alpha <= 0) return;
+        const Transform world = obj.localTransform().then(parentWorld);
+        Renderer& r = backend.renderer();
+        auto common = [&](DrawCommon& d) {
+            d.objectId = obj.id();
+            d.world = world;
+            d.width = obj.width();
+            d.height = obj.height();
+            d.anchorX = obj.anchorX;
+            d.anchorY = obj.anchorY;
+            d.alpha = alpha;
+            d.brightness = obj.hasBrightness ? obj.intensity : 0.f;
+        };
+        switch (obj.kind()) {
+            case DisplayObject::Kind::Group:
+                for (const auto& child : static_cast<Group&>(obj).children()) draw(*child, world, alpha);
+                break;
+            case DisplayObject::Kind::Rect: {
+                const auto& rect = static_cast<const Rect&>(obj);
+                RectDraw d;
+                common(d);
+                d.cornerRadius = rect.cornerRadius;
+                d.fill = rect.fill;
+                d.stroke = rect.stroke;
+                d.strokeWidth = rect.strokeWidth;
+                r.drawRect(d);
+                break;
+            }
+            case DisplayObject::Kind::Image: {
+                const auto& image = static_cast<const Image&>(obj);
+                ImageDraw d;
+                common(d);
+                d.texture = &image.texture();
+                d.source = {0, 0, image.texture().width, image.texture().height};
+                d.tint = image.tint;
+                r.drawImage(d);
+                break;
+            }
+            case DisplayObject::Kind::Sprite: {
+                const auto& sprite = static_cast<const Sprite&>(obj);
+                ImageDraw d;
+                common(d);
+                d.texture = &sprite.sheet().texture();
+                d.frame = sprite.sheetFrame();
+                d.source = sprite.sheet().frameRect(d.frame);
+                d.tint = sprite.tint;
+                r.drawImage(d);
+                break;
+            }
+            case DisplayObject::Kind::Text: {
+                const auto& text = static_cast<const Text&>(obj);
+                TextDraw d;
+                common(d);
+                d.style = &text.style();
+                d.revision = text.revision();
+                r.drawText(d);
+                break;
+            }
+        }
+    }
+};
+
+Runtime::Runtime(Backend& backend, RuntimeConfig config) {
+    // Current from the start, so whatever the members build may already reach the runtime.
+    Runtime* previous = currentRuntime;
+    currentRuntime = this;
+    try {
+        impl_ = std::make_unique<Impl>(backend, std::move(config));
+    } catch (...) {
+        currentRuntime = previous;
+        throw;
+    }
+    impl_->previous = previous;
+    impl_->lastClock = backend.nowMs();
+    impl_->tweens.update(impl_->lastClock);  // tweens count from the clock as it is now
+}
+
+Runtime::~Runtime() {
+    // Torn down while still current: scenes and services first (they may still look at the display
+    // tree or the registry as they go), then the display tree, then the tweens and listeners.
+    impl_->scenes.shutdown();
+    impl_->overlay.clear();
+    impl_->stage.clear();
+    impl_->tweens.cancelAll();
+    impl_->frameListeners.clear();
+    impl_->animated.clear();
+    Runtime* previous = impl_->previous;
+    impl_.reset();
+    if (currentRuntime == this) currentRuntime = previous;
+}
+
+Runtime& Runtime::current() {
+    if (!currentRuntime) throw std::logic_error("no runtime");
+    return *currentRuntime;
+}
+
+bool Runtime::exists() { return currentRuntime != nullptr && currentRuntime->impl_ != nullptr; }
+
+Group& Runtime::stage() { return impl_->stage; }
+Group& Runtime::overlay() { return impl_->overlay; }
+TweenManager& Runtime::tweens() { return impl_->tweens; }
+SceneManager& Runtime::scenes() { return impl_->scenes; }
+Touch& Runtime::touch() { return impl_->touch; }
+Events& Runtime::events() { return impl_->events; }
+Audio& Runtime::audio() { return impl_->audio; }
+Files& Runtime::files() { return impl_->files; }
+Device& Runtime::device() { return impl_->device; }
+Random& Runtime::random() { return impl_->random; }
+Settings& Runtime::settings() { return impl_->settings; }
+Plugins& Runtime::plugins() { return impl_->plugins; }
+Backend& Runtime::backend() { return impl_->backend; }
+
+double Runtime::now() { return impl_->backend.nowMs(); }
+
+Group& Runtime::newGroup(Group* parent) { return impl_->parentOr(parent).add<Group>(); }
+
+Rect& Runtime::newRect(Group* parent, float x, float y, float width, float height) {
+    return newRoundedRect(parent, x, y, width, height, 0);
+}
+
+Rect& Runtime::newRoundedRect(Group* parent, float x, float y, float width, float height, float cornerRadius) {
+    Rect& r = impl_->parentOr(parent).add<Rect>(width, height, cornerRadius);
+    r.x = x;
+    r.y = y;
+    return r;
+}
+
+Image& Runtime::newImage(Group* parent, const std::string& relPath, float x, float y) {
+    Image& img = impl_->parentOr(parent).add<Image>(texture(relPath));
+    img.x = x;
+    img.y = y;
+    return img;
+}
+
+Text& Runtime::newText(Group* parent, TextStyle style, float x, float y) {
+    Text& t = impl_->parentOr(parent).add<Text>(std::move(style));
+    t.x = x;
+    t.y = y;
+    return t;
+}
+
+Sprite& Runtime::newSprite(Group* parent, std::shared_ptr<const ImageSheet> sheet, float x, float y) {
+    Sprite& s = impl_->parentOr(parent).add<Sprite>(std::move(sheet));
+    s.x = x;
+    s.y = y;
+    return s;
+}
+
+const Texture& Runtime::texture(const std::string& relPath) {
+    auto it = impl_->textures.find(relPath);
+    if (it != impl_->textures.end()) return it->second;
+    Texture tex = impl_->backend.renderer().loadTexture(impl_->files.bundlePath(relPath));
+    tex.path = relPath;
+    if (!tex.isLoaded()) {
+        // Reported once: the failure is cached with the path.
+        tex.width = tex.height = kPlaceholderSize;
+        impl_->events.reportError("missing image: " + relPath);
+    }
+    return impl_->textures.emplace(relPath, std::move(tex)).first->second;
+}
+
+void Runtime::animate(Sprite& sprite) {
+    if (sprite.animated_) return;
+    sprite.animated_ = true;
+    impl_->animated.push_back({sprite.refAs<Sprite>(), impl_->frames});
+}
+
+Runtime::FrameListenerId Runtime::addFrameListener(std::function<void()> listener) {
+    impl_->frameListeners.push_back({impl_->nextListener, std::move(listener)});
+    return impl_->nextListener++;
+}
+
+void Runtime::removeFrameListener(FrameListenerId id) {
+    auto& list = impl_->frameListeners;
+    for (auto& l : list) {
+        if (l.id == id) l.fn = nullptr;
+    }
+    if (impl_->dispatchingFrame == 0) std::erase_if(list, [](const Impl::FrameListener& l) { return !l.fn; });
+}
+
+void Runtime::frame() {
+    Impl& m = *impl_;
+    const double now = m.backend.nowMs();
+    const double elapsed = now > m.lastClock ? now - m.lastClock : 0;
+    m.lastClock = now;
+    ++m.frames;
+    m.tweens.update(now);
+    m.advanceSprites(elapsed);
+    m.dispatchFrameListeners();
+}
+
+void Runtime::render() {
+    Renderer& r = impl_->backend.renderer();
+    r.beginFrame();
+    const Transform identity;
+    impl_->draw(impl_->stage, identity, 1);
+    impl_->draw(impl_->overlay, identity, 1);
+    r.endFrame();
+}
+
+std::uint64_t Runtime::frameCount() const { return impl_->frames; }
+
+}  // namespace eng
