@@ -176,10 +176,12 @@ void LocalAnalytics::writeLog(bool rewrite) {
     // A log write that fails loses analytics only; the game goes on either way.
     const std::filesystem::path path = folder() / kLogFile;
     if (!rewrite) {
-        std::ofstream out(path, std::ios::app);
-        out << lines_.back() << '\n';
+        if (!log_.is_open()) log_.open(path, std::ios::app);
+        log_ << lines_.back() << '\n';
+        log_.flush();  // a line written is a line kept, even if the app dies next
         return;
     }
+    log_.close();
     const std::filesystem::path tmp = path.string() + ".tmp";
     {
         std::ofstream out(tmp, std::ios::trunc);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -84,6 +85,7 @@ private:
     int sessionNum_ = 0;
     std::uint64_t idState_ = 0;
     std::map<std::string, int> attempts_;  // progression tries since its last completion
+    std::ofstream log_;                    // open for appending between rewrites
     std::deque<std::string> lines_;        // the log as it stands in the file
     std::deque<nlohmann::json> events_;  // this run's, capped like the log
 };
