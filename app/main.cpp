@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "BundleLocation.h"
 #include "CommandLine.h"
 #include "Config.h"
+#include "HeadlessOptions.h"
+#include "HeadlessRun.h"
+#include "PlatformPlugins.h"
 #include "engine/Runtime.h"
 
 #if SNAKE_HAS_SDL
@@ -49,15 +53,16 @@ eng::Settings deploymentSettings(const AppOptions& options) {
     return settings;
 }
 
-void startGame(eng::Runtime& runtime, const AppOptions& options) {
+void startGame(eng::Runtime& runtime, const AppOptions& options, const PluginChoices& plugins) {
+    installPlugins(runtime, plugins);
 #if SNAKE_HAS_GAME
-    game::startApp();
+    (void)runtime;
+    game::startApp(options.seed);
 #else
     buildDemo(runtime);
-#endif
-    // After the game's own seeding from the clock, so that a seed asked for wins.
     if (options.seed) runtime.random().seed(*options.seed);
     runtime.events().dispatchSystem(eng::SystemEvent::Start);
+#endif
 }
 
 // One frame after another: window and input events, the engine's frame, drawing, showing, waiting.
@@ -78,7 +83,7 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
     return status;
 }
 
-int runWindow(const AppOptions& options) {
+int runWindow(const AppOptions& options, const PluginChoices& plugins) {
     const std::filesystem::path documents = documentsFolder(options);
     if (documents.empty()) {
         std::cerr << "snake: no documents folder" << (options.dataDir ? " at " + options.dataDir->string() : "")
@@ -93,7 +98,7 @@ int runWindow(const AppOptions& options) {
     screen.audio = !screen.offscreen;  // a picture needs no sound
     screen.fullscreen = options.fullscreen;
     screen.title = game::Config::kDisplayName;
-    screen.bundleDir = options.bundleDir ? *options.bundleDir : eng::sdl::SdlBackend::executableDir();
+    screen.bundleDir = options.bundleDir ? *options.bundleDir : findBundle();
     screen.screenshotDir = documents;
     screen.platform = options.platform;
     screen.language = options.language ? *options.language : eng::sdl::SdlBackend::preferredLanguage();
@@ -103,7 +108,7 @@ int runWindow(const AppOptions& options) {
     eng::Runtime runtime(backend, {screen.bundleDir, documents, deploymentSettings(options)});
     // Errors the engine caught in a listener: the game goes on, the player sees nothing, the log tells.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
-    startGame(runtime, options);
+    startGame(runtime, options, plugins);
     return runLoop(runtime, backend, options);
 }
 
@@ -113,11 +118,16 @@ int runWindow(const AppOptions& options) {
 
 int main(int argc, char** argv) {
     AppOptions options;
+    HeadlessOptions headless;
+    PluginChoices plugins;
     CommandLine commandLine;
     options.addTo(commandLine);
+    plugins.addTo(commandLine);
+    headless.addTo(commandLine);
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto error = commandLine.parse(args);
     if (!error) error = options.validate();
+    if (!error) error = headless.validate();
     if (error) {
         std::cerr << "snake: " << *error << "\n" << commandLine.usage("snake");
         return 2;
@@ -126,9 +136,17 @@ int main(int argc, char** argv) {
         std::cout << game::Config::kDisplayName << " " << game::Config::kAppVersion << "\n" << commandLine.usage("snake");
         return 0;
     }
+    if (headless.headless) {
+        try {
+            return runHeadless(options, headless, plugins);
+        } catch (const std::exception& e) {
+            std::cerr << "snake: " << e.what() << "\n";
+            return 1;
+        }
+    }
 #if SNAKE_HAS_SDL
     try {
-        return runWindow(options);
+        return runWindow(options, plugins);
     } catch (const std::exception& e) {
         std::cerr << "snake: " << e.what() << "\n";
         return 1;

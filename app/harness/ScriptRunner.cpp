@@ -1,5 +1,6 @@
 #include "harness/ScriptRunner.h"
 
+#include <cmath>
 #include <fstream>
 #include <ostream>
 
@@ -9,8 +10,9 @@
 namespace harness {
 
 namespace {
-// Frames are counted in 1/60 ms steps; a tiny tolerance keeps 1000 ms from ending one frame short.
-constexpr double kEpsilon = 1e-9;
+// Waits are counted in the headless clock's ticks, so the carried remainder stays exact.
+constexpr double kTicksPerMs = eng::headless::HeadlessBackend::kTicksPerMs;
+constexpr long long kFrameTicks = 1000;  // 1000/60 ms
 }  // namespace
 
 ScriptRunner::ScriptRunner(eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, RunnerHooks hooks,
@@ -23,12 +25,11 @@ void ScriptRunner::step(double ms) {
 }
 
 void ScriptRunner::wait(double ms) {
-    carry_ += ms;
-    while (carry_ + kEpsilon >= kFrameMs) {
+    carry_ += std::llround(ms * kTicksPerMs);
+    while (carry_ >= kFrameTicks) {
         step(kFrameMs);
-        carry_ -= kFrameMs;
+        carry_ -= kFrameTicks;
     }
-    if (carry_ < 0) carry_ = 0;
 }
 
 bool ScriptRunner::writeDump(const std::string& path) {

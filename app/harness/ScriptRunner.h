@@ -48,7 +48,7 @@ private:
     RunnerHooks hooks_;
     std::ostream& out_;
     std::ostream& err_;
-    double carry_ = 0;
+    long long carry_ = 0;  // clock ticks not yet played
 };
 
 }  // namespace harness

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Events.h"
 #include "engine/Group.h"
 
@@ -21,6 +23,8 @@ public:
     virtual void updateFrame() {}   // every frame while the game scene is shown
     // A platform event; the home scene passes none.
     virtual void systemEvent(std::optional<eng::SystemEvent> event) { (void)event; }
+    // The controller's part of the automation state dump; null when it has nothing to tell.
+    virtual nlohmann::json dumpState() const { return nullptr; }
 };
 
 using HomeControllerFactory = std::function<std::unique_ptr<SceneController>(eng::Group& group)>;

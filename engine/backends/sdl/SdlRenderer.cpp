@@ -263,8 +263,13 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
     const SDL_Color color = toSdl(draw.tint, draw.alpha);
     if (color.a == 0) return;
     LoadedTexture* loaded = nullptr;
-    if (draw.texture && draw.texture->id > 0 && draw.texture->id <= static_cast<int>(textures_.size())) {
-        loaded = &textures_[draw.texture->id - 1];
+    if (draw.texture && draw.texture->id > 0) {
+        int id = draw.texture->id;
+        // A texture loaded by another renderer (a headless run's screenshot) is found by its path.
+        if (id > static_cast<int>(textures_.size()) || textures_[id - 1].path != draw.texture->path) {
+            id = loadTexture(draw.texture->path).id;
+        }
+        if (id > 0) loaded = &textures_[id - 1];
     }
     SDL_Texture* texture = placeholder_.get();
     SDL_FRect uv{0, 0, 1, 1};
