@@ -150,6 +150,17 @@ TEST_F(UserManagerTest, UnreadableFileIsKeptAsideAndReadAsMissing) {
     EXPECT_TRUE(user.takeStartProblems().empty());
 }
 
+TEST_F(UserManagerTest, FailedWritesAtStartAreKeptForAnalytics) {
+    app.rt->files().beforeRename = [](const std::filesystem::path&) { return false; };
+    UserManager user;
+    const auto problems = user.takeStartProblems();
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0], "optionfile.json could not be written");
+    EXPECT_EQ(problems[3], "mapfile.json could not be written");
+    EXPECT_FALSE(app.hasDocument(UserManager::optionFile));
+    EXPECT_EQ(user.getOption("sound"), true) << "the game runs on from memory";
+}
+
 TEST_F(UserManagerTest, FileOfTheWrongShapeIsKeptAside) {
     app.writeDocument(UserManager::optionFile, R"(["sound", false])");
     UserManager user;
