@@ -7,6 +7,7 @@
 #include "Classes/Homes/OptionBoard.h"
 #include "Classes/Homes/UIManager.h"
 #include "HomeFixture.h"
+#include "Main.h"
 
 namespace game::test {
 namespace {
@@ -155,14 +156,16 @@ TEST(HomeKeyboard, EnterStartsAGameFromDoingOnly) {
     EXPECT_TRUE(home.home().onKey(Key::Escape));
     home.run(500);
     EXPECT_EQ(home.home().status(), HomeStatus::Doing);
-    EXPECT_TRUE(home.home().onKey(Key::Enter));
+    EXPECT_TRUE(game::onKey(Key::Enter)) << "the app's key call reaches the home screen";
+    EXPECT_EQ(home.gameVisits(), 1);
+    EXPECT_FALSE(game::onKey(Key::Enter)) << "the game scene is shown now";
     EXPECT_EQ(home.gameVisits(), 1);
     EXPECT_EQ(count(home.sounds(), "button1"), 1) << "the close press sounded like a touch";
 }
 
 TEST(HomeDump, HomeGroupHasTheDocumentedFields) {
     HomeFixture home;
-    nlohmann::json dump = home.home().dumpState();
+    nlohmann::json dump = game::dumpHome();
     EXPECT_EQ(dump["status"], "consent");
     EXPECT_EQ(dump["buttonNames"], (nlohmann::json{"sound", "option", "review"}));
     EXPECT_EQ(dump["selectedIndex"], -1);
