@@ -30,9 +30,10 @@ void reapplyImmersiveMode();
 // Hands an uncaught error to analytics as "Critical", prefixed, once analytics exists.
 void reportCriticalError(const std::string& prefix, const std::string& message);
 
-// A key of the desktop keyboard, handed to the scene now shown (the app calls it for every key press).
-// Returns whether the scene did anything with it. The game scene's keys go to its own handler here.
-bool onKey(Key key);
+// A key of the desktop keyboard going down (pressed true) or up, handed to the scene now shown; the app
+// calls it for every key event. The home screen acts on presses; the game scene's handler belongs here
+// beside it.
+void onKey(Key key, bool pressed);
 
 namespace homes {
 class HomeManager;

@@ -15,18 +15,20 @@ nlohmann::json dumpHome() {
     return manager ? manager->dumpState() : nlohmann::json(nullptr);
 }
 
-bool onKey(Key key) {
+void onKey(Key key, bool pressed) {
+    if (!eng::Runtime::exists()) {
+        return;
+    }
     eng::SceneManager& scenes = eng::rt().scenes();
     // A key during a scene change would act on a screen that is going away.
     if (scenes.isTransitioning()) {
-        return false;
+        return;
     }
-    const std::optional<std::string> current = scenes.currentName();
-    if (current == "Home") {
-        homes::HomeManager* manager = findHomeManager();
-        return manager && manager->onKey(key);
+    if (scenes.currentName() == "Home" && pressed) {
+        if (homes::HomeManager* manager = findHomeManager()) {
+            manager->onKey(key);
+        }
     }
-    return false;
 }
 
 }  // namespace game
