@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "Key.h"
 #include "Scenes/SceneController.h"
 
 namespace game {
@@ -26,5 +29,18 @@ void reapplyImmersiveMode();
 
 // Hands an uncaught error to analytics as "Critical", prefixed, once analytics exists.
 void reportCriticalError(const std::string& prefix, const std::string& message);
+
+// A key of the desktop keyboard going down (pressed true) or up, handed to the scene now shown; the app
+// calls it for every key event. The home screen acts on presses; the game scene's handler belongs here
+// beside it.
+void onKey(Key key, bool pressed);
+
+namespace homes {
+class HomeManager;
+}
+// The home controller, once the home scene has been built; null before.
+homes::HomeManager* findHomeManager();
+// The "home" group of the state dump, or null before the home scene has been built.
+nlohmann::json dumpHome();
 
 }  // namespace game
