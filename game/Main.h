@@ -40,7 +40,5 @@ class HomeManager;
 }
 // The home controller, once the home scene has been built; null before.
 homes::HomeManager* findHomeManager();
-// The "home" group of the state dump, or null before the home scene has been built.
-nlohmann::json dumpHome();
 
 }  // namespace game

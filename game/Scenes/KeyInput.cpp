@@ -10,11 +10,6 @@ homes::HomeManager* findHomeManager() {
     return home ? dynamic_cast<homes::HomeManager*>(home->controller()) : nullptr;
 }
 
-nlohmann::json dumpHome() {
-    const homes::HomeManager* manager = findHomeManager();
-    return manager ? manager->dumpState() : nlohmann::json(nullptr);
-}
-
 void onKey(Key key, bool pressed) {
     if (!eng::Runtime::exists()) {
         return;

@@ -167,7 +167,7 @@ TEST(HomeKeyboard, EnterStartsAGameFromDoingOnly) {
 
 TEST(HomeDump, HomeGroupHasTheDocumentedFields) {
     HomeFixture home;
-    nlohmann::json dump = game::dumpHome();
+    nlohmann::json dump = game::findHomeManager()->dumpState();
     EXPECT_EQ(dump["status"], "consent");
     EXPECT_EQ(dump["buttonNames"], (nlohmann::json{"sound", "option", "review"}));
     EXPECT_EQ(dump["selectedIndex"], -1);

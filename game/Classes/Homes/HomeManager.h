@@ -41,7 +41,7 @@ public:
     bool onKey(Key key);
 
     // The "home" group of the state dump.
-    nlohmann::json dumpState() const;
+    nlohmann::json dumpState() const override;
 
     HomeStatus status() const { return status_; }
     ControlManager& controlManager() const { return *controlManager_; }
