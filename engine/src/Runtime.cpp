@@ -95,12 +95,11 @@ struct Runtime::Impl {
         if (dispatchingFrame == 0) std::erase_if(frameListeners, [](const auto& l) { return l->removed; });
     }
 
-    void draw(DisplayObject& obj, const Transform& parentWorld, float parentAlpha) {
+    void draw(Renderer& r, DisplayObject& obj, const Transform& parentWorld, float parentAlpha) {
         if (!obj.isVisible) return;
         const float alpha = parentAlpha * obj.alpha;
         if (alpha <= 0) return;
         const Transform world = obj.localTransform().then(parentWorld);
-        Renderer& r = backend.renderer();
         auto common = [&](DrawCommon& d) {
             d.objectId = obj.id();
             d.world = world;
@@ -113,7 +112,7 @@ struct Runtime::Impl {
         };
         switch (obj.kind()) {
             case DisplayObject::Kind::Group:
-                for (const auto& child : static_cast<Group&>(obj).children()) draw(*child, world, alpha);
+                for (const auto& child : static_cast<Group&>(obj).children()) draw(r, *child, world, alpha);
                 break;
             case DisplayObject::Kind::Rect: {
                 const auto& rect = static_cast<const Rect&>(obj);
@@ -289,12 +288,13 @@ void Runtime::frame() {
     m.dispatchFrameListeners();
 }
 
-void Runtime::render() {
-    Renderer& r = impl_->backend.renderer();
+void Runtime::render() { renderTo(impl_->backend.renderer()); }
+
+void Runtime::renderTo(Renderer& r) {
     r.beginFrame();
     const Transform identity;
-    impl_->draw(impl_->stage, identity, 1);
-    impl_->draw(impl_->overlay, identity, 1);
+    impl_->draw(r, impl_->stage, identity, 1);
+    impl_->draw(r, impl_->overlay, identity, 1);
     r.endFrame();
 }
 

@@ -89,6 +89,9 @@ public:
 
     void frame();
     void render();
+    // Draws the same picture through another renderer (a headless run's screenshot). Textures are
+    // matched by path there, so that renderer loads its own copy of each picture.
+    void renderTo(Renderer& renderer);
     std::uint64_t frameCount() const;
 
 private:

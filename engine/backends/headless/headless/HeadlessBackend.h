@@ -66,12 +66,17 @@ public:
     DeviceInfo deviceInfo() const override { return device_; }
     double nowMs() override { return clock_; }
 
-    void advance(double ms) { clock_ += ms; }
+    // The clock counts whole 1/60 ms ticks, so a run of 60 fps frames lands exactly on whole
+    // milliseconds (60 frames are exactly 1000 ms) instead of drifting by rounding errors.
+    static constexpr double kTicksPerMs = 60;
+    void advance(double ms);
+    std::int64_t ticks() const { return ticks_; }
     RecordingRenderer& recorder() { return renderer_; }
     RecordingAudio& recordedAudio() { return audio_; }
 
 private:
     DeviceInfo device_;
+    std::int64_t ticks_ = 0;
     double clock_ = 0;
     RecordingRenderer renderer_;
     RecordingAudio audio_;

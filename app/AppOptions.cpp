@@ -1,0 +1,128 @@
+#include "AppOptions.h"
+
+#include <array>
+#include <charconv>
+#include <sstream>
+
+namespace {
+
+struct DevicePreset {
+    const char* name;
+    int width, height;
+    eng::Insets safeInsets;
+};
+
+// Portrait screens to try the layout on; the tall phone has a notch at the top and a gesture bar below.
+constexpr std::array kDevices{
+    DevicePreset{"phone", 1080, 2160, {}},
+    DevicePreset{"tall-phone", 1080, 2340, {130, 60, 0, 0}},
+    DevicePreset{"tablet", 1536, 2048, {}},
+    DevicePreset{"square", 1000, 1000, {}},
+};
+
+constexpr int kMaxPixels = 16384;
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+CommandLine::ValueHandler storePath(std::optional<std::filesystem::path>& field) {
+    return [&field](const std::string& value) -> std::optional<std::string> {
+        if (value.empty()) return "expected a path";
+        field = value;
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+void AppOptions::addTo(CommandLine& commandLine) {
+    commandLine.addOption("--device", "NAME|WxH", "phone (default), tall-phone, tablet, square, or pixels as 1080x2340",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              for (const auto& preset : kDevices) {
+                                  if (value == preset.name) {
+                                      device = value;
+                                      deviceWidth = preset.width;
+                                      deviceHeight = preset.height;
+                                      if (!insetsGiven_) safeInsets = preset.safeInsets;
+                                      return std::nullopt;
+                                  }
+                              }
+                              const auto x = value.find('x');
+                              int w = 0, h = 0;
+                              if (x == std::string::npos || !parseNumber(value.substr(0, x), w) ||
+                                  !parseNumber(value.substr(x + 1), h) || w < 1 || h < 1 || w > kMaxPixels ||
+                                  h > kMaxPixels) {
+                                  return "expected a device name or WIDTHxHEIGHT in pixels, got \"" + value + "\"";
+                              }
+                              device = value;
+                              deviceWidth = w;
+                              deviceHeight = h;
+                              if (!insetsGiven_) safeInsets = {};
+                              return std::nullopt;
+                          });
+    commandLine.addOption("--safe-insets", "T,B,L,R", "pixels of the screen under a notch or system bars",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              std::array<int, 4> v{};
+                              std::stringstream in(value);
+                              std::string part;
+                              std::size_t n = 0;
+                              const std::string error = "expected four pixel counts TOP,BOTTOM,LEFT,RIGHT";
+                              while (std::getline(in, part, ',')) {
+                                  if (n == v.size() || !parseNumber(part, v[n]) || v[n] < 0) return error;
+                                  ++n;
+                              }
+                              if (n != v.size()) return error;
+                              safeInsets = {v[0], v[1], v[2], v[3]};
+                              insetsGiven_ = true;
+                              return std::nullopt;
+                          });
+    commandLine.addFlag("--fullscreen", "start in full screen (F11 toggles)", [this] { fullscreen = true; });
+    commandLine.addOption("--data", "DIR", "documents folder for save files and screenshots", storePath(dataDir));
+    commandLine.addOption("--bundle", "DIR", "app bundle folder holding Res/ and Fonts/", storePath(bundleDir));
+    commandLine.addOption("--settings", "FILE", "deployment settings (key = value lines)", storePath(settingsFile));
+    commandLine.addOption("--platform", "NAME", "android, ios or desktop (default)",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              if (value != "android" && value != "ios" && value != "desktop") {
+                                  return "expected android, ios or desktop";
+                              }
+                              platform = value;
+                              return std::nullopt;
+                          });
+    commandLine.addOption("--lang", "CODE", "interface language such as ko-KR (default: the system's)",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              if (value.empty()) return "expected a language code";
+                              language = value;
+                              return std::nullopt;
+                          });
+    commandLine.addOption("--seed", "N", "seed of the random generator",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              std::uint64_t n = 0;
+                              if (!parseNumber(value, n)) return "expected a whole number";
+                              seed = n;
+                              return std::nullopt;
+                          });
+    commandLine.addOption("--screenshot", "FILE", "run off-screen, write a PNG of the screen and exit",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              screenshotFile = value;
+                              return std::nullopt;
+                          });
+    commandLine.addOption("--after", "MS", "with --screenshot: how long to run first, on the real clock",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              double ms = 0;
+                              if (!parseNumber(value, ms) || ms < 0) return "expected milliseconds";
+                              screenshotAfterMs = ms;
+                              afterGiven_ = true;
+                              return std::nullopt;
+                          });
+    commandLine.addFlag("--help", "show this help", [this] { help = true; });
+}
+
+std::optional<std::string> AppOptions::validate() const {
+    if (afterGiven_ && !screenshotFile) return "--after needs --screenshot";
+    if (fullscreen && screenshotFile) return "--fullscreen makes no sense off-screen";
+    return std::nullopt;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "CommandLine.h"
+#include "engine/Letterbox.h"
+
+// What the window app is asked to do at start.
+struct AppOptions {
+    // The device screen shown in the window, in pixels, with the part a notch or bars cover.
+    std::string device = "phone";
+    int deviceWidth = 1080, deviceHeight = 2160;
+    eng::Insets safeInsets;
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> dataDir;    // documents folder (save files, screenshots)
+    std::optional<std::filesystem::path> bundleDir;  // Res/ and Fonts/
+    std::optional<std::filesystem::path> settingsFile;
+    std::string platform = "desktop";
+    std::optional<std::string> language;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::filesystem::path> screenshotFile;
+    double screenshotAfterMs = 0;
+    bool help = false;
+
+    // Registers the window app's options, each writing into this object.
+    void addTo(CommandLine& commandLine);
+    // Checks options that only make sense together; an error message otherwise.
+    std::optional<std::string> validate() const;
+
+private:
+    bool insetsGiven_ = false;
+    bool afterGiven_ = false;
+};

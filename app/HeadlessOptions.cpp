@@ -1,0 +1,18 @@
+#include "HeadlessOptions.h"
+
+void HeadlessOptions::addTo(CommandLine& commandLine) {
+    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script)",
+                        [this] { headless = true; });
+    commandLine.addOption("--script", "FILE", "with --headless: the commands to play ('-' = standard input)",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              if (value.empty()) return "expected a file or -";
+                              script = value;
+                              return std::nullopt;
+                          });
+}
+
+std::optional<std::string> HeadlessOptions::validate() const {
+    if (script && !headless) return "--script needs --headless";
+    if (headless && !script) return "--headless needs --script FILE";
+    return std::nullopt;
+}

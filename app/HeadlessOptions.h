@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "CommandLine.h"
+
+// What a headless run is asked to do: no window, no audio device, the virtual clock.
+struct HeadlessOptions {
+    bool headless = false;
+    std::optional<std::filesystem::path> script;  // "-" reads standard input
+
+    void addTo(CommandLine& commandLine);
+    std::optional<std::string> validate() const;
+};

@@ -1,0 +1,148 @@
+#include "HeadlessRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "BundleLocation.h"
+#include "Main.h"
+#include "engine/Letterbox.h"
+#include "engine/Runtime.h"
+#include "harness/ScriptRunner.h"
+#include "harness/StateDump.h"
+#include "headless/HeadlessBackend.h"
+
+#if SNAKE_HAS_SDL
+#include "sdl/SdlBackend.h"
+#endif
+
+namespace {
+
+std::optional<std::string> readScript(const std::filesystem::path& path) {
+    std::stringstream text;
+    if (path == "-") {
+        text << std::cin.rdbuf();
+        return text.str();
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A fresh folder under the system's temporary folder, for runs that name no documents folder.
+std::filesystem::path newTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "snake-data-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+std::filesystem::path documentsFolder(const AppOptions& options) {
+    if (!options.dataDir) return newTemporaryFolder();
+    std::error_code error;
+    std::filesystem::create_directories(*options.dataDir, error);
+    if (error || !std::filesystem::is_directory(*options.dataDir)) return {};
+    return *options.dataDir;
+}
+
+eng::DeviceInfo deviceInfo(const AppOptions& options) {
+    const auto box = eng::Letterbox::fit(options.deviceWidth, options.deviceHeight, options.safeInsets);
+    eng::DeviceInfo info;
+    info.platform = options.platform;
+    info.language = options.language.value_or("en-US");
+    info.visibleWidth = static_cast<float>(box.visibleWidth);
+    info.visibleHeight = static_cast<float>(box.visibleHeight);
+    info.safeWidth = static_cast<float>(box.safeWidth);
+    info.safeHeight = static_cast<float>(box.safeHeight);
+    return info;
+}
+
+#if SNAKE_HAS_SDL
+// Screenshots draw the headless run's display tree through the window's renderer, off-screen, so the
+// pixels are the window's own. The renderer is made on the first screenshot.
+class Screenshotter {
+public:
+    Screenshotter(const AppOptions& options, std::filesystem::path bundle)
+        : options_(options), bundle_(std::move(bundle)) {}
+
+    bool take(eng::Runtime& runtime, const std::string& file) {
+        if (!backend_) {
+            eng::sdl::SdlBackend::Options screen;
+            screen.deviceWidth = options_.deviceWidth;
+            screen.deviceHeight = options_.deviceHeight;
+            screen.safeInsets = options_.safeInsets;
+            screen.offscreen = true;
+            screen.audio = false;
+            screen.bundleDir = bundle_;
+            backend_ = std::make_unique<eng::sdl::SdlBackend>(screen);
+        }
+        runtime.renderTo(backend_->renderer());
+        return backend_->saveScreenshot(file);
+    }
+
+private:
+    const AppOptions& options_;
+    std::filesystem::path bundle_;
+    std::unique_ptr<eng::sdl::SdlBackend> backend_;
+};
+#endif
+
+}  // namespace
+
+int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins) {
+    const auto text = readScript(*headless.script);
+    if (!text) {
+        std::cerr << "snake: cannot read script " << *headless.script << "\n";
+        return 2;
+    }
+    auto parsed = harness::parseScript(*text);
+    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) {
+        std::cerr << error->message() << "\n";
+        return 2;
+    }
+    const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
+
+    const std::filesystem::path bundle = options.bundleDir ? *options.bundleDir : findBundle();
+    if (bundle.empty()) {
+        std::cerr << "snake: cannot find the app bundle (Res/, Fonts/); give it with --bundle DIR\n";
+        return 1;
+    }
+    const std::filesystem::path documents = documentsFolder(options);
+    if (documents.empty()) {
+        std::cerr << "snake: no documents folder\n";
+        return 1;
+    }
+    eng::Settings settings = eng::Settings::fromEnvironment();
+    if (options.settingsFile && !settings.loadFile(options.settingsFile->string())) {
+        std::cerr << "snake: cannot read settings file " << *options.settingsFile << ", using the defaults\n";
+    }
+
+    // Without --seed the seed comes from the wall clock, as on a phone; it is printed so a run can be redone.
+    const std::uint64_t seed = options.seed.value_or(static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count()));
+
+    eng::headless::HeadlessBackend backend(deviceInfo(options));
+    eng::Runtime runtime(backend, {bundle, documents, std::move(settings)});
+    plugins.deterministicSeed = seed;
+    installPlugins(runtime, plugins);
+    game::startApp(seed);
+
+    harness::RunnerHooks hooks;
+    hooks.dump = [&runtime] { return harness::dumpState(runtime); };
+    hooks.closeAd = [&runtime] {
+        auto* network = dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
+        return network && network->close();
+    };
+#if SNAKE_HAS_SDL
+    Screenshotter screenshotter(options, bundle);
+    hooks.screenshot = [&](const std::string& file) { return screenshotter.take(runtime, file); };
+#endif
+    harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
+    const int status = runner.run(commands);
+    return status;
+}

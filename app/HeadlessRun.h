@@ -1,0 +1,9 @@
+#pragma once
+
+#include "AppOptions.h"
+#include "HeadlessOptions.h"
+#include "PlatformPlugins.h"
+
+// Plays a script on the headless backend: checks the whole script first (exit 2 and nothing run when a
+// line is malformed), then starts the game and runs it. Returns the exit status.
+int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins);

@@ -1,0 +1,160 @@
+#include "harness/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+namespace harness {
+
+namespace {
+
+std::vector<std::string> splitWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.emplace_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// A finite decimal number, whole text consumed.
+std::optional<double> parseNumber(const std::string& word) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<long long> parseCount(const std::string& word) {
+    long long value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < 0) return std::nullopt;
+    return value;
+}
+
+std::optional<eng::TouchPhase> parsePhase(const std::string& word) {
+    if (word == "began") return eng::TouchPhase::Began;
+    if (word == "moved") return eng::TouchPhase::Moved;
+    if (word == "ended") return eng::TouchPhase::Ended;
+    if (word == "cancelled") return eng::TouchPhase::Cancelled;
+    return std::nullopt;
+}
+
+// Parses one non-empty line; returns the reason when it is malformed.
+std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string>& w) {
+    using Kind = ScriptCommand::Kind;
+    ScriptCommand c;
+    const std::string& name = w[0];
+    auto expectArgs = [&](std::size_t n) -> std::optional<std::string> {
+        if (w.size() - 1 != n) {
+            return "'" + name + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", got " +
+                   std::to_string(w.size() - 1);
+        }
+        return std::nullopt;
+    };
+    auto duration = [&](Kind kind) -> std::variant<ScriptCommand, std::string> {
+        if (auto e = expectArgs(1)) return *e;
+        auto ms = parseNumber(w[1]);
+        if (!ms || *ms < 0) return "'" + w[1] + "' is not a duration in ms";
+        c.kind = kind;
+        c.ms = *ms;
+        return c;
+    };
+    auto point = [&](std::size_t at) -> std::optional<std::string> {
+        auto x = parseNumber(w[at]);
+        auto y = parseNumber(w[at + 1]);
+        if (!x) return "'" + w[at] + "' is not a coordinate";
+        if (!y) return "'" + w[at + 1] + "' is not a coordinate";
+        c.x = *x;
+        c.y = *y;
+        return std::nullopt;
+    };
+
+    if (name == "wait") return duration(Kind::Wait);
+    if (name == "frame") return duration(Kind::Frame);
+    if (name == "frames") {
+        if (auto e = expectArgs(1)) return *e;
+        auto n = parseCount(w[1]);
+        if (!n) return "'" + w[1] + "' is not a frame count";
+        c.kind = Kind::Frames;
+        c.count = *n;
+        return c;
+    }
+    if (name == "touch") {
+        if (auto e = expectArgs(3)) return *e;
+        auto phase = parsePhase(w[1]);
+        if (!phase) return "unknown touch phase '" + w[1] + "' (began, moved, ended, cancelled)";
+        if (auto e = point(2)) return *e;
+        c.kind = Kind::Touch;
+        c.phase = *phase;
+        return c;
+    }
+    if (name == "tap") {
+        if (auto e = expectArgs(2)) return *e;
+        if (auto e = point(1)) return *e;
+        c.kind = Kind::Tap;
+        return c;
+    }
+    if (name == "system") {
+        if (auto e = expectArgs(1)) return *e;
+        auto event = eng::systemEventFromString(w[1]);
+        if (!event) return "unknown system event '" + w[1] + "' (start, suspend, resume, exit, open)";
+        c.kind = Kind::System;
+        c.event = *event;
+        return c;
+    }
+    if (name == "ad") {
+        if (w.size() != 2 || w[1] != "close") return "'ad' takes one argument: close";
+        c.kind = Kind::AdClose;
+        return c;
+    }
+    if (name == "dump" || name == "screenshot") {
+        if (auto e = expectArgs(1)) return *e;
+        c.kind = name == "dump" ? Kind::Dump : Kind::Screenshot;
+        c.path = w[1];
+        return c;
+    }
+    if (name == "quit") {
+        if (auto e = expectArgs(0)) return *e;
+        c.kind = Kind::Quit;
+        return c;
+    }
+    return "unknown command '" + name + "'";
+}
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text) {
+    std::vector<ScriptCommand> commands;
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        ++lineNumber;
+        pos = end + 1;
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto words = splitWords(line);
+        if (words.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        auto parsed = parseLine(words);
+        if (auto* reason = std::get_if<std::string>(&parsed)) return ScriptError{lineNumber, *reason};
+        auto command = std::get<ScriptCommand>(std::move(parsed));
+        command.line = lineNumber;
+        commands.push_back(std::move(command));
+        if (end == text.size()) break;
+    }
+    return commands;
+}
+
+}  // namespace harness

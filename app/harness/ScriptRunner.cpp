@@ -1,0 +1,86 @@
+#include "harness/ScriptRunner.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+#include "engine/Runtime.h"
+#include "headless/HeadlessBackend.h"
+
+namespace harness {
+
+namespace {
+// Waits are counted in the headless clock's ticks, so the carried remainder stays exact.
+constexpr double kTicksPerMs = eng::headless::HeadlessBackend::kTicksPerMs;
+constexpr long long kFrameTicks = 1000;  // 1000/60 ms
+}  // namespace
+
+ScriptRunner::ScriptRunner(eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, RunnerHooks hooks,
+                           std::ostream& out, std::ostream& err)
+    : backend_(backend), runtime_(runtime), hooks_(std::move(hooks)), out_(out), err_(err) {}
+
+void ScriptRunner::step(double ms) {
+    backend_.advance(ms);
+    runtime_.frame();
+}
+
+void ScriptRunner::wait(double ms) {
+    carry_ += std::llround(ms * kTicksPerMs);
+    while (carry_ >= kFrameTicks) {
+        step(kFrameMs);
+        carry_ -= kFrameTicks;
+    }
+}
+
+bool ScriptRunner::writeDump(const std::string& path) {
+    const std::string text = (hooks_.dump ? hooks_.dump() : nlohmann::json::object()).dump(1) + "\n";
+    if (path == "-") {
+        out_ << text;
+        out_.flush();
+        return true;
+    }
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
+    using Kind = ScriptCommand::Kind;
+    for (const auto& c : commands) {
+        switch (c.kind) {
+            case Kind::Wait: wait(c.ms); break;
+            case Kind::Frames:
+                for (long long i = 0; i < c.count; ++i) step(kFrameMs);
+                break;
+            case Kind::Frame: step(c.ms); break;
+            case Kind::Touch: runtime_.touch().inject(c.phase, c.x, c.y); break;
+            case Kind::Tap:
+                runtime_.touch().inject(eng::TouchPhase::Began, c.x, c.y);
+                runtime_.touch().inject(eng::TouchPhase::Ended, c.x, c.y);
+                break;
+            case Kind::System: runtime_.events().dispatchSystem(c.event); break;
+            case Kind::AdClose:
+                if (!hooks_.closeAd || !hooks_.closeAd()) {
+                    err_ << ScriptError{c.line, "no advertisement is showing"}.message() << "\n";
+                    return 2;
+                }
+                break;
+            case Kind::Dump:
+                if (!writeDump(c.path)) {
+                    err_ << ScriptError{c.line, "cannot write " + c.path}.message() << "\n";
+                    return 2;
+                }
+                break;
+            case Kind::Screenshot:
+                if (!hooks_.screenshot || !hooks_.screenshot(c.path)) {
+                    err_ << ScriptError{c.line, "cannot write screenshot " + c.path}.message() << "\n";
+                    return 2;
+                }
+                break;
+            case Kind::Quit: return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace harness

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "harness/Script.h"
+
+namespace eng {
+class Runtime;
+namespace headless {
+class HeadlessBackend;
+}
+}  // namespace eng
+
+namespace harness {
+
+// What a script run needs from the rest of the app, so the runner itself knows only the engine.
+struct RunnerHooks {
+    std::function<nlohmann::json()> dump;                     // the whole state
+    std::function<bool(const std::string& path)> screenshot;  // false when it could not be written
+    std::function<bool()> closeAd;                            // false when no advertisement is showing
+};
+
+// Plays a checked script on the headless backend's virtual clock.
+class ScriptRunner {
+public:
+    static constexpr double kFrameMs = 1000.0 / 60.0;
+
+    ScriptRunner(eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, RunnerHooks hooks,
+                 std::ostream& out, std::ostream& err);
+
+    // Runs every command; returns the exit status (0, or 2 for a script error at run time).
+    int run(const std::vector<ScriptCommand>& commands);
+    // One frame of exactly `ms` milliseconds.
+    void step(double ms);
+    // Advances by `ms` in frames of 1000/60 ms; what is left over carries into the next wait.
+    void wait(double ms);
+
+private:
+    bool writeDump(const std::string& path);
+
+    eng::headless::HeadlessBackend& backend_;
+    eng::Runtime& runtime_;
+    RunnerHooks hooks_;
+    std::ostream& out_;
+    std::ostream& err_;
+    long long carry_ = 0;  // clock ticks not yet played
+};
+
+}  // namespace harness

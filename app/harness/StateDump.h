@@ -1,0 +1,17 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+class Runtime;
+}
+
+namespace harness {
+
+// The whole state of a run as one JSON document: clock, scene, registry, layout, the home and game
+// controllers, coins, best score, ads, the save files as they are on disk, the analytics log, every
+// sound played and every error report. Field names are the game's own, indices 1-based, and every
+// value comes from the runtime's clock or state, so identical runs give identical dumps.
+nlohmann::json dumpState(eng::Runtime& runtime);
+
+}  // namespace harness

@@ -1,0 +1,443 @@
+#include "sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace eng::sdl {
+namespace {
+
+// Maps a draw call's local box (0..width, 0..height) to device pixels: anchor, then the object's world
+// transform, then the canvas letterbox, folded into one affine map.
+struct BoxToPixels {
+    double a, b, c, d, tx, ty;
+
+    BoxToPixels(const DrawCommon& draw, float width, float height, const Letterbox& box) {
+        const Transform& t = draw.world;
+        const double s = box.scale;
+        const double ox = -draw.anchorX * width, oy = -draw.anchorY * height;
+        a = s * t.a;
+        b = s * t.b;
+        c = s * t.c;
+        d = s * t.d;
+        tx = s * (t.a * ox + t.c * oy + t.tx) + box.offsetX;
+        ty = s * (t.b * ox + t.d * oy + t.ty) + box.offsetY;
+    }
+    SDL_FPoint operator()(double x, double y) const {
+        return {static_cast<float>(a * x + c * y + tx), static_cast<float>(b * x + d * y + ty)};
+    }
+    // How many pixels one local unit spans, on average over both axes.
+    double pixelsPerUnit() const { return std::sqrt(std::abs(a * d - b * c)); }
+};
+
+Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+SDL_Color toSdl(const Color& c, float alpha) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)}; }
+
+// The white of the brightness pass: added on top, weighted by the layer's own opacity.
+SDL_Color brightWhite(float brightness, Uint8 layerAlpha) {
+    const Uint8 v = channel(brightness);
+    return {v, v, v, layerAlpha};
+}
+
+struct Point {
+    double x, y;
+};
+
+// Outline of a rounded box, clockwise on screen, `segments` steps per corner (0 for square corners).
+// Every outline made with the same `segments` has the same number of points, so two of them can be
+// joined into a stroke ring point by point.
+std::vector<Point> roundedOutline(double left, double top, double right, double bottom, double radius,
+                                  int segments) {
+    radius = std::clamp(radius, 0.0, std::min(right - left, bottom - top) / 2);
+    const double corners[4][3] = {
+        {right - radius, top + radius, 1.5 * std::numbers::pi},  // top right, from straight up
+        {right - radius, bottom - radius, 0},        // bottom right, from the right
+        {left + radius, bottom - radius, 0.5 * std::numbers::pi},
+        {left + radius, top + radius, std::numbers::pi},
+    };
+    std::vector<Point> points;
+    points.reserve(4 * (segments + 1));
+    for (const auto& corner : corners) {
+        for (int i = 0; i <= segments; ++i) {
+            const double angle = corner[2] + (segments == 0 ? 0 : 0.5 * std::numbers::pi * i / segments);
+            points.push_back({corner[0] + radius * std::cos(angle), corner[1] + radius * std::sin(angle)});
+        }
+    }
+    return points;
+}
+
+void appendFan(const std::vector<Point>& outline, Point centre, const BoxToPixels& map, SDL_Color color,
+               std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+    const int base = static_cast<int>(vertices.size());
+    vertices.push_back({map(centre.x, centre.y), color, {0, 0}});
+    for (const Point& p : outline) vertices.push_back({map(p.x, p.y), color, {0, 0}});
+    const int n = static_cast<int>(outline.size());
+    for (int i = 0; i < n; ++i) {
+        indices.insert(indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+    }
+}
+
+void appendRing(const std::vector<Point>& outer, const std::vector<Point>& inner, const BoxToPixels& map,
+                SDL_Color color, std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+    const int base = static_cast<int>(vertices.size());
+    const int n = static_cast<int>(outer.size());
+    for (const Point& p : outer) vertices.push_back({map(p.x, p.y), color, {0, 0}});
+    for (const Point& p : inner) vertices.push_back({map(p.x, p.y), color, {0, 0}});
+    for (int i = 0; i < n; ++i) {
+        const int o0 = base + i, o1 = base + (i + 1) % n;
+        const int i0 = o0 + n, i1 = o1 + n;
+        indices.insert(indices.end(), {o0, o1, i1, o0, i1, i0});
+    }
+}
+
+// A quad over the local box (x0, y0)-(x1, y1) showing the texture's (u0, v0)-(u1, v1).
+void appendQuad(const BoxToPixels& map, double x0, double y0, double x1, double y1, SDL_FRect uv, SDL_Color color,
+                std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+    const int base = static_cast<int>(vertices.size());
+    const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+    vertices.push_back({map(x0, y0), color, {u0, v0}});
+    vertices.push_back({map(x1, y0), color, {u1, v0}});
+    vertices.push_back({map(x1, y1), color, {u1, v1}});
+    vertices.push_back({map(x0, y1), color, {u0, v1}});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void recolor(std::vector<SDL_Vertex>& vertices, SDL_Color color) {
+    for (SDL_Vertex& v : vertices) v.color = color;
+}
+
+SurfacePtr whiteSilhouette(const std::string& path) {
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    if (!loaded) return nullptr;
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return nullptr;
+    SDL_LockSurface(argb.get());
+    for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) row[x] |= 0x00ffffffu;
+    }
+    SDL_UnlockSurface(argb.get());
+    return argb;
+}
+
+constexpr std::uint64_t kTextPruneAfterFrames = 600;  // a text not drawn for 10 s gives its pixels back
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int deviceWidth, int deviceHeight, std::filesystem::path bundleDir,
+                         std::filesystem::path defaultFont)
+    : renderer_(renderer),
+      deviceWidth_(deviceWidth),
+      deviceHeight_(deviceHeight),
+      letterbox_(Letterbox::fit(deviceWidth, deviceHeight)),
+      bundleDir_(std::move(bundleDir)),
+      defaultFont_(std::move(defaultFont)) {
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) SDL_Log("text disabled: %s", TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+
+    screen_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, deviceWidth,
+                                    deviceHeight));
+    if (!screen_) SDL_Log("no device screen texture: %s", SDL_GetError());
+    SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeLinear);
+
+    // Magenta and black squares: a picture that failed to load must be impossible to overlook.
+    constexpr int kSide = 8, kCell = 2;
+    SurfacePtr checker(SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(checker->pixels) + y * checker->pitch);
+        for (int x = 0; x < kSide; ++x) row[x] = ((x / kCell + y / kCell) % 2) ? 0xff000000u : 0xffff00ffu;
+    }
+    placeholder_.reset(SDL_CreateTextureFromSurface(renderer_, checker.get()));
+    SDL_SetTextureScaleMode(placeholder_.get(), SDL_ScaleModeNearest);
+}
+
+SdlRenderer::~SdlRenderer() {
+    // Fonts must close before the font library shuts down.
+    fonts_.clear();
+    if (ttfReady_) TTF_Quit();
+}
+
+Texture SdlRenderer::loadTexture(const std::string& path) {
+    if (auto it = textureIds_.find(path); it != textureIds_.end()) {
+        const LoadedTexture& known = textures_[it->second - 1];
+        return {it->second, known.width, known.height, path};
+    }
+    TexturePtr texture(IMG_LoadTexture(renderer_, path.c_str()));
+    if (!texture) {
+        SDL_Log("cannot load picture %s: %s", path.c_str(), IMG_GetError());
+        return {0, 0, 0, path};
+    }
+    int width = 0, height = 0;
+    SDL_QueryTexture(texture.get(), nullptr, nullptr, &width, &height);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    textures_.push_back({std::move(texture), nullptr, path, width, height});
+    const int id = static_cast<int>(textures_.size());
+    textureIds_[path] = id;
+    return {id, width, height, path};
+}
+
+SDL_Texture* SdlRenderer::silhouette(LoadedTexture& loaded) {
+    if (!loaded.silhouette) {
+        if (SurfacePtr white = whiteSilhouette(loaded.path)) {
+            loaded.silhouette.reset(SDL_CreateTextureFromSurface(renderer_, white.get()));
+        }
+    }
+    return loaded.silhouette.get();
+}
+
+void SdlRenderer::beginFrame() {
+    ++frame_;
+    SDL_SetRenderTarget(renderer_, screen_.get());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    if (frame_ % 120 == 0) {
+        std::erase_if(texts_, [&](const auto& item) { return item.second.lastFrame + kTextPruneAfterFrames < frame_; });
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                         const std::vector<int>& indices, bool additive) {
+    if (indices.empty()) return;
+    const SDL_BlendMode mode = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::drawRect(const RectDraw& draw) {
+    if (draw.alpha <= 0 || draw.width <= 0 || draw.height <= 0) return;
+    const BoxToPixels map(draw, draw.width, draw.height, letterbox_);
+    const double w = draw.width, h = draw.height;
+    // The stroke is centred on the edge; the fill stops where the stroke begins so that a translucent
+    // stroke does not darken over the fill.
+    const double half = std::max(0.0f, draw.strokeWidth) / 2;
+    const double inset = std::min(half, std::min(w, h) / 2);
+    const double radius = std::max(0.0f, draw.cornerRadius);
+    const int segments =
+        radius > 0 ? std::clamp(static_cast<int>(std::ceil(1.5 * std::sqrt((radius + half) * map.pixelsPerUnit()))), 2, 24)
+                   : 0;
+    const auto inner = roundedOutline(inset, inset, w - inset, h - inset, radius - inset, segments);
+    const Point centre{w / 2, h / 2};
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    const SDL_Color fill = toSdl(draw.fill, draw.alpha);
+    if (fill.a > 0) {
+        appendFan(inner, centre, map, fill, vertices, indices);
+        submit(nullptr, vertices, indices, false);
+        if (draw.brightness > 0) {
+            recolor(vertices, brightWhite(draw.brightness, fill.a));
+            submit(nullptr, vertices, indices, true);
+        }
+    }
+    const SDL_Color stroke = toSdl(draw.stroke, draw.alpha);
+    if (half > 0 && stroke.a > 0) {
+        vertices.clear();
+        indices.clear();
+        const auto outer = roundedOutline(-half, -half, w + half, h + half, radius + half, segments);
+        appendRing(outer, inner, map, stroke, vertices, indices);
+        submit(nullptr, vertices, indices, false);
+        if (draw.brightness > 0) {
+            recolor(vertices, brightWhite(draw.brightness, stroke.a));
+            submit(nullptr, vertices, indices, true);
+        }
+    }
+}
+
+void SdlRenderer::drawImage(const ImageDraw& draw) {
+    const SDL_Color color = toSdl(draw.tint, draw.alpha);
+    if (color.a == 0) return;
+    LoadedTexture* loaded = nullptr;
+    if (draw.texture && draw.texture->id > 0) {
+        int id = draw.texture->id;
+        // A texture loaded by another renderer (a headless run's screenshot) is found by its path.
+        if (id > static_cast<int>(textures_.size()) || textures_[id - 1].path != draw.texture->path) {
+            id = loadTexture(draw.texture->path).id;
+        }
+        if (id > 0) loaded = &textures_[id - 1];
+    }
+    SDL_Texture* texture = placeholder_.get();
+    SDL_FRect uv{0, 0, 1, 1};
+    float width = draw.width, height = draw.height;
+    if (loaded) {
+        FrameRect source = draw.source;
+        if (source.w <= 0 || source.h <= 0) {
+            if (draw.frame != 0) return;  // a sheet frame that does not exist shows nothing
+            source = {0, 0, loaded->width, loaded->height};
+        }
+        texture = loaded->texture.get();
+        uv = {static_cast<float>(source.x) / loaded->width, static_cast<float>(source.y) / loaded->height,
+              static_cast<float>(source.w) / loaded->width, static_cast<float>(source.h) / loaded->height};
+    } else if (width <= 0 || height <= 0) {
+        // A picture that never loaded has no size of its own; show the placeholder at a size one notices.
+        width = height = 32;
+    }
+    const BoxToPixels map(draw, width, height, letterbox_);
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    appendQuad(map, 0, 0, width, height, uv, color, vertices, indices);
+    submit(texture, vertices, indices, false);
+    if (draw.brightness > 0) {
+        SDL_Texture* white = loaded ? silhouette(*loaded) : nullptr;
+        recolor(vertices, brightWhite(draw.brightness, color.a));
+        if (white) submit(white, vertices, indices, true);
+    }
+}
+
+SdlRenderer::GlyphKey SdlRenderer::glyphKey(const TextStyle& style) {
+    return {style.text, style.font, style.fontSize, style.wrapWidth, style.align};
+}
+
+TTF_Font* SdlRenderer::font(const std::string& bundlePath, int pixelSize) {
+    if (!ttfReady_) return nullptr;
+    const std::string key = bundlePath + "@" + std::to_string(pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    FontPtr opened;
+    if (!bundlePath.empty()) {
+        opened.reset(TTF_OpenFont((bundleDir_ / bundlePath).string().c_str(), pixelSize));
+        if (!opened) SDL_Log("cannot open font %s, using the default font: %s", bundlePath.c_str(), TTF_GetError());
+    }
+    if (!opened) opened.reset(TTF_OpenFont(defaultFont_.string().c_str(), pixelSize));
+    if (!opened) SDL_Log("cannot open the default font %s: %s", defaultFont_.string().c_str(), TTF_GetError());
+    // A font that failed stays failed: remembered as null so it is not retried every frame.
+    return fonts_.emplace(key, std::move(opened)).first->second.get();
+}
+
+SdlRenderer::Raster SdlRenderer::rasterise(const GlyphKey& key) {
+    // Glyphs are drawn at device resolution so texts stay sharp on a large screen.
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(key.fontSize * letterbox_.scale)));
+    TTF_Font* f = font(key.font, pixelSize);
+    if (!f) return {};
+    if (key.text.empty()) return {nullptr, 0, TTF_FontHeight(f)};
+    TTF_SetFontWrappedAlign(f, key.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : key.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_CENTER);
+    const Uint32 wrap = key.wrapWidth > 0 ? static_cast<Uint32>(std::lround(key.wrapWidth * letterbox_.scale)) : 0;
+    ++textRasterisations_;
+    // Wrapping at 0 still breaks at newlines, so one-line texts with "\n" get their lines too.
+    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), SDL_Color{255, 255, 255, 255}, wrap));
+    if (!surface) {
+        SDL_Log("cannot draw text: %s", TTF_GetError());
+        return {nullptr, 0, TTF_FontHeight(f)};
+    }
+    const int w = surface->w, h = surface->h;
+    return {std::move(surface), w, h};
+}
+
+void SdlRenderer::measureText(const TextStyle& style, float& width, float& height) {
+    GlyphKey key = glyphKey(style);
+    if (!lastMeasured_ || !(lastMeasuredKey_ == key)) {
+        lastMeasured_ = rasterise(key);
+        lastMeasuredKey_ = std::move(key);
+    }
+    width = static_cast<float>(lastMeasured_->pixelWidth / letterbox_.scale);
+    height = static_cast<float>(lastMeasured_->pixelHeight / letterbox_.scale);
+}
+
+SdlRenderer::TextEntry* SdlRenderer::textEntry(const TextDraw& draw) {
+    if (!draw.style) return nullptr;
+    TextEntry& entry = texts_[draw.objectId];
+    entry.lastFrame = frame_;
+    if (entry.ready && draw.revision != 0 && entry.revision == draw.revision) return &entry;
+    GlyphKey key = glyphKey(*draw.style);
+    entry.revision = draw.revision;
+    if (entry.ready && entry.key == key) return &entry;  // only colours changed: the same glyphs
+
+    Raster raster;
+    if (lastMeasured_ && lastMeasuredKey_ == key) {
+        raster = std::move(*lastMeasured_);
+        lastMeasured_.reset();
+    } else {
+        raster = rasterise(key);
+    }
+    entry.texture.reset(raster.surface ? SDL_CreateTextureFromSurface(renderer_, raster.surface.get()) : nullptr);
+    entry.pixelWidth = raster.pixelWidth;
+    entry.pixelHeight = raster.pixelHeight;
+    entry.key = std::move(key);
+    entry.ready = true;
+    return &entry;
+}
+
+void SdlRenderer::drawText(const TextDraw& draw) {
+    if (draw.alpha <= 0) return;
+    TextEntry* entry = textEntry(draw);
+    if (!entry || !entry->texture) return;
+    const auto width = static_cast<float>(entry->pixelWidth / letterbox_.scale);
+    const auto height = static_cast<float>(entry->pixelHeight / letterbox_.scale);
+    const BoxToPixels map(draw, width, height, letterbox_);
+    const TextStyle& style = *draw.style;
+    SDL_Texture* glyphs = entry->texture.get();
+
+    struct Layer {
+        const Color& color;
+        double dx, dy;
+    };
+    std::vector<Layer> layers;
+    if (style.embossed) {
+        layers.push_back({style.highlight, -1, -1});
+        layers.push_back({style.shadow, 1, 1});
+    }
+    layers.push_back({style.fill, 0, 0});
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    for (const Layer& layer : layers) {
+        const SDL_Color color = toSdl(layer.color, draw.alpha);
+        if (color.a == 0) continue;
+        vertices.clear();
+        indices.clear();
+        appendQuad(map, layer.dx, layer.dy, width + layer.dx, height + layer.dy, {0, 0, 1, 1}, color, vertices,
+                   indices);
+        submit(glyphs, vertices, indices, false);
+        if (draw.brightness > 0) {
+            // The glyphs are white already, so they serve as their own silhouette.
+            recolor(vertices, brightWhite(draw.brightness, color.a));
+            submit(glyphs, vertices, indices, true);
+        }
+    }
+}
+
+SdlRenderer::Pixels SdlRenderer::readPixels() const {
+    Pixels pixels;
+    if (!screen_) return pixels;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, screen_.get());
+    pixels.width = deviceWidth_;
+    pixels.height = deviceHeight_;
+    pixels.argb.resize(static_cast<std::size_t>(deviceWidth_) * deviceHeight_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.argb.data(), deviceWidth_ * 4) != 0) {
+        SDL_Log("cannot read the device screen: %s", SDL_GetError());
+        pixels = {};
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    return pixels;
+}
+
+bool SdlRenderer::savePng(const std::filesystem::path& file) const {
+    Pixels pixels = readPixels();
+    if (pixels.argb.empty()) return false;
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.argb.data(), pixels.width, pixels.height, 32,
+                                                          pixels.width * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface || IMG_SavePNG(surface.get(), file.string().c_str()) != 0) {
+        SDL_Log("cannot write %s: %s", file.string().c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng::sdl

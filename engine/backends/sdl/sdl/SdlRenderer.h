@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Letterbox.h"
+#include "engine/Renderer.h"
+#include "sdl/SdlHandles.h"
+
+struct SDL_Vertex;
+
+namespace eng::sdl {
+
+// Draws the engine's draw calls with an SDL_Renderer onto the device screen: a target texture of the
+// device's pixel size onto which the 640 x 640 canvas is letter-boxed. Whatever lies outside the device
+// screen is cut off by the texture's edges; the backend then shows that texture in the window.
+class SdlRenderer : public Renderer {
+public:
+    // The device screen as 0xAARRGGBB pixels, row by row.
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> argb;
+        std::uint32_t at(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+    };
+
+    // `bundleDir` resolves text fonts ("Fonts/1.ttf"); `defaultFont` draws texts that name no font or
+    // one that cannot be opened.
+    SdlRenderer(SDL_Renderer* renderer, int deviceWidth, int deviceHeight, std::filesystem::path bundleDir,
+                std::filesystem::path defaultFont);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    Texture loadTexture(const std::string& path) override;
+    void measureText(const TextStyle& style, float& width, float& height) override;
+    void beginFrame() override;
+    void drawRect(const RectDraw& draw) override;
+    void drawImage(const ImageDraw& draw) override;
+    void drawText(const TextDraw& draw) override;
+    void endFrame() override;
+
+    const Letterbox& letterbox() const { return letterbox_; }
+    int deviceWidth() const { return deviceWidth_; }
+    int deviceHeight() const { return deviceHeight_; }
+    // The device screen as drawn by the last frame, for the window to show.
+    SDL_Texture* screen() const { return screen_.get(); }
+    Pixels readPixels() const;
+    bool savePng(const std::filesystem::path& file) const;
+    // How often a text was turned into pixels, for checking the text cache.
+    int textRasterisations() const { return textRasterisations_; }
+
+private:
+    // What decides a text's glyph pixels; its colours are applied when drawing, so they are not part.
+    struct GlyphKey {
+        std::string text, font;
+        float fontSize = 0, wrapWidth = 0;
+        TextAlign align = TextAlign::Center;
+        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
+    };
+    struct TextEntry {
+        bool ready = false;
+        std::uint64_t revision = 0;
+        GlyphKey key;
+        TexturePtr texture;  // white glyphs, null for an empty text
+        int pixelWidth = 0, pixelHeight = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    struct LoadedTexture {
+        TexturePtr texture;
+        TexturePtr silhouette;  // white with the picture's alpha, for the brightness pass; made on first use
+        std::string path;
+        int width = 0, height = 0;
+    };
+    struct Raster {
+        SurfacePtr surface;  // null for an empty text
+        int pixelWidth = 0, pixelHeight = 0;
+    };
+
+    static GlyphKey glyphKey(const TextStyle& style);
+    _TTF_Font* font(const std::string& bundlePath, int pixelSize);
+    Raster rasterise(const GlyphKey& key);
+    TextEntry* textEntry(const TextDraw& draw);
+    SDL_Texture* silhouette(LoadedTexture& loaded);
+    void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
+                bool additive);
+
+    SDL_Renderer* renderer_;
+    int deviceWidth_, deviceHeight_;
+    Letterbox letterbox_;
+    std::filesystem::path bundleDir_, defaultFont_;
+    TexturePtr screen_;
+    TexturePtr placeholder_;
+    std::vector<LoadedTexture> textures_;  // texture id n is textures_[n - 1]
+    std::unordered_map<std::string, int> textureIds_;
+    std::unordered_map<std::string, FontPtr> fonts_;  // by "path@size"
+    std::unordered_map<std::uint64_t, TextEntry> texts_;  // by text object id
+    GlyphKey lastMeasuredKey_;
+    std::optional<Raster> lastMeasured_;  // the text measured last, so drawing it next needs no second rasterisation
+    std::uint64_t frame_ = 0;
+    int textRasterisations_ = 0;
+    bool ttfReady_ = false;
+};
+
+}  // namespace eng::sdl

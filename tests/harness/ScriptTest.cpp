@@ -1,0 +1,90 @@
+#include "harness/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = harness::ScriptCommand::Kind;
+
+std::vector<harness::ScriptCommand> parseOk(std::string_view text) {
+    auto parsed = harness::parseScript(text);
+    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) {
+        ADD_FAILURE() << error->message();
+        return {};
+    }
+    return std::get<std::vector<harness::ScriptCommand>>(parsed);
+}
+
+TEST(Script, ReadsEveryCommandWithItsLine) {
+    const auto commands = parseOk(
+        "# a whole game\n"
+        "wait 3700\n"
+        "frames 3   # trailing comment\n"
+        "\n"
+        "frame 100\r\n"
+        "touch began 10.5 -20\n"
+        "tap 320 600\n"
+        "system suspend\n"
+        "ad close\n"
+        "dump -\n"
+        "screenshot home.png\n"
+        "quit");
+    ASSERT_EQ(commands.size(), 10u);
+    EXPECT_EQ(commands[0].kind, Kind::Wait);
+    EXPECT_EQ(commands[0].ms, 3700);
+    EXPECT_EQ(commands[0].line, 2);
+    EXPECT_EQ(commands[1].kind, Kind::Frames);
+    EXPECT_EQ(commands[1].count, 3);
+    EXPECT_EQ(commands[2].kind, Kind::Frame);
+    EXPECT_EQ(commands[2].ms, 100);
+    EXPECT_EQ(commands[2].line, 5);
+    EXPECT_EQ(commands[3].kind, Kind::Touch);
+    EXPECT_EQ(commands[3].phase, eng::TouchPhase::Began);
+    EXPECT_DOUBLE_EQ(commands[3].x, 10.5);
+    EXPECT_DOUBLE_EQ(commands[3].y, -20);
+    EXPECT_EQ(commands[4].kind, Kind::Tap);
+    EXPECT_EQ(commands[5].kind, Kind::System);
+    EXPECT_EQ(commands[5].event, eng::SystemEvent::Suspend);
+    EXPECT_EQ(commands[6].kind, Kind::AdClose);
+    EXPECT_EQ(commands[7].kind, Kind::Dump);
+    EXPECT_EQ(commands[7].path, "-");
+    EXPECT_EQ(commands[8].kind, Kind::Screenshot);
+    EXPECT_EQ(commands[9].kind, Kind::Quit);
+}
+
+TEST(Script, EmptyScriptIsValid) { EXPECT_TRUE(parseOk("\n# nothing\n\n").empty()); }
+
+TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"wait 10\nwiat 10\n", 2, "unknown command 'wiat'"},
+        {"wait -5", 1, "not a duration"},
+        {"wait ten", 1, "not a duration"},
+        {"wait 1e999", 1, "not a duration"},
+        {"wait", 1, "takes 1 argument"},
+        {"frames 2.5", 1, "not a frame count"},
+        {"frames -1", 1, "not a frame count"},
+        {"touch pressed 1 2", 1, "unknown touch phase"},
+        {"touch began 1", 1, "takes 3 arguments"},
+        {"tap 1 nan", 1, "not a coordinate"},
+        {"system reboot", 1, "unknown system event"},
+        {"ad open", 1, "close"},
+        {"dump", 1, "takes 1 argument"},
+        {"quit now", 1, "takes 0 arguments"},
+        {"\n\n\nframe 16 17", 4, "takes 1 argument"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = harness::parseScript(c.text);
+        auto* error = std::get_if<harness::ScriptError>(&parsed);
+        ASSERT_NE(error, nullptr) << c.text;
+        EXPECT_EQ(error->line, c.line) << c.text;
+        EXPECT_NE(error->reason.find(c.reasonPart), std::string::npos) << c.text << " -> " << error->reason;
+        EXPECT_EQ(error->message().rfind("script line " + std::to_string(c.line) + ": ", 0), 0u);
+    }
+}
+
+}  // namespace
