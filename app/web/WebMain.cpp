@@ -5,17 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "WebState.h"
-#include "engine/Runtime.h"
-#include "web/WebBackend.h"
-
-#if __has_include("Main.h")
 #include "Main.h"
-#define SNAKE_HAS_GAME 1
-#else
-#include "WebDemo.h"
-#define SNAKE_HAS_GAME 0
-#endif
+#include "PlatformPlugins.h"
+#include "engine/Runtime.h"
+#include "harness/StateDump.h"
+#include "web/WebBackend.h"
 
 namespace {
 
@@ -40,12 +34,9 @@ void start() {
     runtime.events().addErrorListener(
         [](const std::string& message) { emscripten_log(EM_LOG_ERROR, "snake: error: %s", message.c_str()); });
     app->backend.input().attach(runtime.touch(), runtime.events());
-#if SNAKE_HAS_GAME
+    // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog.
+    installPlugins(runtime, {});
     game::startApp();
-#else
-    buildWebDemo(runtime);
-    runtime.events().dispatchSystem(eng::SystemEvent::Start);
-#endif
 }
 
 void tick() {
@@ -62,11 +53,18 @@ void tick() {
 
 }  // namespace
 
-// The state dump of the running game as JSON text, for window.snakeState(); "null" before the start.
+// The automation harness's state dump of the running game as JSON text, for window.snakeState();
+// "null" before the game has started.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* snakeweb_state() {
     static std::string text;
-    text = app && app->runtime ? webStateDump(*app->runtime).dump() : "null";
+    text = app && app->runtime ? harness::dumpState(*app->runtime).dump() : "null";
     return text.c_str();
+}
+
+// A key of the keyboard, as numbered by keys.js (the game's own key order), going down or up.
+extern "C" EMSCRIPTEN_KEEPALIVE void snakeweb_key(int key, int pressed) {
+    if (!app || !app->runtime || key < 0 || key > static_cast<int>(game::Key::N)) return;
+    app->runtime->events().guard([&] { game::onKey(static_cast<game::Key>(key), pressed != 0); });
 }
 
 int main() {

@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     deviceCssW: 1, deviceCssH: 1,  // the device screen in CSS pixels, fixed at start
     images: [null],                 // texture id n is images[n]
     silhouettes: [],                // white copies for the brightness pass, made on first use
-    tinted: new Map(),              // "id:r,g,b" -> multiplied copy, only for tinted draws
+    tinted: null,                   // "id:r,g,b" -> multiplied copy, only for tinted draws (a Map)
     placeholder: null,
     fonts: {},                      // bundle path -> CSS family name, once loaded
     defaultFamily: 'sans-serif',
@@ -330,6 +330,7 @@ mergeInto(LibraryManager.library, {
       }
     }
     SW.placeholder = checker;
+    SW.tinted = new Map();
     SW.present();
     SW.installInput();
     window['snakeFlush'] = SW.flushed;
