@@ -1,7 +1,9 @@
 // The page's side of the app (linked after the generated script).
 
-// For tests and automation: the running game's state dump, the same as the headless harness writes.
+// For tests and automation: the running game's state dump, the same as the headless harness writes;
+// null while the page is still loading.
 window['snakeState'] = function() {
+  if (!runtimeInitialized) return null;
   return JSON.parse(UTF8ToString(Module['_snakeweb_state']()));
 };
 

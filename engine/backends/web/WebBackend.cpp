@@ -42,6 +42,8 @@ WebBackend::~WebBackend() {
     if (activeBackend == this) activeBackend = nullptr;
 }
 
+void WebBackend::resize(int pixelWidth, int pixelHeight) { renderer_.resize(pixelWidth, pixelHeight); }
+
 double WebBackend::nowMs() { return emscripten_get_now() - clockStart_; }
 
 bool WebBackend::ready() const { return snakeweb_ready() != 0; }
@@ -58,6 +60,10 @@ EMSCRIPTEN_KEEPALIVE void snakeweb_on_touch(int phase, double pixelX, double pix
     if (auto* backend = eng::web::WebBackend::active()) {
         backend->input().pointer(static_cast<eng::web::WebInput::Phase>(phase), pixelX, pixelY);
     }
+}
+
+EMSCRIPTEN_KEEPALIVE void snakeweb_on_resize(int pixelWidth, int pixelHeight) {
+    if (auto* backend = eng::web::WebBackend::active()) backend->resize(pixelWidth, pixelHeight);
 }
 
 EMSCRIPTEN_KEEPALIVE void snakeweb_on_visibility(int visible) {

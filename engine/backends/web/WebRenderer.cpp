@@ -1,6 +1,8 @@
 #include "web/WebRenderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "WebJs.h"
 
@@ -31,7 +33,14 @@ void putColor(double* p, const Color& c) {
 }  // namespace
 
 WebRenderer::WebRenderer(int pixelWidth, int pixelHeight, Insets safeInsets)
-    : letterbox_(Letterbox::fit(pixelWidth, pixelHeight, safeInsets)) {}
+    : pixelWidth_(pixelWidth), insets_(safeInsets), letterbox_(Letterbox::fit(pixelWidth, pixelHeight, safeInsets)) {}
+
+void WebRenderer::resize(int pixelWidth, int pixelHeight) {
+    const double ratio = static_cast<double>(pixelWidth) / std::max(1, pixelWidth_);
+    const auto scaled = [ratio](int inset) { return static_cast<int>(std::lround(inset * ratio)); };
+    const Insets insets{scaled(insets_.top), scaled(insets_.bottom), scaled(insets_.left), scaled(insets_.right)};
+    letterbox_ = Letterbox::fit(pixelWidth, pixelHeight, insets);
+}
 
 Texture WebRenderer::loadTexture(const std::string& path) {
     int size[2] = {0, 0};

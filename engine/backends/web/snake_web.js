@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     audio: null,                    // the AudioContext, made on the first touch
     decoder: null,
     pointerId: null,
+    started: false,                 // the C++ side knows the screen and follows its resizes
     documentsDir: null,
     syncing: false, syncAgain: false, syncWaiters: [],
     ready: 0, waiting: 0,
@@ -45,7 +46,9 @@ mergeInto(LibraryManager.library, {
       return insets;
     },
 
-    // Keeps the device screen as large as fits in the window, centred.
+    // Keeps the device screen as large as fits in the window, centred, with as many pixels as it
+    // covers, so it stays sharp when the window grows. Its shape never changes: the game measured the
+    // screen once, at start.
     present: function() {
       var w = window.innerWidth, h = window.innerHeight;
       var scale = Math.min(w / SW.deviceCssW, h / SW.deviceCssH);
@@ -55,6 +58,12 @@ mergeInto(LibraryManager.library, {
       style.height = ch + 'px';
       style.left = (w - cw) / 2 + 'px';
       style.top = (h - ch) / 2 + 'px';
+      var pw = Math.max(1, Math.round(cw * SW.dpr)), ph = Math.max(1, Math.round(ch * SW.dpr));
+      if (pw !== SW.canvas.width || ph !== SW.canvas.height) {
+        SW.canvas.width = pw;
+        SW.canvas.height = ph;
+        if (SW.started) Module['_snakeweb_on_resize'](pw, ph);
+      }
     },
 
     toDevicePixels: function(e) {
@@ -109,7 +118,10 @@ mergeInto(LibraryManager.library, {
         Module['_snakeweb_on_visibility'](visible ? 1 : 0);
       });
       window.addEventListener('pagehide', function() { SW.persist(); });
-      window.addEventListener('resize', SW.present);
+      window.addEventListener('resize', function() {
+        SW.dpr = window.devicePixelRatio || 1;
+        SW.present();
+      });
     },
 
     // Browsers let sound start only from a user gesture; the first touch or key makes the context.
@@ -314,8 +326,8 @@ mergeInto(LibraryManager.library, {
     var device = SW.measureDevice();
     SW.deviceCssW = device.w;
     SW.deviceCssH = device.h;
-    canvas.width = Math.round(device.w * SW.dpr);
-    canvas.height = Math.round(device.h * SW.dpr);
+    SW.present();
+    SW.started = true;
     var insets = device.phone ? SW.safeInsets() : [0, 0, 0, 0];
     HEAP32[(out >> 2) + 0] = canvas.width;
     HEAP32[(out >> 2) + 1] = canvas.height;
@@ -331,7 +343,6 @@ mergeInto(LibraryManager.library, {
     }
     SW.placeholder = checker;
     SW.tinted = new Map();
-    SW.present();
     SW.installInput();
     window['snakeFlush'] = SW.flushed;
   },

@@ -37,6 +37,8 @@ public:
     // the game must not start before.
     bool ready() const;
     WebInput& input() { return input_; }
+    // The page gave the canvas a new pixel size of the same shape.
+    void resize(int pixelWidth, int pixelHeight);
     const Options& options() const { return options_; }
 
     static WebBackend* active();

@@ -23,8 +23,13 @@ public:
     void endFrame() override {}
 
     const Letterbox& letterbox() const { return letterbox_; }
+    // The canvas got another pixel size of the same shape (the window was resized): the picture is
+    // fitted again, and the safe insets scale with it.
+    void resize(int pixelWidth, int pixelHeight);
 
 private:
+    int pixelWidth_;
+    Insets insets_;
     Letterbox letterbox_;
 };
 

@@ -1,0 +1,201 @@
+// The browser build played end to end in headless Chromium, on a phone-sized page with a touch screen:
+// logo, consent board, "yes", the home screen, swipe mode on the option board, a tap to start, swipes,
+// the pause board with its rewarded advertisement, leaving the game; then a reload keeps the answer,
+// the coins and the best score. Any console error fails the test.
+//
+//   node play.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
+import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, arg, i, all) => (arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs), []));
+const siteDir = path.resolve(args.dir ?? 'build-web');
+const chromiumPath = args.chromium ?? '/usr/bin/chromium';
+const shotsDir = path.resolve(args.shots ?? path.join(siteDir, 'screenshots'));
+fs.mkdirSync(shotsDir, { recursive: true });
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+
+// A static server of the build folder on a free port of the loopback interface.
+function serve(dir) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const step = (what) => console.log(`web test: ${what}`);
+
+const server = await serve(siteDir);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-web-profile-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync'],
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 2,
+  isMobile: true,
+  hasTouch: true,
+  locale: 'en-US',
+});
+const problems = [];
+let page;
+
+try {
+  page = context.pages()[0] ?? await context.newPage();
+  page.on('console', (message) => { if (message.type() === 'error') problems.push(`console error: ${message.text()}`); });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  const cdp = await context.newCDPSession(page);
+
+  const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
+  // Polls the state dump until `test` holds; `seen` watches every dump on the way.
+  async function waitFor(what, test, { timeoutMs = 15000, seen } = {}) {
+    const end = Date.now() + timeoutMs;
+    let last = null;
+    while (Date.now() < end) {
+      last = await state();
+      if (last && seen) seen(last);
+      if (last && test(last)) return last;
+      await page.waitForTimeout(50);
+    }
+    throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
+  }
+  // Canvas units to page coordinates: the canvas of 640 x 640 units is letter-boxed onto the screen.
+  const toPage = (x, y) => page.evaluate(([cx, cy]) => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    const s = Math.min(r.width, r.height) / 640;
+    return [r.left + (r.width - 640 * s) / 2 + cx * s, r.top + (r.height - 640 * s) / 2 + cy * s];
+  }, [x, y]);
+  const tap = async (x, y) => {
+    const [px, py] = await toPage(x, y);
+    await page.touchscreen.tap(px, py);
+  };
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // A finger drawn from one canvas point to another in a few moves.
+  async function swipe(x0, y0, x1, y1) {
+    const [a, b] = await toPage(x0, y0);
+    const [c, d] = await toPage(x1, y1);
+    await touch('touchStart', [{ x: a, y: b }]);
+    for (let i = 1; i <= 5; ++i) {
+      await touch('touchMove', [{ x: a + (c - a) * i / 5, y: b + (d - b) * i / 5 }]);
+      await page.waitForTimeout(16);
+    }
+    await touch('touchEnd', []);
+  }
+
+  step(`opening ${url}`);
+  await page.goto(url);
+  const first = await waitFor('the game to start', () => true);
+  assert.equal(first.scene, 'Logo', 'the first screen is the logo');
+  await page.screenshot({ path: path.join(shotsDir, 'logo.png') });
+
+  step('consent board');
+  const asked = await waitFor('the consent board to accept touches',
+    (s) => s.scene === 'Home' && s.home?.status === 'consent' && s.home.consentBoard?.isCompleted);
+  const L = asked.layout;
+  const B = L.uis.buttonSize;
+  const [Ax, , , , , , , Ab] = L.tiles.map;
+  await page.screenshot({ path: path.join(shotsDir, 'consent.png') });
+  await tap(Ax, Ab - 0.25 * B - 2 * B);  // "yes"
+  const answered = await waitFor('the home screen after "yes"', (s) => s.home?.status === 'doing');
+  assert.equal(answered.files['optionfile.json'].consent, 'consent');
+
+  step('swipe mode on the option board');
+  const [, yH, b] = L.uis.levelbase;
+  const left = 320 - L.aw / 2;
+  await tap(left + 2.1 * b, yH);  // the option button
+  await waitFor('the option board', (s) => s.home?.status === 'option' && s.home.optionBoard.isCompleted);
+  const [, , W, H] = L.pos.map;
+  await tap(320, 320 - 0.3 * H);  // picture 1: swipe
+  await waitFor('swipe mode chosen', (s) => s.home.optionBoard.selectedIndex === 1);
+  await tap(320 + 0.375 * W, 320 - 0.5 * H);  // close
+  const home = await waitFor('the home screen again', (s) => s.home?.status === 'doing');
+  assert.equal(home.files['optionfile.json'].button, 1);
+
+  step('a hidden page loses its touch');
+  const setVisibility = (state) => page.evaluate((s) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => s === 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  const [ox, oy] = await toPage(left + 2.1 * b, yH);
+  await touch('touchStart', [{ x: ox, y: oy }]);  // a finger on the option button...
+  await waitFor('the option button held', (s) => s.home.selectedIndex === 2);
+  await setVisibility('hidden');                  // ...when the page goes to the background
+  await setVisibility('visible');
+  await touch('touchEnd', []);
+  await page.waitForTimeout(700);
+  const resumed = await state();
+  assert.equal(resumed.home.status, 'doing', 'a touch the page lost presses nothing');
+  assert.equal(resumed.home.selectedIndex, -1);
+
+  await page.waitForTimeout(1500);  // the creatures and the prompt come to life
+  await page.screenshot({ path: path.join(shotsDir, 'home.png') });
+
+  step('a game with swipes');
+  await tap(320, 320);
+  await waitFor('the game', (s) => s.scene === 'Game' && s.game?.status === 'doing');
+  const swipes = [[150, 0], [0, 150], [-150, 0], [0, -150]];
+  for (const [dx, dy] of swipes) {
+    await swipe(320, 320, 320 + dx, 320 + dy);
+    await page.waitForTimeout(400);
+  }
+  const playing = await state();
+  assert.equal(playing.game.status, 'doing', 'the game goes on after the swipes');
+  await page.screenshot({ path: path.join(shotsDir, 'game.png') });
+
+  step('pause board and its rewarded advertisement');
+  const coinsBefore = playing.files['gamefile.json'].coin;
+  const [px, py] = L.uis.pauseButton;
+  await tap(px, py);
+  const ad = await waitFor('the rewarded advertisement', (s) => s.ads?.overlay?.kind, { timeoutMs: 10000 });
+  assert.equal(ad.game.status, 'pause');
+  await waitFor('the end of the countdown', (s) => s.ads.overlay && s.ads.overlay.remainingMs === 0, { timeoutMs: 10000 });
+  const top = 320 - L.ah / 2;
+  await tap(320 + L.aw / 2 - 44, top + 44);  // the advertisement's close button
+  const rewarded = await waitFor('the reward and the board unlocked',
+    (s) => !s.ads.overlay && s.files['gamefile.json'].coin === coinsBefore + 50 && s.game.boards?.pause?.isCompleted);
+  await tap(Ax, Ab - 0.25 * B);  // "no": leave the game
+  const back = await waitFor('the home screen after the game', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+  const saved = back.files['gamefile.json'];
+  assert.ok(saved.coin > coinsBefore || saved.best > 0, 'the game earned coins or a score');
+  assert.equal(back.coin.count, saved.coin);
+  step(`coins ${saved.coin}, best ${saved.best} (score ${rewarded.game.score})`);
+
+  step('reload');
+  await page.evaluate(() => window.snakeFlush());
+  await page.reload();
+  const statuses = new Set();
+  const again = await waitFor('the home screen after the reload', (s) => s.scene === 'Home' && s.home?.status === 'doing',
+    { seen: (s) => s.home && statuses.add(s.home.status) });
+  assert.ok(!statuses.has('consent'), 'no consent question after the reload');
+  assert.equal(again.home.consentBoard, null, 'no consent board after the reload');
+  assert.equal(again.files['gamefile.json'].coin, saved.coin);
+  assert.equal(again.files['gamefile.json'].best, saved.best);
+  assert.equal(again.coin.count, saved.coin, 'the coin counter shows the saved coins');
+  assert.equal(again.best.count, saved.best, 'the best-score label shows the saved best score');
+
+  assert.deepEqual(problems, [], 'no console errors');
+  step(`passed; screenshots in ${shotsDir}`);
+} catch (error) {
+  if (page) await page.screenshot({ path: path.join(shotsDir, 'failure.png') }).catch(() => {});
+  console.error(problems.join('\n'));
+  throw error;
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
