@@ -62,6 +62,7 @@ public:
     SdlRenderer& sdlRenderer() { return *renderer_; }
     SdlInput& input() { return *input_; }
     bool hasWindow() const { return static_cast<bool>(window_); }
+    SDL_Window* window() const { return window_.get(); }  // null off-screen
     const FramePacer& pacer() const { return *pacer_; }
 
     // The user's first preferred language as "ko-KR", or "en-US" when the system names none.
