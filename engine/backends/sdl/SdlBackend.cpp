@@ -58,6 +58,7 @@ SdlBackend::SdlBackend(Options options)
                     isNear60(mode.refresh_rate, options_.framesPerSecond);
             if (!vsync) SDL_RenderSetVSync(sdlRenderer_.get(), 0);
         }
+        SDL_Log("drawing with %s, %s", info.name ? info.name : "?", vsync ? "paced by vsync" : "paced by sleeping");
     }
     if (!sdlRenderer_) throw std::runtime_error(std::string("no SDL renderer: ") + SDL_GetError());
 

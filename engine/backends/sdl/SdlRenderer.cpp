@@ -234,8 +234,10 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
     const auto inner = roundedOutline(inset, inset, w - inset, h - inset, radius - inset, segments);
     const Point centre{w / 2, h / 2};
 
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex>& vertices = vertices_;
+    std::vector<int>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     const SDL_Color fill = toSdl(draw.fill, draw.alpha);
     if (fill.a > 0) {
         appendFan(inner, centre, map, fill, vertices, indices);
@@ -283,8 +285,10 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
         width = height = 32;
     }
     const BoxToPixels map(draw, width, height, letterbox_);
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex>& vertices = vertices_;
+    std::vector<int>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     appendQuad(map, 0, 0, width, height, uv, color, vertices, indices);
     submit(texture, vertices, indices, false);
     if (draw.brightness > 0) {
@@ -389,8 +393,10 @@ void SdlRenderer::drawText(const TextDraw& draw) {
     }
     layers.push_back({style.fill, 0, 0});
 
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex>& vertices = vertices_;
+    std::vector<int>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     for (const Layer& layer : layers) {
         const SDL_Color color = toSdl(layer.color, draw.alpha);
         if (color.a == 0) continue;
