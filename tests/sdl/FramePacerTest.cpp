@@ -1,48 +1,79 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sdl/FramePacer.h"
 
 namespace {
 
-double realMs() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+constexpr double kFrameMs = 1000.0 / 60;
+
+// A clock that only sleeping moves on (by at least a hundredth of a ms, so yielding ends too).
+struct FakeTime {
+    double now = 0;
+    eng::sdl::FramePacer pacer(bool vsync) {
+        return eng::sdl::FramePacer(60, vsync, [this] { return now; }, [this](double ms) { now += std::max(ms, 0.01); });
+    }
+};
+
+TEST(FramePacer, IdleFramesComeOneFrameTimeApart) {
+    FakeTime time;
+    auto pacer = time.pacer(false);
+    for (int i = 0; i < 30; ++i) pacer.wait();
+    EXPECT_NEAR(time.now, 30 * kFrameMs, 0.05);
 }
 
-TEST(FramePacer, SleepingHoldsSixtyFramesPerSecond) {
-    eng::sdl::FramePacer pacer(60, false, realMs);
+TEST(FramePacer, WorkInAFrameIsPartOfItsTime) {
+    FakeTime time;
+    auto pacer = time.pacer(false);
     pacer.wait();
-    const double start = realMs();
-    for (int i = 0; i < 30; ++i) pacer.wait();
-    const double elapsed = realMs() - start;
-    EXPECT_GE(elapsed, 30 * 1000.0 / 60 - 5);  // the first wait may itself have woken a little late
-    EXPECT_LT(elapsed, 30 * 1000.0 / 60 + 60);  // generous: a busy machine may wake the loop late
+    const double start = time.now;
+    for (int i = 0; i < 10; ++i) {
+        time.now += 10;  // a frame's own work
+        pacer.wait();
+    }
+    EXPECT_NEAR(time.now - start, 10 * kFrameMs, 0.05);
 }
 
 TEST(FramePacer, SlowFrameIsNotMadeUpByRushingTheNextOnes) {
-    eng::sdl::FramePacer pacer(60, false, realMs);
+    FakeTime time;
+    auto pacer = time.pacer(false);
     pacer.wait();
-    SDL_Delay(100);  // a stall of several frames
-    const double start = realMs();
-    for (int i = 0; i < 3; ++i) pacer.wait();
-    // Catching up would let these three through at once; starting afresh spaces them a frame apart.
-    EXPECT_GE(realMs() - start, 3 * 1000.0 / 60 - 1);
+    time.now += 100;  // a stall of several frames
+    pacer.wait();
+    const double afterStall = time.now;
+    pacer.wait();
+    pacer.wait();
+    // Catching up would let these through at once; starting afresh spaces them a frame apart.
+    EXPECT_NEAR(time.now - afterStall, 2 * kFrameMs, 0.05);
 }
 
 TEST(FramePacer, VsyncThatDoesNotWaitFallsBackToSleeping) {
-    // Each reading of this clock moves it on a little, so a pacer that sleeps ends its wait.
-    double now = 0;
-    eng::sdl::FramePacer pacer(60, true, [&now] { return now += 0.01; });
+    FakeTime time;
+    auto pacer = time.pacer(true);
     for (int i = 0; i < 20; ++i) {
-        now += 16.7;  // a real vsync: one display refresh per frame
+        time.now += kFrameMs;  // a real vsync: one display refresh per frame, the pacer adds nothing
         pacer.wait();
     }
     EXPECT_TRUE(pacer.usesVsync());
+    EXPECT_NEAR(time.now, 20 * kFrameMs, 1e-9);
     for (int i = 0; i < 30; ++i) {
-        now += 1;  // presents return at once
+        time.now += 1;  // presents return at once
         pacer.wait();
     }
     EXPECT_FALSE(pacer.usesVsync());
+}
+
+TEST(FramePacer, OnTheRealClockFramesAreNeverEarly) {
+    const auto realMs = [] {
+        return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    };
+    eng::sdl::FramePacer pacer(60, false, realMs);
+    const double start = realMs();
+    for (int i = 0; i < 10; ++i) pacer.wait();
+    EXPECT_GE(realMs() - start, 10 * kFrameMs - 0.5);  // how late a busy machine wakes it is not ours to test
 }
 
 }  // namespace
