@@ -15,6 +15,7 @@
 
 // The game's entry takes over as soon as it exists; until then a demo shows that the window works.
 #if __has_include("Main.h")
+#include "DesktopKeys.h"
 #include "Main.h"
 #define SNAKE_HAS_GAME 1
 #else
@@ -49,15 +50,19 @@ eng::Settings deploymentSettings(const AppOptions& options) {
     return settings;
 }
 
-void startGame(eng::Runtime& runtime, const AppOptions& options) {
+void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptions& options) {
 #if SNAKE_HAS_GAME
-    game::startApp();
+    (void)runtime;
+    game::startApp(options.seed);  // seeds (from the clock without a seed) and sends "start" itself
+    backend.setKeyListener([](const std::string& keyName, bool pressed) {
+        if (const auto key = desktopKey(keyName)) game::onKey(*key, pressed);
+    });
 #else
+    (void)backend;
     buildDemo(runtime);
-#endif
-    // After the game's own seeding from the clock, so that a seed asked for wins.
     if (options.seed) runtime.random().seed(*options.seed);
     runtime.events().dispatchSystem(eng::SystemEvent::Start);
+#endif
 }
 
 // One frame after another: window and input events, the engine's frame, drawing, showing, waiting.
@@ -103,7 +108,7 @@ int runWindow(const AppOptions& options) {
     eng::Runtime runtime(backend, {screen.bundleDir, documents, deploymentSettings(options)});
     // Errors the engine caught in a listener: the game goes on, the player sees nothing, the log tells.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
-    startGame(runtime, options);
+    startGame(runtime, backend, options);
     return runLoop(runtime, backend, options);
 }
 

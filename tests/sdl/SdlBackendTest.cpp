@@ -212,6 +212,30 @@ TEST_F(InputTest, ClosingTheWindowCancelsTheTouchAndEndsTheLoop) {
     EXPECT_EQ(recorder_.log, (std::vector<std::string>{"began", "cancelled"}));
 }
 
+void pushKey(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(InputTest, KeysReachTheListenerByNameWithoutRepeatsOrTheWindowsOwn) {
+    std::vector<std::string> keys;
+    backend_->setKeyListener([&](const std::string& name, bool pressed) { keys.push_back(name + (pressed ? " down" : " up")); });
+    pushKey(SDL_KEYDOWN, SDLK_LEFT);
+    pushKey(SDL_KEYDOWN, SDLK_LEFT, true);
+    pushKey(SDL_KEYUP, SDLK_LEFT);
+    pushKey(SDL_KEYDOWN, SDLK_w);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    pushKey(SDL_KEYDOWN, SDLK_F12);  // the window's screenshot key
+    ASSERT_TRUE(poll());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Left down", "Left up", "W down", "Escape down", "Return down"}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(docs_), {}), 1);  // F12's screenshot
+}
+
 void writePng(const std::filesystem::path& path, int w, int h, Uint32 argb) {
     std::filesystem::create_directories(path.parent_path());
     eng::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
