@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/AnalyticsPlugin.h"
+
+namespace eng {
+
+// The embedded analytics plug-in: every event becomes the JSON object that GameAnalytics' collector
+// REST API (v2) accepts, default annotations included, and is appended as one line to "analytics.jsonl"
+// in the documents folder, which keeps the newest events only. A sender added later only has to batch
+// and sign these lines, so nothing here talks to the network.
+//
+// The user id is made once per install and kept beside the log with the session count. Ids and
+// timestamps never use the game's random generator: with an id seed (headless runs) every id follows
+// from it, else the one-time user id and each session id come from the system's entropy. `client_ts`
+// is the engine clock, counted from `epochSecondsAtClockZero`.
+//
+// The game key and secret are only held in memory for that future sender; they are written nowhere and
+// are blanked out of any text that would reach the log.
+class LocalAnalytics : public AnalyticsPlugin {
+public:
+    struct Options {
+        std::optional<std::uint64_t> idSeed;
+        std::int64_t epochSecondsAtClockZero = 0;
+        std::string osVersion;     // "android 14"; empty: the platform name with a neutral version
+        std::string device = "unknown";
+        std::string manufacturer = "unknown";
+        std::size_t maxEvents = 10000;
+    };
+    static constexpr const char* kLogFile = "analytics.jsonl";
+    static constexpr const char* kStateFile = "analytics-user.json";
+    static constexpr const char* kSdkVersion = "rest api v2";
+
+    LocalAnalytics();
+    explicit LocalAnalytics(Options options);
+
+    void configureAvailableResourceCurrencies(const std::vector<std::string>& currencies) override;
+    void configureAvailableResourceItemTypes(const std::vector<std::string>& itemTypes) override;
+    void configureBuild(const std::string& build) override;
+    void initialize(const std::optional<std::string>& gameKey, const std::optional<std::string>& secret) override;
+    void addDesignEvent(const std::string& eventId, std::optional<double> value) override;
+    void addProgressionEvent(const std::string& status, const std::string& progression01,
+                             std::optional<int> score) override;
+    void addResourceEvent(const std::string& flowType, const std::string& currency, double amount,
+                          const std::string& itemType, const std::string& itemId) override;
+    void addErrorEvent(const std::string& severity, const std::string& message) override;
+
+    // This run's events, oldest first, as written.
+    const std::deque<nlohmann::json>& events() const { return events_; }
+    bool hasSenderKeys() const { return gameKey_.has_value() && secret_.has_value(); }
+    const std::string& userId() const { return userId_; }
+    const std::string& sessionId() const { return sessionId_; }
+    int sessionNum() const { return sessionNum_; }
+    // The platform names GameAnalytics knows ("desktop" runs as "linux", "web" as "webgl").
+    static std::string analyticsPlatform(const std::string& enginePlatform);
+
+private:
+    void start();
+    void saveState();
+    nlohmann::json annotations();
+    void record(nlohmann::json event);
+    void loadLog();
+    void writeLog(bool rewrite);
+    std::string scrub(std::string text) const;
+    std::string makeUuid();
+    std::filesystem::path folder() const;
+
+    Options options_;
+    bool started_ = false;
+    std::vector<std::string> currencies_, itemTypes_;
+    std::string build_;
+    std::optional<std::string> gameKey_, secret_;
+    std::string userId_, sessionId_;
+    int sessionNum_ = 0;
+    std::uint64_t idState_ = 0;
+    std::map<std::string, int> attempts_;  // progression tries since its last completion
+    std::ofstream log_;                    // open for appending between rewrites
+    std::deque<std::string> lines_;        // the log as it stands in the file
+    std::deque<nlohmann::json> events_;  // this run's, capped like the log
+};
+
+}  // namespace eng

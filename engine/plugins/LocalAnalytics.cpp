@@ -1,0 +1,235 @@
+#include "engine/plugins/LocalAnalytics.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "engine/Runtime.h"
+
+namespace eng {
+
+namespace {
+constexpr std::size_t kMaxMessageLength = 8192;  // the collector's limit for an error message
+const std::vector<std::string> kSeverities = {"debug", "info", "warning", "error", "critical"};
+
+std::uint64_t splitmix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+}  // namespace
+
+LocalAnalytics::LocalAnalytics() : LocalAnalytics(Options{}) {}
+
+LocalAnalytics::LocalAnalytics(Options options) : options_(std::move(options)) {}
+
+void LocalAnalytics::configureAvailableResourceCurrencies(const std::vector<std::string>& currencies) {
+    currencies_ = currencies;
+}
+
+void LocalAnalytics::configureAvailableResourceItemTypes(const std::vector<std::string>& itemTypes) {
+    itemTypes_ = itemTypes;
+}
+
+void LocalAnalytics::configureBuild(const std::string& build) { build_ = build; }
+
+void LocalAnalytics::initialize(const std::optional<std::string>& gameKey, const std::optional<std::string>& secret) {
+    // Empty values count as absent: a settings line "analytics.gameKey =" must not look like a key.
+    gameKey_ = gameKey && !gameKey->empty() ? gameKey : std::nullopt;
+    secret_ = secret && !secret->empty() ? secret : std::nullopt;
+    start();
+}
+
+std::filesystem::path LocalAnalytics::folder() const { return rt().files().documentsDir(); }
+
+std::string LocalAnalytics::makeUuid() {
+    const std::uint64_t high = splitmix(idState_), low = splitmix(idState_);
+    unsigned char bytes[16];
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<unsigned char>(high >> (56 - 8 * i));
+        bytes[8 + i] = static_cast<unsigned char>(low >> (56 - 8 * i));
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    std::string out;
+    char hex[3];
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+        out += hex;
+    }
+    return out;
+}
+
+void LocalAnalytics::start() {
+    if (started_) return;
+    started_ = true;
+    auto entropy = [this](std::uint64_t salt) {
+        if (options_.idSeed) {
+            idState_ = *options_.idSeed ^ (salt * 0xd1b54a32d192ed03ULL);
+        } else {
+            std::random_device device;
+            idState_ = (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ salt;
+        }
+    };
+
+    const JsonLoad state = rt().files().loadJson(kStateFile);
+    if (state.status == LoadStatus::Ok && state.value.is_object()) {
+        const nlohmann::json& s = state.value;
+        if (s.contains("user_id") && s["user_id"].is_string()) userId_ = s["user_id"].get<std::string>();
+        if (s.contains("session_num") && s["session_num"].is_number_integer())
+            sessionNum_ = std::max(0, s["session_num"].get<int>());
+        if (s.contains("attempts") && s["attempts"].is_object())
+            for (const auto& [name, tries] : s["attempts"].items())
+                if (tries.is_number_integer()) attempts_[name] = tries.get<int>();
+    }
+    if (userId_.empty()) {
+        entropy(0);
+        userId_ = makeUuid();
+    }
+    ++sessionNum_;
+    entropy(static_cast<std::uint64_t>(sessionNum_));
+    sessionId_ = makeUuid();
+    saveState();
+
+    loadLog();
+    record({{"category", "user"}});  // the collector opens a session with this event
+}
+
+void LocalAnalytics::saveState() {
+    rt().files().saveJson(kStateFile, {{"user_id", userId_}, {"session_num", sessionNum_}, {"attempts", attempts_}});
+}
+
+std::string LocalAnalytics::analyticsPlatform(const std::string& enginePlatform) {
+    if (enginePlatform == "desktop") return "linux";
+    if (enginePlatform == "web") return "webgl";
+    return enginePlatform;
+}
+
+nlohmann::json LocalAnalytics::annotations() {
+    const std::string platform = analyticsPlatform(rt().device().platform());
+    const auto seconds = static_cast<std::int64_t>(std::floor(rt().now() / 1000));
+    nlohmann::json a = {
+        {"v", 2},
+        {"user_id", userId_},
+        {"session_id", sessionId_},
+        {"session_num", sessionNum_},
+        {"client_ts", options_.epochSecondsAtClockZero + seconds},
+        {"platform", platform},
+        {"os_version", options_.osVersion.empty() ? platform + " 1.0" : options_.osVersion},
+        {"device", options_.device},
+        {"manufacturer", options_.manufacturer},
+        {"sdk_version", kSdkVersion},
+    };
+    if (!build_.empty()) a["build"] = build_;
+    return a;
+}
+
+std::string LocalAnalytics::scrub(std::string text) const {
+    for (const auto& hidden : {gameKey_, secret_}) {
+        if (!hidden) continue;
+        for (std::size_t at = text.find(*hidden); at != std::string::npos; at = text.find(*hidden, at))
+            text.replace(at, hidden->size(), "[hidden]");
+    }
+    return text;
+}
+
+void LocalAnalytics::record(nlohmann::json event) {
+    start();
+    nlohmann::json full = annotations();
+    for (auto& [key, value] : event.items())
+        full[key] = value.is_string() ? nlohmann::json(scrub(value.get<std::string>())) : value;
+    std::string line = full.dump();
+    lines_.push_back(line);
+    events_.push_back(std::move(full));
+    if (events_.size() > options_.maxEvents) events_.pop_front();
+    const bool overFull = lines_.size() > options_.maxEvents;
+    while (lines_.size() > options_.maxEvents) lines_.pop_front();
+    writeLog(overFull);
+}
+
+void LocalAnalytics::loadLog() {
+    std::ifstream in(folder() / kLogFile);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines_.push_back(line);
+    if (lines_.size() > options_.maxEvents) {
+        while (lines_.size() > options_.maxEvents) lines_.pop_front();
+        writeLog(true);
+    }
+}
+
+void LocalAnalytics::writeLog(bool rewrite) {
+    // A log write that fails loses analytics only; the game goes on either way.
+    const std::filesystem::path path = folder() / kLogFile;
+    if (!rewrite) {
+        if (!log_.is_open()) log_.open(path, std::ios::app);
+        log_ << lines_.back() << '\n';
+        log_.flush();  // a line written is a line kept, even if the app dies next
+        return;
+    }
+    log_.close();
+    const std::filesystem::path tmp = path.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        for (const std::string& l : lines_) out << l << '\n';
+        out.flush();
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+}
+
+void LocalAnalytics::addDesignEvent(const std::string& eventId, std::optional<double> value) {
+    nlohmann::json event = {{"category", "design"}, {"event_id", eventId}};
+    if (value) event["value"] = *value;
+    record(std::move(event));
+}
+
+void LocalAnalytics::addProgressionEvent(const std::string& status, const std::string& progression01,
+                                         std::optional<int> score) {
+    nlohmann::json event = {{"category", "progression"}, {"event_id", status + ":" + progression01}};
+    if (status == "Complete" || status == "Fail") {
+        // The collector counts tries of a progression up to and including the one that completes it.
+        const int attempt = ++attempts_[progression01];
+        event["attempt_num"] = attempt;
+        if (status == "Complete") attempts_.erase(progression01);
+        saveState();
+    }
+    if (score) event["score"] = *score;
+    record(std::move(event));
+}
+
+void LocalAnalytics::addResourceEvent(const std::string& flowType, const std::string& currency, double amount,
+                                      const std::string& itemType, const std::string& itemId) {
+    // Like the SDK, an event outside the configured currencies and item types is dropped.
+    if ((flowType != "Source" && flowType != "Sink") || !contains(currencies_, currency) ||
+        !contains(itemTypes_, itemType) || itemId.empty() || !(amount > 0))
+        return;
+    record({{"category", "resource"},
+            {"event_id", flowType + ":" + currency + ":" + itemType + ":" + itemId},
+            {"amount", flowType == "Sink" ? -amount : amount}});
+}
+
+void LocalAnalytics::addErrorEvent(const std::string& severity, const std::string& message) {
+    const std::string level = lowerCase(severity);
+    if (!contains(kSeverities, level)) return;
+    std::string text = scrub(message);
+    if (text.size() > kMaxMessageLength) text.resize(kMaxMessageLength);
+    record({{"category", "error"}, {"severity", level}, {"message", text}});
+}
+
+}  // namespace eng

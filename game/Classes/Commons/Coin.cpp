@@ -1,0 +1,192 @@
+#include "Classes/Commons/Coin.h"
+
+#include <algorithm>
+
+#include "Classes/Data/Services.h"
+#include "engine/Runtime.h"
+
+namespace game {
+
+namespace {
+
+float f(double v) { return static_cast<float>(v); }
+
+}  // namespace
+
+Coin::Coin(std::string name) : name_(std::move(name)) {
+    const MetaManager& meta = services::metaManager();
+    const StyledBox& box = meta.uis.coin;
+    eng::Runtime& rt = eng::rt();
+
+    eng::Rect& base = rt.newRoundedRect(nullptr, f(box.x), f(box.y), f(box.width), f(box.height), f(box.radius));
+    base.strokeWidth = f(box.stroke);
+    base.fill = eng::Color::rgb255(18, 18, 24);
+    base.stroke = eng::Color::grey(0.5f);
+    base_ = base.refAs<eng::Rect>();
+
+    const double side = 0.75 * box.height;
+    eng::Sprite* icon =
+        services::spriteManager().getSprite("coin", nullptr, f(box.x - box.width / 2 + 0.6 * side), f(box.y));
+    if (icon) {
+        imageScale_ = f(side / icon->width());
+        icon->xScale = icon->yScale = imageScale_;
+        image_ = icon->refAs<eng::Sprite>();
+    }
+
+    eng::TextStyle style;
+    style.font = meta.font(1);
+    style.fontSize = f(0.5 * box.height);
+    style.align = eng::TextAlign::Right;
+    eng::Text& text = rt.newText(nullptr, style, f(box.x + box.width / 2 - 0.125 * box.height), f(box.y));
+    text.anchorX = 1;
+    text_ = text.refAs<eng::Text>();
+
+    loadCount();
+    showCount();
+}
+
+void Coin::loadCount() {
+    target_ = services::userManager().gameNumber("coin");
+    count_ = target_;
+}
+
+void Coin::showCount() {
+    if (auto* text = text_.get()) {
+        text->setText(std::to_string(count_));
+    }
+}
+
+void Coin::toFront() {
+    for (eng::DisplayObject* object :
+         {static_cast<eng::DisplayObject*>(base_.get()), static_cast<eng::DisplayObject*>(image_.get()),
+          static_cast<eng::DisplayObject*>(text_.get())}) {
+        if (object) {
+            object->isVisible = true;
+            object->toFront();
+        }
+    }
+}
+
+void Coin::startPlay() {
+    toFront();
+    loadCount();
+    showCount();
+}
+
+bool Coin::costCoin(int cost) {
+    if (cost > target_) {
+        return false;
+    }
+    addCount(-cost);
+    return true;
+}
+
+void Coin::addCount(int delta) {
+    eng::TweenManager& tweens = eng::rt().tweens();
+    tweens.cancel(tag());
+
+    if (auto* icon = image_.get()) {
+        icon->xScale = icon->yScale = 2 * imageScale_;
+        eng::TweenProps back;
+        back.xScale = back.yScale = imageScale_;
+        eng::TweenOptions options;
+        options.delay = 50;
+        options.time = 100;
+        options.tag = tag();
+        tweens.to(*icon, back, std::move(options));
+    }
+
+    // Coins stay a whole number a 32-bit signed integer can hold, so the save file stays valid.
+    target_ = std::clamp<std::int64_t>(target_ + delta, 0, UserManager::maxWhole);
+    services::userManager().setGame("coin", target_);
+
+    const std::int64_t distance = target_ - count_;
+    gap_ = distance > 0 ? (distance + 9) / 10 : -((-distance + 9) / 10);
+    if (gap_ == 0) {
+        return;
+    }
+    step();
+}
+
+void Coin::step() {
+    count_ += gap_;
+    const bool arrived = gap_ > 0 ? count_ >= target_ : count_ <= target_;
+    if (arrived) {
+        count_ = target_;
+    }
+    showCount();
+    if (!arrived) {
+        eng::rt().tweens().after(stepMs, [this] { step(); }, tag());
+    }
+}
+
+void Coin::rewardCoin(int amount) {
+    const MetaManager& meta = services::metaManager();
+    const LayoutRect& field = meta.pos.map;
+    const double unit = meta.unitSize;
+    eng::Runtime& rt = eng::rt();
+    SpriteManager& sprites = services::spriteManager();
+
+    const double startY = field.y + 0.25 * field.height;
+    const double topY = field.y - 0.1 * field.height;
+    auto rise = [&rt, topY](eng::DisplayObject& object) {
+        eng::TweenProps props;
+        props.y = f(topY);
+        eng::TweenOptions options;
+        options.time = 1200;
+        options.onComplete = [ref = object.ref()] {
+            if (auto* o = ref.get()) {
+                o->removeSelf();
+            }
+        };
+        rt.tweens().to(object, props, std::move(options));
+    };
+
+    if (eng::Sprite* rising = sprites.getSprite("coin", nullptr, f(field.x - unit / 2), f(startY))) {
+        rising->xScale = rising->yScale = f(unit / rising->width());
+        rising->play();
+        rise(*rising);
+    }
+    eng::TextStyle style;
+    style.text = "+" + std::to_string(amount);
+    style.font = meta.font(1);
+    style.fontSize = f(unit);
+    style.fill = eng::Color{1, 1, 1, 1};
+    rise(rt.newText(nullptr, style, f(field.x + unit), f(startY)));
+
+    eng::Sprite* flying = sprites.getSprite("coin", nullptr, f(field.x - unit / 2), f(topY));
+    if (!flying) {
+        // No coin picture at all: still pay out at the same moment.
+        rt.tweens().after(2000, [this, amount] { addCount(amount); });
+        return;
+    }
+    flying->xScale = flying->yScale = f(2 * unit / flying->width());
+    flying->isVisible = false;
+    flying->play();
+
+    const eng::Sprite* icon = image_.get();
+    const float iconX = icon ? icon->x : f(meta.uis.coin.x);
+    const float iconY = icon ? icon->y : f(meta.uis.coin.y);
+
+    // The flight is timed from the call by delays, so the coins land exactly 2000 ms after it.
+    rt.tweens().to(*flying, {}, {1200, 0, eng::Easing::Linear, {}, [ref = flying->ref()] {
+                                     if (auto* o = ref.get()) {
+                                         o->isVisible = true;
+                                         services::soundManager().sound("upgrade1");
+                                     }
+                                 }});
+    eng::TweenProps flyX;
+    flyX.x = iconX;
+    rt.tweens().to(*flying, flyX, {800, 1200, eng::Easing::Linear, {}, {}});
+    eng::TweenProps flyY;
+    flyY.y = iconY;
+    rt.tweens().to(*flying, flyY, {800, 1200, eng::Easing::InBack, {}, [this, amount, ref = flying->ref()] {
+                                       services::soundManager().sound("coin1");
+                                       addCount(amount);
+                                       if (auto* o = ref.get()) {
+                                           o->removeSelf();
+                                       }
+                                   }});
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#include "Classes/Commons/Cover.h"
+
+#include "Classes/Data/Services.h"
+#include "engine/Runtime.h"
+
+namespace game {
+
+namespace {
+
+float f(double v) { return static_cast<float>(v); }
+
+}  // namespace
+
+Cover::Cover() {
+    const MetaManager& meta = services::metaManager();
+    eng::Runtime& rt = eng::rt();
+
+    const LayoutRect& frame = meta.pos.frame;
+    eng::Rect& cover = rt.newRoundedRect(nullptr, f(frame.x), f(frame.y), f(frame.width), f(frame.height), 1);
+    cover.strokeWidth = 1;
+    cover.fill = eng::Color::grey(0.9f);
+    cover.isVisible = false;
+    cover_ = cover.refAs<eng::Rect>();
+
+    const LayoutRect& field = meta.pos.map;
+    const double edge = 0.005 * field.height;
+    eng::Rect& base = rt.newRoundedRect(nullptr, f(field.x), f(field.y), f(0.75 * field.width), f(field.height), f(edge));
+    base.strokeWidth = f(edge);
+    base.fill = eng::Color::rgb255(21, 134, 247);
+    base.stroke = eng::Color::grey(0.25f);
+    base.isVisible = false;
+    base_ = base.refAs<eng::Rect>();
+}
+
+void Cover::setCoverVisible(bool show) {
+    eng::Rect* cover = cover_.get();
+    eng::Rect* base = base_.get();
+    if (!cover || !base) {
+        return;
+    }
+    // The layer keeps its last opacity: the very first show finds it already at 1, later ones fade in
+    // from 0, and a hide before any show starts from full opacity.
+    cover->isVisible = true;
+    cover->toFront();
+    base->toFront();
+    base->isVisible = show;
+
+    eng::TweenProps props;
+    props.alpha = show ? 1.f : 0.f;
+    eng::TweenOptions options;
+    options.time = fadeMs;
+    options.onComplete = [this, show] {
+        if (auto* c = cover_.get()) {
+            c->isVisible = show;
+        }
+        if (auto* b = base_.get()) {
+            b->isVisible = show;
+        }
+    };
+    eng::rt().tweens().to(*cover, props, std::move(options));
+}
+
+}  // namespace game

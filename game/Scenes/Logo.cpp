@@ -1,0 +1,92 @@
+#include "Scenes/Logo.h"
+
+#include "Classes/Data/Services.h"
+#include "Main.h"
+#include "engine/Runtime.h"
+
+namespace game {
+
+void Logo::create(eng::Group& view) {
+    (void)view;  // the logo sits directly on the screen, above every scene view
+    eng::Events& events = eng::rt().events();
+    events.addSystemListener([](eng::SystemEvent) { reapplyImmersiveMode(); });
+    // The services, analytics among them, only exist once the animation has ended.
+    events.addErrorListener([](const std::string& message) { reportCriticalError("@logo", message); });
+    initLogo();
+}
+
+void Logo::initLogo() {
+    const eng::DeviceInfo& device = eng::rt().device().info();
+    const double w = device.visibleWidth;
+    const double h = device.visibleHeight;
+    eng::Image& logo = eng::rt().newImage(nullptr, image, static_cast<float>(w * 0.5),
+                                          static_cast<float>(w * 0.5 + h * 0.15));
+    logo.alpha = 0;
+    logo.hasBrightness = true;
+    logo.intensity = 0;
+    const double shownWidth = h / w < 1.5 ? w * 0.375 : w * 0.75;
+    logo.xScale = logo.yScale = static_cast<float>(shownWidth / imageWidth);
+    logo_ = logo.refAs<eng::Image>();
+}
+
+void Logo::showLogo() {
+    eng::Image* logo = logo_.get();
+    if (!logo) {
+        return;
+    }
+    eng::TweenManager& tweens = eng::rt().tweens();
+
+    eng::TweenProps fadeIn;
+    fadeIn.alpha = 1.f;
+    tweens.to(*logo, fadeIn, {500, 500, eng::Easing::Linear, {}, {}});
+
+    tweens.to(*logo, {}, {2000, 0, eng::Easing::Linear, {}, [ref = logo_] {
+                              if (auto* l = ref.get()) {
+                                  l->intensity = 0.5f;
+                              }
+                          }});
+
+    // Starts from the flash's 0.5: a tween reads its start value when its delay ends.
+    eng::TweenProps dim;
+    dim.intensity = 0.f;
+    tweens.to(*logo, dim, {700, 2500, eng::Easing::Linear, {}, [this] { changeScene(); }});
+}
+
+void Logo::show(eng::ScenePhase phase) {
+    if (phase == eng::ScenePhase::Did) {
+        showLogo();
+    }
+}
+
+void Logo::hide(eng::ScenePhase phase) {
+    if (phase == eng::ScenePhase::Will) {
+        if (auto* logo = logo_.get()) {
+            logo->removeSelf();
+        }
+    }
+}
+
+void Logo::initDataManager() {
+    eng::Registry& registry = eng::rt().registry();
+    registry.set("metaManager", std::make_unique<MetaManager>());
+    registry.set("spriteManager", std::make_unique<SpriteManager>());
+    registry.set("propertyManager", std::make_unique<PropertyManager>());
+    registry.set("userManager", std::make_unique<UserManager>());
+    registry.set("soundManager", std::make_unique<SoundManager>());
+    GameAnalytics& analytics = registry.set("gameAnalytics", std::make_unique<GameAnalytics>());
+    // Save-file problems met before analytics existed are reported now that it does.
+    for (const std::string& problem : services::userManager().takeStartProblems()) {
+        analytics.error("Error", problem);
+    }
+    registry.set("adsManager", std::make_unique<AdsManager>());
+    registry.set("coin", std::make_unique<Coin>("coin"));
+    registry.set("best", std::make_unique<Best>());
+    registry.set("cover", std::make_unique<Cover>());
+}
+
+void Logo::changeScene() {
+    initDataManager();
+    eng::rt().scenes().gotoScene("Home", eng::SceneEffect::Fade, 500);
+}
+
+}  // namespace game

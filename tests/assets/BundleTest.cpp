@@ -1,0 +1,237 @@
+// The committed app bundle holds every image, sound and text that the catalogue, the sound table
+// and the text table name, in the shapes the game cuts and reads them.
+#include "TextTable.h"
+
+#include <Data/SoundTable.h>
+#include <Data/SpriteCatalogue.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <gtest/gtest.h>
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+namespace {
+
+const std::string kBundle = SNAKE_SOURCE_DIR;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    bool load(const std::string& path) {
+        int channels = 0;
+        std::unique_ptr<unsigned char, decltype(&stbi_image_free)> pixels(
+            stbi_load(path.c_str(), &width, &height, &channels, 4), &stbi_image_free);
+        if (!pixels) return false;
+        rgba.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        return true;
+    }
+    // Number of pixels of a frame whose alpha is above zero.
+    int opaquePixels(int x0, int y0, int w, int h) const {
+        int count = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                count += rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3] > 0;
+            }
+        }
+        return count;
+    }
+};
+
+std::set<int> usedFrames(const SpriteCatalogue::Sheet& sheet) {
+    std::set<int> used;
+    for (const auto& sequence : sheet.sequences) used.insert(sequence.frames.begin(), sequence.frames.end());
+    return used;
+}
+
+std::vector<std::string> sheetNames() {
+    std::vector<std::string> names;
+    for (const auto& sheet : SpriteCatalogue::sheets()) names.push_back(sheet.name);
+    return names;
+}
+
+class SheetTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(SheetTest, ImageIsAWholeGridOfFramesWithArtExactlyWhereSequencesLook) {
+    const auto* found = SpriteCatalogue::find(GetParam());
+    ASSERT_NE(found, nullptr);
+    const auto& sheet = *found;
+    Image image;
+    ASSERT_TRUE(image.load(kBundle + "/" + sheet.image)) << sheet.image;
+    ASSERT_EQ(image.width % sheet.frameWidth, 0);
+    ASSERT_EQ(image.height % sheet.frameHeight, 0);
+    const int columns = image.width / sheet.frameWidth;
+    ASSERT_GE(columns * (image.height / sheet.frameHeight), sheet.frameCount);
+
+    const auto used = usedFrames(sheet);
+    for (int frame : used) {
+        ASSERT_GE(frame, 1);
+        ASSERT_LE(frame, sheet.frameCount);
+    }
+    for (int frame = 1; frame <= sheet.frameCount; ++frame) {
+        const int x = (frame - 1) % columns * sheet.frameWidth;
+        const int y = (frame - 1) / columns * sheet.frameHeight;
+        const int opaque = image.opaquePixels(x, y, sheet.frameWidth, sheet.frameHeight);
+        if (used.count(frame) != 0) {
+            // A shown frame carries a real drawing, not a speck.
+            EXPECT_GT(opaque, sheet.frameWidth * sheet.frameHeight / 20) << sheet.name << " frame " << frame;
+        } else {
+            EXPECT_EQ(opaque, 0) << sheet.name << " frame " << frame << " is shown by no sequence";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, SheetTest, testing::ValuesIn(sheetNames()),
+                         [](const auto& info) { return info.param; });
+
+TEST(Bundle, GroundTilesMeetWithoutSeams) {
+    // Any two tiles may lie side by side. Every tile keeps the plain tile's border, and the plain
+    // tile runs on into itself, so every pair of neighbours continues one texture.
+    const auto* sheet = SpriteCatalogue::find("tile");
+    ASSERT_NE(sheet, nullptr);
+    Image image;
+    ASSERT_TRUE(image.load(kBundle + "/" + sheet->image));
+    const int columns = image.width / sheet->frameWidth;
+    auto at = [&](int frame, int x, int y, int c) {
+        const int fx = (frame - 1) % columns * sheet->frameWidth + x;
+        const int fy = (frame - 1) / columns * sheet->frameHeight + y;
+        return static_cast<int>(image.rgba[(static_cast<std::size_t>(fy) * static_cast<std::size_t>(image.width) +
+                                            static_cast<std::size_t>(fx)) * 4 + static_cast<std::size_t>(c)]);
+    };
+    const int w = sheet->frameWidth;
+    const int plain = 1;
+    for (const auto& sequence : sheet->sequences) {
+        const int frame = sequence.frames.front();
+        for (int i = 0; i < w; ++i) {
+            ASSERT_EQ(at(frame, i, 0, 3), 255) << "tile " << sequence.name << " must be opaque";
+            for (int c = 0; c < 3; ++c) {
+                for (const auto& [x, y] : {std::pair{0, i}, std::pair{w - 1, i}, std::pair{i, 0}, std::pair{i, w - 1}}) {
+                    EXPECT_LE(std::abs(at(frame, x, y, c) - at(plain, x, y, c)), 6)
+                        << "tile " << sequence.name << " border at " << x << "," << y;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < w; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_LE(std::abs(at(plain, w - 1, i, c) - at(plain, 0, i, c)), 40) << "left/right edge, row " << i;
+            EXPECT_LE(std::abs(at(plain, i, w - 1, c) - at(plain, i, 0, c)), 40) << "top/bottom edge, column " << i;
+        }
+    }
+}
+
+TEST(Bundle, PicturesHaveTheirFixedWidths) {
+    Image logo, fail;
+    ASSERT_TRUE(logo.load(kBundle + "/" + SpriteCatalogue::logoImage));
+    ASSERT_TRUE(fail.load(kBundle + "/" + SpriteCatalogue::failImage));
+    EXPECT_EQ(logo.width, 1028);
+    EXPECT_EQ(fail.width, 512);
+}
+
+TEST(Bundle, EverySoundDecodesCleanAndShort) {
+    ASSERT_EQ(mpg123_init(), MPG123_OK);
+    const std::set<std::string> jingles{"fail1", "new1", "home1"};
+    for (const auto& entry : SoundTable::entries()) {
+        SCOPED_TRACE(entry.key);
+        int err = 0;
+        std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, &err), &mpg123_delete);
+        ASSERT_TRUE(handle);
+        mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT, 0.0);
+        ASSERT_EQ(mpg123_open(handle.get(), (kBundle + "/" + entry.path()).c_str()), MPG123_OK);
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        ASSERT_EQ(mpg123_getformat(handle.get(), &rate, &channels, &encoding), MPG123_OK);
+        ASSERT_EQ(encoding, MPG123_ENC_FLOAT_32);
+        std::vector<float> samples;
+        std::vector<unsigned char> buffer(16384);
+        std::size_t done = 0;
+        int status = MPG123_OK;
+        while ((status = mpg123_read(handle.get(), buffer.data(), buffer.size(), &done)) == MPG123_OK || done > 0) {
+            const auto* f = reinterpret_cast<const float*>(buffer.data());
+            samples.insert(samples.end(), f, f + done / sizeof(float));
+            if (status != MPG123_OK) break;
+        }
+        EXPECT_EQ(status, MPG123_DONE);
+        mpg123_close(handle.get());
+        const double seconds = static_cast<double>(samples.size()) / static_cast<double>(channels) / static_cast<double>(rate);
+        EXPECT_GT(seconds, 0.03);
+        EXPECT_LT(seconds, jingles.count(entry.key) ? 2.5 : 1.0);
+        float peak = 0;
+        for (float s : samples) peak = std::max(peak, std::abs(s));
+        EXPECT_GT(peak, 0.3f) << "too quiet";
+        EXPECT_LT(peak, 1.0f) << "clips";
+    }
+    mpg123_exit();
+}
+
+TEST(Bundle, SoundTableLoadsGamesThenUIsThenGameUIsWithUniqueKeys) {
+    const std::vector<std::string> order{"Games", "UIs", "GameUIs"};
+    std::set<std::string> keys;
+    std::size_t lastFolder = 0;
+    for (const auto& entry : SoundTable::entries()) {
+        const auto folder = static_cast<std::size_t>(std::find(order.begin(), order.end(), entry.folder) - order.begin());
+        ASSERT_LT(folder, order.size()) << entry.folder;
+        EXPECT_GE(folder, lastFolder) << entry.key << " is out of loading order";
+        lastFolder = folder;
+        EXPECT_TRUE(keys.insert(entry.key).second) << entry.key;
+    }
+    EXPECT_EQ(keys.size(), 15u);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Bundle, TextTableHoldsEveryKeyInBothLanguages) {
+    const std::string contents = readFile(kBundle + "/Res/script-1.csv");
+    ASSERT_FALSE(contents.empty());
+    const TextTable table = TextTable::parse(contents, ';');
+    ASSERT_EQ(table.error(), "");
+    ASSERT_EQ(table.columns().size(), 3u);
+    EXPECT_EQ(table.columns()[1], "EN");
+    EXPECT_EQ(table.columns()[2], "KO");
+    for (const std::string key : {"pausetext", "pausebefore", "pauseafter", "consenttext", "coinError"}) {
+        ASSERT_EQ(table.rows().count(key), 1u) << key;
+        for (const std::string lang : {"EN", "KO"}) {
+            const auto& text = table.rows().at(key).at(lang);
+            EXPECT_FALSE(text.empty()) << key << " " << lang;
+            EXPECT_EQ(text.find('\r'), std::string::npos) << key << " " << lang;
+        }
+    }
+    // Every line ends CR LF, so the text reads alike whichever line end the reader splits on.
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        if (contents[i] == '\n') {
+            ++lines;
+            EXPECT_TRUE(i > 0 && contents[i - 1] == '\r') << "line " << lines;
+        }
+    }
+    EXPECT_EQ(lines, 6u);
+}
+
+TEST(TextTableRules, CommasStayInsideATextAndTheLastFieldLosesItsCarriageReturn) {
+    const TextTable table = TextTable::parse("key;EN;KO\r\nhello;One, two, three;하나, 둘\r\n", ';');
+    ASSERT_EQ(table.error(), "");
+    EXPECT_EQ(table.rows().at("hello").at("EN"), "One, two, three");
+    EXPECT_EQ(table.rows().at("hello").at("KO"), "하나, 둘");
+}
+
+TEST(TextTableRules, EmptyFieldsVanishSoAMissingTextIsARowTooShort) {
+    const TextTable table = TextTable::parse("key;EN;KO\n;x;;a;;;b;\n", ';');
+    ASSERT_EQ(table.error(), "");
+    EXPECT_EQ(table.rows().at("x").at("KO"), "b");
+    EXPECT_NE(TextTable::parse("key;EN;KO\nhello;;Hi\n", ';').error(), "");
+    EXPECT_NE(TextTable::parse("key;EN;KO\nhello;Hi;\r\n", ';').error(), "");
+}
+
+} // namespace

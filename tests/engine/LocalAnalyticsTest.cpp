@@ -1,0 +1,145 @@
+#include "engine/plugins/LocalAnalytics.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "PluginFixture.h"
+
+using eng::LocalAnalytics;
+using nlohmann::json;
+
+namespace {
+
+class LocalAnalyticsTest : public PluginTest {
+protected:
+    LocalAnalyticsTest() : PluginTest(device("android")) {}
+
+    static LocalAnalytics::Options seeded(std::uint64_t seed = 7) {
+        LocalAnalytics::Options options;
+        options.idSeed = seed;
+        options.epochSecondsAtClockZero = 1700000000;
+        return options;
+    }
+    std::unique_ptr<LocalAnalytics> install(LocalAnalytics::Options options = seeded(7)) {
+        auto analytics = std::make_unique<LocalAnalytics>(options);
+        analytics->configureAvailableResourceCurrencies({"coin"});
+        analytics->configureAvailableResourceItemTypes({"game", "continue"});
+        analytics->configureBuild("1.0.0");
+        analytics->initialize(std::nullopt, std::nullopt);
+        return analytics;
+    }
+    std::vector<std::string> logLines() const {
+        std::ifstream in(documents() / LocalAnalytics::kLogFile);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string everythingWritten() const {
+        std::string all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            all += entry.path().string() + "\n";
+            all.append(std::istreambuf_iterator<char>(in), {});
+        }
+        return all;
+    }
+};
+
+TEST_F(LocalAnalyticsTest, EachCategoryHasTheCollectorsShape) {
+    auto analytics = install();
+    run(2500);
+    analytics->addDesignEvent("ads:full", std::nullopt);
+    analytics->addDesignEvent("option:option2", 3.0);
+    analytics->addProgressionEvent("Complete", "stage1", 42);
+    analytics->addResourceEvent("Source", "coin", 12, "game", "game");
+    analytics->addResourceEvent("Sink", "coin", 100, "continue", "continue");
+    analytics->addErrorEvent("Critical", "@game boom");
+    // Outside the configured item types, as the SDK does: dropped.
+    analytics->addResourceEvent("Source", "coin", 5, "endStage", "endStage");
+
+    const auto& events = analytics->events();
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[0]["category"], "user");  // the session opens with it
+    const json expected[] = {
+        {{"category", "design"}, {"event_id", "ads:full"}},
+        {{"category", "design"}, {"event_id", "option:option2"}, {"value", 3.0}},
+        {{"category", "progression"}, {"event_id", "Complete:stage1"}, {"attempt_num", 1}, {"score", 42}},
+        {{"category", "resource"}, {"event_id", "Source:coin:game:game"}, {"amount", 12.0}},
+        {{"category", "resource"}, {"event_id", "Sink:coin:continue:continue"}, {"amount", -100.0}},
+        {{"category", "error"}, {"severity", "critical"}, {"message", "@game boom"}},
+    };
+    const std::vector<std::string> annotations = {"v", "user_id", "session_id", "session_num", "client_ts",
+                                                  "platform", "os_version", "device", "manufacturer",
+                                                  "sdk_version", "build"};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        json event = events[i + 1];
+        SCOPED_TRACE(event.dump());
+        EXPECT_EQ(event["v"], 2);
+        EXPECT_EQ(event["client_ts"], 1700000002);  // the engine clock stood at 2.5 s
+        EXPECT_EQ(event["platform"], "android");
+        EXPECT_EQ(event["build"], "1.0.0");
+        EXPECT_EQ(event["session_num"], 1);
+        for (const auto& key : annotations) event.erase(key);
+        EXPECT_EQ(event, expected[i]);
+    }
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), events.size());
+    EXPECT_EQ(json::parse(lines.back()), events.back());
+}
+
+TEST_F(LocalAnalyticsTest, IdsFollowTheSeedAndTheUserIdIsKeptPerInstall) {
+    std::string firstUser, firstSession;
+    {
+        auto analytics = install();
+        firstUser = analytics->userId();
+        firstSession = analytics->sessionId();
+        EXPECT_EQ(analytics->sessionNum(), 1);
+        EXPECT_EQ(firstUser.size(), 36u);
+        EXPECT_EQ(firstUser[14], '4');  // a version 4 UUID
+    }
+    auto again = install();
+    EXPECT_EQ(again->userId(), firstUser);
+    EXPECT_EQ(again->sessionNum(), 2);
+    EXPECT_NE(again->sessionId(), firstSession);
+    EXPECT_EQ(logLines().size(), 2u);  // one session start per run, the log goes on
+
+    // Another install with the same seed makes the same ids: headless runs repeat exactly.
+    std::filesystem::remove(documents() / LocalAnalytics::kStateFile);
+    EXPECT_EQ(install()->userId(), firstUser);
+}
+
+TEST_F(LocalAnalyticsTest, KeepsTheNewest10000Events) {
+    auto analytics = install();
+    for (int i = 1; i <= 10005; ++i) analytics->addDesignEvent("e:" + std::to_string(i), std::nullopt);
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 10000u);
+    // 10,006 were written, the session start first: the oldest six are gone.
+    EXPECT_EQ(json::parse(lines.front())["event_id"], "e:6");
+    EXPECT_EQ(json::parse(lines.back())["event_id"], "e:10005");
+    EXPECT_EQ(analytics->events().size(), 10000u);
+
+    // A later run keeps the cap, counting what the file already holds.
+    auto next = install();
+    EXPECT_EQ(logLines().size(), 10000u);
+    EXPECT_EQ(json::parse(logLines().back())["category"], "user");
+}
+
+TEST_F(LocalAnalyticsTest, GameKeyAndSecretAreNeverWritten) {
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    const std::string secret = "fedcba9876543210fedcba9876543210fedcba98";
+    auto analytics = std::make_unique<LocalAnalytics>(seeded());
+    analytics->configureAvailableResourceCurrencies({"coin"});
+    analytics->initialize(key, secret);
+    EXPECT_TRUE(analytics->hasSenderKeys());
+    analytics->addErrorEvent("Debug", "sender refused key " + key + " with " + secret);
+    analytics->addDesignEvent("odd:" + secret, std::nullopt);
+
+    const std::string written = everythingWritten();
+    EXPECT_NE(written.find("sender refused key"), std::string::npos);
+    EXPECT_EQ(written.find(key), std::string::npos);
+    EXPECT_EQ(written.find(secret), std::string::npos);
+    for (const auto& event : analytics->events()) EXPECT_EQ(event.dump().find(secret), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "engine/plugins/SimulatedTrackingPermission.h"
+
+#include "PluginFixture.h"
+
+using eng::SimulatedTrackingPermission;
+
+namespace {
+
+class TrackingTest : public PluginTest {
+protected:
+    explicit TrackingTest(std::string platform = "desktop") : PluginTest(device(std::move(platform))) {}
+
+    void ask(SimulatedTrackingPermission& tracking) {
+        tracking.request([this](const std::string& status) { answers.push_back(status); });
+    }
+    std::vector<std::string> answers;
+};
+
+class FixedAnswer : public TrackingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FixedAnswer, ComesOnTheNextFrame) {
+    SimulatedTrackingPermission tracking{std::string(GetParam())};
+    ask(tracking);
+    EXPECT_TRUE(answers.empty());  // a system never answers inside the call
+    step();
+    EXPECT_EQ(answers, std::vector<std::string>{GetParam()});
+    step();
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FixedAnswer, ::testing::Values("authorized", "denied", "restricted", "unavailable"));
+
+TEST_F(TrackingTest, NoSuchPermissionOffIos) {
+    SimulatedTrackingPermission tracking;
+    ask(tracking);
+    EXPECT_FALSE(tracking.isPromptShown());
+    step();
+    EXPECT_EQ(answers, std::vector<std::string>{"unavailable"});
+}
+
+class TrackingOnIos : public TrackingTest {
+protected:
+    TrackingOnIos() : TrackingTest("ios") {}
+};
+
+TEST_F(TrackingOnIos, PromptAnswersAndIsAskedOnlyOnce) {
+    const auto state = folder / "tracking-state.txt";
+    {
+        SimulatedTrackingPermission tracking(std::nullopt, "Snake Snacks", state);
+        ask(tracking);
+        EXPECT_TRUE(tracking.isPromptShown());
+        run(1000);
+        EXPECT_TRUE(answers.empty());  // the prompt waits for the player
+        // "Allow" is the lower of the two buttons, 136 units below the centre of the visible area.
+        tap(320, 320 + 136);
+        step();
+        EXPECT_EQ(answers, std::vector<std::string>{"authorized"});
+        EXPECT_FALSE(tracking.isPromptShown());
+    }
+    // The next start of the app: the system remembers and answers without a prompt.
+    SimulatedTrackingPermission tracking(std::nullopt, "Snake Snacks", state);
+    ask(tracking);
+    EXPECT_FALSE(tracking.isPromptShown());
+    step();
+    EXPECT_EQ(answers, (std::vector<std::string>{"authorized", "authorized"}));
+}
+
+TEST_F(TrackingOnIos, AskNotToTrackIsDenied) {
+    SimulatedTrackingPermission tracking;
+    ask(tracking);
+    EXPECT_TRUE(tracking.press("Ask App Not to Track"));
+    step();
+    EXPECT_EQ(answers, std::vector<std::string>{"denied"});
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "Classes/Data/PropertyManager.h"
+#include "TestApp.h"
+
+namespace game::test {
+namespace {
+
+using Row = PropertyManager::Row;
+
+TEST(PropertyManagerParse, TextsKeepTheirCommasAndLoseTheCarriageReturn) {
+    const auto table = PropertyManager::parse(
+        {"key;EN;KO\r", "pausetext;Paused, for now;잠시, 멈춤\r", "coinError;Not enough coins;코인 부족\r"}, ';');
+    EXPECT_EQ(table.header, (Row{"key", "EN", "KO"}));
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[0], (Row{"pausetext", "Paused, for now", "잠시, 멈춤"}));
+    EXPECT_EQ(table.rows[1], (Row{"coinError", "Not enough coins", "코인 부족"}));
+}
+
+TEST(PropertyManagerParse, LineEndingsReadAlike) {
+    const auto lf = PropertyManager::parse({"key;EN;KO", "a;one;하나", "b;two;둘", ""}, ';');
+    const auto crlf = PropertyManager::parse({"key;EN;KO\r", "a;one;하나\r", "b;two;둘\r", ""}, ';');
+    EXPECT_EQ(lf.header, crlf.header);
+    EXPECT_EQ(lf.rows, crlf.rows);
+    EXPECT_EQ(lf.rows.size(), 2u);
+}
+
+TEST(PropertyManagerParse, EmptyFieldsVanish) {
+    const auto table = PropertyManager::parse({";key;;EN;KO;", "a;;one;;하나;", ";;b;two;둘;\r"}, ';');
+    EXPECT_EQ(table.header, (Row{"key", "EN", "KO"}));
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[0], (Row{"a", "one", "하나"}));
+    EXPECT_EQ(table.rows[1], (Row{"b", "two", "둘"}));
+}
+
+TEST(PropertyManagerParse, RowsOfAnotherLengthAreLeftOut) {
+    const auto table = PropertyManager::parse({"key;EN;KO", "short;only", "a;one;하나", "long;1;2;3"}, ';');
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0][0], "a");
+}
+
+TEST(PropertyManagerParse, OnlyTheLastColumnLosesItsCarriageReturn) {
+    const auto table = PropertyManager::parse({"key;EN;KO", "a\r;one\r;하나\r"}, ';');
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0], (Row{"a\r", "one\r", "하나"}));
+}
+
+TEST(PropertyManager, ReadsTheBundlesTextTable) {
+    TestApp app;
+    PropertyManager properties;
+    EXPECT_EQ(PropertyManager::path("script"), "Res/script-1.csv");
+    for (const char* key : {"pausetext", "pausebefore", "pauseafter", "consenttext", "coinError"}) {
+        for (const char* lang : {"EN", "KO"}) {
+            const std::string text = properties.getProperty("script", key, lang);
+            EXPECT_FALSE(text.empty()) << key << " " << lang;
+            EXPECT_EQ(text.find('\r'), std::string::npos) << key << " " << lang;
+        }
+    }
+    EXPECT_EQ(properties.getProperty("script", "nothing", "EN"), "");
+    EXPECT_EQ(properties.getProperty("script", "coinError", "FR"), "");
+    EXPECT_EQ(properties.getProperty("other", "coinError", "EN"), "");
+}
+
+}  // namespace
+}  // namespace game::test

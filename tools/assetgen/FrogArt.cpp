@@ -1,0 +1,160 @@
+#include "FrogArt.h"
+
+#include "Random.h"
+
+#include <cmath>
+
+namespace {
+
+struct Look {
+    Color skin;
+    Color shade;
+    Color belly;
+    Color line;
+    Color mark;
+};
+
+Look lookOf(FrogArt::Kind kind) {
+    switch (kind) {
+    case FrogArt::Kind::frog:
+        return {Color::rgb(60, 190, 100), Color::rgb(20, 128, 70), Color::rgb(214, 246, 170), Color::rgb(10, 60, 36),
+                Color::rgb(40, 150, 80)};
+    case FrogArt::Kind::toad:
+        return {Color::rgb(176, 124, 70), Color::rgb(120, 78, 40), Color::rgb(236, 210, 160), Color::rgb(60, 36, 18),
+                Color::rgb(124, 84, 44)};
+    case FrogArt::Kind::poison:
+        return {Color::rgb(170, 90, 230), Color::rgb(106, 40, 168), Color::rgb(240, 200, 255), Color::rgb(52, 14, 86),
+                Color::rgb(255, 226, 60)};
+    case FrogArt::Kind::arrow:
+        return {Color::rgb(240, 60, 50), Color::rgb(170, 24, 30), Color::rgb(255, 220, 120), Color::rgb(80, 10, 14),
+                Color::rgb(255, 214, 40)};
+    }
+    return {};
+}
+
+struct Stance {
+    float sx;     // body width factor
+    float sy;     // body height factor
+    float lift;   // how far the body is off the ground
+    float legOut; // how far the feet reach sideways / down
+    float shadow; // ground shadow size
+};
+
+Stance stanceOf(FrogArt::Pose pose) {
+    switch (pose) {
+    case FrogArt::Pose::sit: return {1.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    case FrogArt::Pose::squat: return {1.12f, 0.84f, -0.8f, 0.4f, 1.05f};
+    case FrogArt::Pose::stretch: return {0.88f, 1.12f, 4.5f, 1.0f, 0.65f};
+    case FrogArt::Pose::land: return {1.08f, 0.92f, 0.4f, 0.7f, 1.0f};
+    }
+    return {1, 1, 0, 0, 1};
+}
+
+} // namespace
+
+void FrogArt::creature(const Pen& pen, Kind kind, Pose pose) {
+    const Look look = lookOf(kind);
+    const Stance st = stanceOf(pose);
+    const float ground = 28.5f;
+    // Design points are given for the sitting pose and stretched about the ground point.
+    auto at = [&](float x, float y) { return Vec2{16 + (x - 16) * st.sx, ground - (ground - y) * st.sy - st.lift}; };
+    auto radii = [&](float rx, float ry) { return Vec2{rx * st.sx, ry * st.sy}; };
+    const float line = 1.2f;
+
+    pen.fillSoft(shape::ellipse({16, ground + 0.6f}, Vec2{11.0f, 2.4f} * st.shadow), Color{0, 0.12f, 0, 0.35f}, 2);
+
+    // Hind legs: folded at the sides when sitting, trailing down when in the air.
+    const Paint skin = paint::linear(at(16, 8), look.skin.lighter(0.15f), at(16, 28), look.shade);
+    if (pose == Pose::stretch) {
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec2 hip = at(16 + side * 8, 22);
+            const Vec2 knee = hip + Vec2{side * 3.5f, 3.0f};
+            const Vec2 foot = knee + Vec2{-side * 1.0f, 3.6f};
+            const Shape leg = shape::path({hip, knee, foot}, 2.0f);
+            pen.outlined(leg, skin, look.line, line);
+            pen.outlined(shape::ellipse(foot + Vec2{side * 0.8f, 0.6f}, {2.6f, 1.4f}), look.skin, look.line, line);
+        }
+    } else {
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec2 thigh = at(16 + side * (8.5f + st.legOut), 23.5f);
+            pen.outlined(shape::ellipse(thigh, radii(4.4f, 4.0f)), skin, look.line, line);
+            const Vec2 foot{16 + side * (10.5f + st.legOut * 2.0f), ground - 0.6f};
+            pen.outlined(shape::ellipse(foot, {3.4f, 1.5f}), look.skin, look.line, line);
+        }
+    }
+
+    // Body and head in one squat pear shape.
+    const Shape body = shape::unite(shape::ellipse(at(16, 20.5f), radii(10.0f, 7.5f)),
+                                    shape::ellipse(at(16, 14.5f), radii(9.0f, 6.0f)));
+    pen.outlined(body, skin, look.line, line);
+    pen.fill(shape::intersect(body, shape::ellipse(at(16, 23), radii(6.0f, 4.6f))), look.belly);
+
+    // Markings of each kind.
+    if (kind == Kind::toad) {
+        Random random(21);
+        for (int i = 0; i < 9; ++i) {
+            const Vec2 c = at(random.range(9, 23), random.range(12, 22));
+            const float r = random.range(0.8f, 1.4f);
+            if (std::abs(c.x - 16) < 5 && c.y > at(16, 19).y) continue; // keep the belly clear
+            pen.fill(shape::intersect(body, shape::circle(c, r)), look.mark);
+            pen.fill(shape::intersect(body, shape::circle(c + Vec2{-0.3f, -0.3f}, r * 0.4f)), look.skin.lighter(0.35f));
+        }
+    } else if (kind == Kind::poison) {
+        for (const Vec2 spot : {Vec2{10, 17}, Vec2{22, 16}, Vec2{12.5f, 11.5f}, Vec2{20, 20.5f}, Vec2{8.5f, 21}}) {
+            pen.fill(shape::intersect(body, shape::circle(at(spot.x, spot.y), 1.3f)), look.mark);
+        }
+    } else if (kind == Kind::arrow) {
+        for (float y : {12.5f, 17.5f}) {
+            const Shape band = shape::segment(at(8, y + 1.5f), at(24, y - 0.5f), 1.0f);
+            pen.fill(shape::intersect(shape::subtract(body, shape::ellipse(at(16, 23), radii(6.0f, 4.6f))), band), look.mark);
+        }
+    } else {
+        pen.fill(shape::intersect(body, shape::circle(at(10, 18), 1.0f)), look.mark);
+        pen.fill(shape::intersect(body, shape::circle(at(22.5f, 19), 1.2f)), look.mark);
+    }
+    pen.fill(shape::intersect(body, shape::ellipse(at(12, 11.5f), radii(3.0f, 1.6f))), Color{1, 1, 1, 0.35f});
+
+    // Front feet.
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec2 hand = pose == Pose::stretch ? at(16 + side * 7.5f, 25.5f) : Vec2{16 + side * 5.5f, ground - 0.5f};
+        pen.outlined(shape::ellipse(hand, {2.6f, 1.4f}), look.skin, look.line, line);
+    }
+
+    // Eyes on top of the head; the toad's are heavy-lidded.
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec2 c = at(16 + side * 5.4f, 9.6f);
+        const Shape bulge = shape::circle(c, 4.0f);
+        pen.outlined(bulge, skin, look.line, line);
+        pen.fill(shape::circle(c + Vec2{0, 0.2f}, 2.8f), Color::rgb(255, 255, 255));
+        const float pupilY = pose == Pose::stretch ? -0.6f : 0.4f;
+        pen.fill(shape::circle(c + Vec2{side * -0.3f, pupilY}, 1.7f), Color::rgb(20, 20, 30));
+        pen.fill(shape::circle(c + Vec2{-0.6f, pupilY - 0.8f}, 0.6f), Color::rgb(255, 255, 255));
+        if (kind == Kind::toad) {
+            pen.fill(shape::intersect(shape::circle(c, 3.2f), shape::box(c + Vec2{0, -2.4f}, {4, 2.2f})), look.shade);
+            pen.fill(shape::segment(c + Vec2{-2.8f, -0.3f}, c + Vec2{2.8f, -0.3f}, 0.5f), look.line);
+        }
+    }
+
+    // A wide smile; the toad frowns a little.
+    const Vec2 mouth = at(16, 15.2f);
+    const float width = kind == Kind::toad ? 5.0f : 4.4f;
+    if (kind == Kind::toad) {
+        pen.fill(shape::path({mouth + Vec2{-width, 0.6f}, mouth + Vec2{0, -0.2f}, mouth + Vec2{width, 0.6f}}, 0.55f), look.line);
+    } else {
+        pen.fill(shape::arc(mouth + Vec2{0, -2.6f}, 3.6f * st.sx, kPi * 0.22f, kPi * 0.78f, 1.0f), look.line);
+        pen.fillSoft(shape::circle(mouth + Vec2{-6, 0.5f}, 1.4f), Color::rgb(255, 120, 150, 0.55f), 1.5f);
+        pen.fillSoft(shape::circle(mouth + Vec2{6, 0.5f}, 1.4f), Color::rgb(255, 120, 150, 0.55f), 1.5f);
+    }
+}
+
+void FrogArt::paint(int frame, Canvas& canvas) {
+    Kind kind{};
+    int first = 0;
+    if (frame >= 1 && frame <= 4) { kind = Kind::frog; first = 1; }
+    else if (frame >= 5 && frame <= 8) { kind = Kind::toad; first = 5; }
+    else if (frame >= 9 && frame <= 12) { kind = Kind::poison; first = 9; }
+    else if (frame >= 33 && frame <= 36) { kind = Kind::arrow; first = 33; }
+    else return;
+    static constexpr Pose poses[] = {Pose::sit, Pose::squat, Pose::stretch, Pose::land};
+    creature(Pen(canvas), kind, poses[frame - first]);
+}

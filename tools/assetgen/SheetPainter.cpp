@@ -1,0 +1,61 @@
+#include "SheetPainter.h"
+
+#include "ButtonArt.h"
+#include "CoinArt.h"
+#include "DpadArt.h"
+#include "FireArt.h"
+#include "FrogArt.h"
+#include "HeartArt.h"
+#include "OptionArt.h"
+#include "SnakeArt.h"
+#include "TileArt.h"
+#include "TitleArt.h"
+
+#include <algorithm>
+
+Canvas SheetPainter::frame(const SpriteCatalogue::Sheet& sheet, int frameNumber) const {
+    Canvas canvas(sheet.frameWidth, sheet.frameHeight);
+    const bool used = std::any_of(sheet.sequences.begin(), sheet.sequences.end(), [&](const auto& sequence) {
+        return std::find(sequence.frames.begin(), sequence.frames.end(), frameNumber) != sequence.frames.end();
+    });
+    // Only frames a sequence shows carry art; the rest of the grid stays transparent.
+    if (!used) {
+        return canvas;
+    }
+    const std::string& name = sheet.name;
+    if (name == "tile") TileArt::paint(frameNumber, canvas);
+    else if (name == "dpad") DpadArt::paint(frameNumber, canvas);
+    else if (name == "option") OptionArt::paint(frameNumber, canvas, font_);
+    else if (name == "head") SnakeArt::paintHead(frameNumber, canvas);
+    else if (name == "body") SnakeArt::paintBody(frameNumber, canvas);
+    else if (name == "heart") HeartArt::paint(frameNumber, canvas);
+    else if (name == "frog") FrogArt::paint(frameNumber, canvas);
+    else if (name == "button") ButtonArt::paint(frameNumber, canvas, font_);
+    else if (name == "fire") FireArt::paint(frameNumber, canvas);
+    else if (name == "coin") CoinArt::paint(frameNumber, canvas);
+    else if (name == "title") TitleArt::paint(frameNumber, canvas, font_);
+    return canvas;
+}
+
+int SheetPainter::columns(const SpriteCatalogue::Sheet& sheet) {
+    // Roughly square sheets keep the images small enough for any texture size limit.
+    const std::string& name = sheet.name;
+    if (name == "tile" || name == "coin") return 8;
+    if (name == "dpad" || name == "option" || name == "heart") return 4;
+    if (name == "head" || name == "body" || name == "frog") return 16;
+    if (name == "button" || name == "fire") return 8;
+    if (name == "title") return 2;
+    return 8;
+}
+
+Canvas SheetPainter::sheetImage(const SpriteCatalogue::Sheet& sheet) const {
+    const int cols = columns(sheet);
+    const int rows = (sheet.frameCount + cols - 1) / cols;
+    Canvas image(cols * sheet.frameWidth, rows * sheet.frameHeight);
+    for (int n = 1; n <= sheet.frameCount; ++n) {
+        const int col = (n - 1) % cols;
+        const int row = (n - 1) / cols;
+        image.draw(frame(sheet, n), col * sheet.frameWidth, row * sheet.frameHeight);
+    }
+    return image;
+}
