@@ -1,17 +1,16 @@
+#include "Classes/Games/GameManager.h"
 #include "Scenes/PlaceholderController.h"
 #include "Scenes/SceneController.h"
 
 namespace game {
 
-// HomeManager and GameManager take these places once they exist.
+// HomeManager takes this place once it exists.
 std::unique_ptr<SceneController> makeHomeController(eng::Group& group) {
     return std::make_unique<PlaceholderController>(group, PlaceholderController::Exit{"Game"}, true);
 }
 
 std::unique_ptr<SceneController> makeGameController(eng::Group& baseGroup, eng::Group& tileGroup) {
-    (void)tileGroup;
-    return std::make_unique<PlaceholderController>(
-        baseGroup, PlaceholderController::Exit{"Home", eng::SceneEffect::CrossFade, 100}, false);
+    return std::make_unique<games::GameManager>(baseGroup, tileGroup);
 }
 
 }  // namespace game

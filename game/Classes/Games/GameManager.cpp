@@ -21,10 +21,7 @@ GameManager::GameManager(eng::Group& baseGroup, eng::Group& tileGroup)
     unitManager = std::make_unique<UnitManager>(this);
 }
 
-GameManager::~GameManager() {
-    // Units first: their images and tweens refer to the managers built before them.
-    unitManager.reset();
-}
+GameManager::~GameManager() = default;
 
 void GameManager::startPlay() {
     status = GameStatus::Wait;
@@ -135,7 +132,7 @@ void GameManager::requestAds() {
     // The advertising service shows an interstitial when one is due and then calls changeScene.
     AdsManager& ads = services::adsManager();
     ads.setEngine(this);
-    ads.setStatus("full");
+    ads.setStatus(AdsManager::Status::Full);
 }
 
 void GameManager::changeScene() { eng::rt().scenes().gotoScene("Home", eng::SceneEffect::CrossFade, 100); }

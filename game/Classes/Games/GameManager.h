@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Classes/Data/AdsCaller.h"
 #include "Classes/Games/GameStatus.h"
 #include "Classes/Games/Point.h"
 #include "Scenes/SceneController.h"
@@ -19,7 +20,7 @@ class UnitManager;
 
 // The controller of the game scene: owns the four managers of a game, turns frame updates into a
 // clamped frame time and runs the game's statuses. Built once, at the scene's first visit.
-class GameManager : public SceneController {
+class GameManager : public SceneController, public AdsCaller {
 public:
     // A late frame advances the game by this much only: the game slows down rather than skipping.
     static constexpr double maxFrameMs = 20;
@@ -36,7 +37,7 @@ public:
 
     void setStatus(GameStatus next);
     // Called by the advertising service once the advertisement step after a game is over.
-    void changeScene();
+    void changeScene() override;
     // (x, y) stepped along a direction code 1 to 8; any other code leaves it unchanged.
     Point getNextPos(double x, double y, int code, double step = 1) const;
 
