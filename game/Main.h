@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "Key.h"
 #include "Scenes/SceneController.h"
 
 namespace game {
@@ -26,5 +29,17 @@ void reapplyImmersiveMode();
 
 // Hands an uncaught error to analytics as "Critical", prefixed, once analytics exists.
 void reportCriticalError(const std::string& prefix, const std::string& message);
+
+// A key of the desktop keyboard, handed to the scene now shown (the app calls it for every key press).
+// Returns whether the scene did anything with it. The game scene's keys go to its own handler here.
+bool onKey(Key key);
+
+namespace homes {
+class HomeManager;
+}
+// The home controller, once the home scene has been built; null before.
+homes::HomeManager* findHomeManager();
+// The "home" group of the state dump, or null before the home scene has been built.
+nlohmann::json dumpHome();
 
 }  // namespace game

@@ -21,9 +21,12 @@ struct Runtime::Impl {
           touch(overlay, stage, &events),
           scenes(stage, tweens, events) {}
 
+    // Each listener stays at one address and is only destroyed after a dispatch, so one that removes
+    // itself or adds another while it runs is never moved or destroyed under its own feet.
     struct FrameListener {
         FrameListenerId id;
-        std::function<void()> fn;  // empty once removed
+        std::function<void()> fn;
+        bool removed = false;
     };
     struct Animated {
         Ref<Sprite> sprite;
@@ -46,7 +49,7 @@ struct Runtime::Impl {
 
     std::unordered_map<std::string, Texture> textures;
     std::vector<Animated> animated;
-    std::vector<FrameListener> frameListeners;
+    std::vector<std::unique_ptr<FrameListener>> frameListeners;
     FrameListenerId nextListener = 1;
     int dispatchingFrame = 0;
     std::uint64_t frames = 0;
@@ -81,12 +84,15 @@ struct Runtime::Impl {
         ++dispatchingFrame;
         const std::size_t count = frameListeners.size();  // one added now first runs next frame
         for (std::size_t i = 0; i < count; ++i) {
-            if (!frameListeners[i].fn) continue;
-            auto fn = frameListeners[i].fn;  // a copy: the listener may remove itself
-            events.guard(fn);
+            FrameListener& l = *frameListeners[i];
+            if (!l.removed) events.guard(l.fn);
         }
         --dispatchingFrame;
-        if (dispatchingFrame == 0) std::erase_if(frameListeners, [](const FrameListener& l) { return !l.fn; });
+        sweepFrameListeners();
+    }
+
+    void sweepFrameListeners() {
+        if (dispatchingFrame == 0) std::erase_if(frameListeners, [](const auto& l) { return l->removed; });
     }
 
     void draw(DisplayObject& obj, const Transform& parentWorld, float parentAlpha) {
@@ -166,7 +172,8 @@ Runtime::Runtime(Backend& backend, RuntimeConfig config) {
     }
     impl_->previous = previous;
     impl_->lastClock = backend.nowMs();
-    impl_->tweens.update(impl_->lastClock);  // tweens count from the clock as it is now
+    impl_->tweens.setClock([&backend] { return backend.nowMs(); });
+    impl_->tweens.update(impl_->lastClock);
 }
 
 Runtime::~Runtime() {
@@ -260,16 +267,15 @@ void Runtime::animate(Sprite& sprite) {
 }
 
 Runtime::FrameListenerId Runtime::addFrameListener(std::function<void()> listener) {
-    impl_->frameListeners.push_back({impl_->nextListener, std::move(listener)});
+    impl_->frameListeners.push_back(std::make_unique<Impl::FrameListener>(impl_->nextListener, std::move(listener)));
     return impl_->nextListener++;
 }
 
 void Runtime::removeFrameListener(FrameListenerId id) {
-    auto& list = impl_->frameListeners;
-    for (auto& l : list) {
-        if (l.id == id) l.fn = nullptr;
+    for (auto& l : impl_->frameListeners) {
+        if (l->id == id) l->removed = true;
     }
-    if (impl_->dispatchingFrame == 0) std::erase_if(list, [](const Impl::FrameListener& l) { return !l.fn; });
+    impl_->sweepFrameListeners();
 }
 
 void Runtime::frame() {

@@ -59,17 +59,20 @@ void Sprite::advance(double elapsedMs) {
         return;
     }
     elapsed_ += elapsedMs;
-    while (elapsed_ >= pass) {
-        ++loopsDone_;
-        if (sequence_->loopCount > 0 && loopsDone_ >= sequence_->loopCount) {
+    if (elapsed_ >= pass) {
+        const double passes = std::floor(elapsed_ / pass);
+        if (sequence_->loopCount > 0 && loopsDone_ + passes >= sequence_->loopCount) {
             // Played to its end: stay on the last frame.
+            loopsDone_ = sequence_->loopCount;
             frameIndex_ = count - 1;
-            elapsed_ = pass;
+            elapsed_ = 0;
             playing_ = false;
             finished_ = true;
             return;
         }
-        elapsed_ -= pass;
+        // An endless sequence does not count its passes, so nothing grows however long it runs.
+        if (sequence_->loopCount > 0) loopsDone_ += static_cast<int>(passes);
+        elapsed_ -= passes * pass;
     }
     frameIndex_ = std::min(count - 1, static_cast<int>(elapsed_ / frameTime()));
 }

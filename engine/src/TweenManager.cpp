@@ -45,10 +45,14 @@ struct TweenManager::Impl {
     std::vector<Tween*> activating;  // reused every update, so a frame allocates nothing
     std::vector<Tween*> finishing;
     double now = 0;
+    std::function<double()> clock;
     TweenId nextId = 1;
     bool updating = false;
 
     Events& sink() { return events ? *events : fallbackEvents; }
+
+    // When a tween made now would begin after `delay`.
+    double startAfter(double delay) const { return (clock ? clock() : now) + std::max(0.0, delay); }
 
     Tween& add(std::unique_ptr<Tween> t) {
         t->id = nextId++;
@@ -179,7 +183,7 @@ TweenId TweenManager::to(DisplayObject& target, const TweenProps& props, TweenOp
     for (const auto& [value, property] : fields) {
         if (*value) t->channels[static_cast<std::size_t>(t->channelCount++)] = {property, 0, **value};
     }
-    t->start = impl_->now + std::max(0.0, options.delay);
+    t->start = impl_->startAfter(options.delay);
     t->time = std::max(0.0, options.time);
     t->easing = options.easing;
     t->tag = std::move(options.tag);
@@ -189,7 +193,7 @@ TweenId TweenManager::to(DisplayObject& target, const TweenProps& props, TweenOp
 
 TweenId TweenManager::after(double delayMs, std::function<void()> onComplete, std::string tag) {
     auto t = std::make_unique<Impl::Tween>();
-    t->start = impl_->now + std::max(0.0, delayMs);
+    t->start = impl_->startAfter(delayMs);
     t->tag = std::move(tag);
     t->onComplete = std::move(onComplete);
     return impl_->add(std::move(t)).id;
@@ -203,7 +207,7 @@ TweenId TweenManager::blink(DisplayObject& target, double periodMs, double delay
     t->targetId = target.id();
     t->channels[0] = {TweenProperty::Alpha, 1, 1};
     t->channelCount = 1;
-    t->start = impl_->now + std::max(0.0, delayMs);
+    t->start = impl_->startAfter(delayMs);
     t->time = std::max(1.0, periodMs);
     t->tag = std::move(tag);
     return impl_->add(std::move(t)).id;
@@ -239,6 +243,8 @@ void TweenManager::update(double nowMs) {
     if (impl_->updating) return;  // a completion cannot drive the clock
     impl_->update(nowMs);
 }
+
+void TweenManager::setClock(std::function<double()> clock) { impl_->clock = std::move(clock); }
 
 double TweenManager::now() const { return impl_->now; }
 

@@ -1,6 +1,7 @@
 #include "Scenes/Logo.h"
 
 #include "Classes/Data/Services.h"
+#include "Classes/Data/SpriteCatalogue.h"
 #include "Main.h"
 #include "engine/Runtime.h"
 
@@ -19,7 +20,7 @@ void Logo::initLogo() {
     const eng::DeviceInfo& device = eng::rt().device().info();
     const double w = device.visibleWidth;
     const double h = device.visibleHeight;
-    eng::Image& logo = eng::rt().newImage(nullptr, image, static_cast<float>(w * 0.5),
+    eng::Image& logo = eng::rt().newImage(nullptr, SpriteCatalogue::logoImage, static_cast<float>(w * 0.5),
                                           static_cast<float>(w * 0.5 + h * 0.15));
     logo.alpha = 0;
     logo.hasBrightness = true;

@@ -10,7 +10,6 @@ namespace game {
 // are created and the app fades to the home screen.
 class Logo : public eng::Scene {
 public:
-    static constexpr const char* image = "Res/Logo/logo.png";
     static constexpr double imageWidth = 1028;  // px of the logo picture, shown T canvas units wide
 
     void create(eng::Group& view) override;

@@ -203,3 +203,17 @@ TEST(EasingShape, BackCurvesOvershootOnTheirSide) {
     EXPECT_LT(ease(Easing::InBack, 0.2), 0);   // dips below the start first
     EXPECT_GT(ease(Easing::OutBack, 0.8), 1);  // passes the end before settling
 }
+
+TEST_F(EngineTest, ATweenStartedBetweenFramesCountsFromTheClockThen) {
+    Rect& r = runtime.newRect(nullptr, 0, 0, 1, 1);
+    step(10);
+    backend.advance(40);  // a touch handler runs at 50, before the next frame
+    bool done = false;
+    tweens.to(r, {.x = 100.f}, {.time = 100, .onComplete = [&] { done = true; }});
+    step(50);  // frame at 100
+    EXPECT_FLOAT_EQ(r.x, 50);
+    step(49);
+    EXPECT_FALSE(done);
+    step(1);
+    EXPECT_TRUE(done);
+}

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Classes/Data/MetaManager.h"
+#include "Classes/Data/Services.h"
 #include "TestApp.h"
 
 namespace game::test {
@@ -128,6 +128,39 @@ TEST(MetaManager, HasOneFontAndTwentyStages) {
     EXPECT_EQ(meta.font(1), "Fonts/1.ttf");
     EXPECT_EQ(meta.font(2), "");  // the platform's default font
     EXPECT_EQ(meta.maxCounts.map, 20);
+}
+
+TEST(MetaManagerShowError, FlashesTheErrorTextInTheCurrentLanguageAndRemovesIt) {
+    TestApp app(TestApp::screen(640, 1280, "ios", "ko-KR"));
+    app.createCoreServices();
+    app.advance(0);
+    const std::size_t before = app.rt->stage().numChildren();
+    MetaManager& meta = services::metaManager();
+
+    meta.showError("coin");
+    ASSERT_EQ(app.rt->stage().numChildren(), before + 1);
+    auto* text = dynamic_cast<eng::Text*>(app.rt->stage().children().back().get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), services::propertyManager().getProperty("script", "coinError", "KO"));
+    EXPECT_FALSE(text->text().empty());
+    EXPECT_FLOAT_EQ(text->x, 320);
+    EXPECT_FLOAT_EQ(text->y, 320 - 0.25f * 896);
+    EXPECT_FLOAT_EQ(text->style().fontSize, 30);
+    EXPECT_EQ(text->style().font, "Fonts/1.ttf");
+    EXPECT_TRUE(text->style().embossed);
+    EXPECT_EQ(text->style().fill, (eng::Color{0, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(text->alpha, 1);
+    const auto& played = app.backend.recordedAudio().played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_NE(played[0].path.find("error1.mp3"), std::string::npos);
+
+    app.advance(500);
+    EXPECT_NEAR(text->alpha, 1 - eng::ease(eng::Easing::InQuint, 0.5), 1e-4);
+    meta.showError("coin");  // overlapping flashes each go on their own
+    app.advance(500);
+    EXPECT_EQ(app.rt->stage().numChildren(), before + 1);
+    app.advance(500);
+    EXPECT_EQ(app.rt->stage().numChildren(), before);
 }
 
 }  // namespace

@@ -208,6 +208,52 @@ TEST_F(SceneFlowTest, SystemEventsReachEveryControllerWhoseSceneWasLoaded) {
     EXPECT_EQ(app.rt->device().immersiveCalls(), before + 3);
 }
 
+// Throws from a tween completion, where the engine catches it and hands it to the error listeners.
+void raiseUncaughtError(TestApp& app, const std::string& message) {
+    app.rt->tweens().after(0, [message] { throw std::runtime_error(message); });
+    app.advance(10);
+}
+
+std::vector<std::string> criticalReports() {
+    std::vector<std::string> messages;
+    for (const auto& report : services::gameAnalytics().errors()) {
+        if (report.severity == "Critical") {
+            messages.push_back(report.message);
+        }
+    }
+    return messages;
+}
+
+TEST_F(SceneFlowTest, EveryInstalledHandlerReportsAnUncaughtErrorOnce) {
+    start();
+    app.run(1000);
+    raiseUncaughtError(app, "during the logo");
+    runToHome();
+    EXPECT_TRUE(criticalReports().empty()) << "nothing reports before analytics exists";
+
+    raiseUncaughtError(app, "at home");
+    EXPECT_EQ(criticalReports(), (std::vector<std::string>{"@logoat home", "at home"}));
+
+    app.rt->scenes().gotoScene("Game");
+    raiseUncaughtError(app, "in game");
+    app.rt->scenes().gotoScene("Home");
+    raiseUncaughtError(app, "home again");
+    EXPECT_EQ(criticalReports(),
+              (std::vector<std::string>{"@logoat home", "at home", "@logoin game", "in game", "@gamein game",
+                                        "@logohome again", "home again", "@gamehome again"}));
+    EXPECT_EQ(current(), "Home") << "the app goes on";
+}
+
+TEST_F(SceneFlowTest, SaveFileProblemsAtStartReachAnalyticsOnceItExists) {
+    app.writeDocument(UserManager::gameFile, "not json at all");
+    start();
+    runToHome();
+    const auto& reports = services::gameAnalytics().errors();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].message.find("gamefile.json"), std::string::npos);
+    EXPECT_NE(reports[0].message.find("gamefile.json.bad"), std::string::npos);
+}
+
 class DesktopSceneFlowTest : public SceneFlowTest {
 protected:
     DesktopSceneFlowTest() : SceneFlowTest(TestApp::screen(640, 1280, "desktop")) {}
@@ -239,6 +285,14 @@ TEST(LogoPlacement, ScalesToThreeQuartersOfTheWidthOnTallScreens) {
         EXPECT_NEAR(logo.logo()->x, 320, 1e-3);
         EXPECT_NEAR(logo.logo()->y, c.centreY, 1e-2) << c.height;
         EXPECT_EQ(logo.logo()->alpha, 0);
+        app.run(1000);  // faded in
+        app.rt->render();
+        const auto& calls = app.backend.recorder().lastFrame();
+        const auto drawn = std::find_if(calls.begin(), calls.end(), [](const auto& call) {
+            return call.detail.find("Res/Logo/logo.png") != std::string::npos;
+        });
+        ASSERT_NE(drawn, calls.end());
+        EXPECT_NEAR(drawn->width, c.shownWidth, 1e-3) << "the picture itself is drawn that wide";
     }
 }
 

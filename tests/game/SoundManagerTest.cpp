@@ -69,9 +69,19 @@ TEST_F(SoundManagerTest, StartsSilentWhenTheSavedOptionIsOff) {
     EXPECT_TRUE(played().empty());
 }
 
-TEST_F(SoundManagerTest, UnknownKeyNeverFailsTheCaller) {
-    EXPECT_NO_THROW(services::soundManager().sound("noSuchSound1"));
+TEST_F(SoundManagerTest, UnknownKeyIsReportedOnlyWhileSoundIsOn) {
+    GameAnalytics& analytics = app.add<GameAnalytics>("gameAnalytics");
+    SoundManager& sounds = services::soundManager();
+    EXPECT_NO_THROW(sounds.sound("noSuchSound1"));
     EXPECT_TRUE(played().empty());
+    ASSERT_EQ(analytics.errors().size(), 1u);
+    EXPECT_EQ(analytics.errors()[0].severity, "Debug");
+    EXPECT_EQ(analytics.errors()[0].message, "no Sound:noSuchSound1");
+
+    services::userManager().setOptions("sound", false);
+    sounds.refreshOption();
+    sounds.sound("noSuchSound2");
+    EXPECT_EQ(analytics.errors().size(), 1u);
 }
 
 }  // namespace

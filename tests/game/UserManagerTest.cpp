@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Classes/Data/GameAnalytics.h"
 #include "Classes/Data/MetaManager.h"
 #include "Classes/Data/UserManager.h"
 #include "TestApp.h"
+#include "engine/AnalyticsPlugin.h"
 
 namespace game::test {
 namespace {
@@ -150,6 +152,17 @@ TEST_F(UserManagerTest, UnreadableFileIsKeptAsideAndReadAsMissing) {
     EXPECT_TRUE(user.takeStartProblems().empty());
 }
 
+TEST_F(UserManagerTest, FailedWritesAtStartAreKeptForAnalytics) {
+    app.rt->files().beforeRename = [](const std::filesystem::path&) { return false; };
+    UserManager user;
+    const auto problems = user.takeStartProblems();
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0], "optionfile.json could not be written");
+    EXPECT_EQ(problems[3], "mapfile.json could not be written");
+    EXPECT_FALSE(app.hasDocument(UserManager::optionFile));
+    EXPECT_EQ(user.getOption("sound"), true) << "the game runs on from memory";
+}
+
 TEST_F(UserManagerTest, FileOfTheWrongShapeIsKeptAside) {
     app.writeDocument(UserManager::optionFile, R"(["sound", false])");
     UserManager user;
@@ -214,6 +227,43 @@ TEST_F(UserManagerTest, ContinueIsWrittenWithTheNextWriteOfTheGameFile) {
     EXPECT_EQ(document(UserManager::gameFile)["continue"], 0);
     user.setGame("coin", 5);
     EXPECT_EQ(document(UserManager::gameFile)["continue"], 1);
+}
+
+// Writes down the coin flows and progressions the game reports.
+class RecordingAnalytics : public eng::AnalyticsPlugin {
+public:
+    void configureAvailableResourceCurrencies(const std::vector<std::string>&) override {}
+    void configureAvailableResourceItemTypes(const std::vector<std::string>&) override {}
+    void configureBuild(const std::string&) override {}
+    void initialize(const std::optional<std::string>&, const std::optional<std::string>&) override {}
+    void addDesignEvent(const std::string&, std::optional<double>) override {}
+    void addProgressionEvent(const std::string& status, const std::string& stage, std::optional<int> score) override {
+        events.push_back(status + " " + stage + " " + std::to_string(score.value_or(-1)));
+    }
+    void addResourceEvent(const std::string& flow, const std::string&, double amount, const std::string& itemType,
+                          const std::string&) override {
+        events.push_back(flow + " " + itemType + " " + std::to_string(static_cast<int>(amount)));
+    }
+    void addErrorEvent(const std::string&, const std::string&) override {}
+    std::vector<std::string> events;
+};
+
+TEST_F(UserManagerTest, CoinsEarnedCountWhatContinuesCost) {
+    auto recording = std::make_unique<RecordingAnalytics>();
+    RecordingAnalytics& analytics = *recording;
+    app.rt->plugins().analytics = std::move(recording);
+    app.writeDocument(UserManager::gameFile, R"({"coin": 150, "best": 12})");
+    UserManager& user = app.add<UserManager>("userManager");
+    app.add<GameAnalytics>("gameAnalytics");
+
+    user.startGame();
+    user.setGame("coin", 50);  // paid a continue
+    user.continueGame(100);
+    user.setGame("coin", 70);  // and earned 20 afterwards
+    user.saveGame(20, 100);
+    EXPECT_EQ(analytics.events,
+              (std::vector<std::string>{"Sink continue 100", "Complete stage1 20", "Source game 20"}));
+    EXPECT_EQ(user.getGame("best"), 20);
 }
 
 TEST_F(UserManagerTest, SaveGameKeepsTheHigherBest) {

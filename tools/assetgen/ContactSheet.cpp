@@ -35,6 +35,44 @@ Color backdrop(const std::string& sheet) {
     return Color::rgb(21, 134, 247);
 }
 
+// A corner of the play field as the game lays it out: random-looking tiles with two rocks, the
+// snake turning a corner and the four creatures, to judge seams and contrast together.
+Canvas fieldPreview(const SheetPainter& painter) {
+    const float unit = ContactSheet::kPixelsPerUnit;
+    const int cols = 7, rows = 5;
+    const float tile = 64 * unit;
+    Canvas field(static_cast<int>(cols * tile), static_cast<int>(rows * tile));
+    const auto& tiles = *SpriteCatalogue::find("tile");
+    for (int i = 0; i < cols; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            const bool rock = (i == 5 && j == 1) || (i == 1 && j == 3);
+            const auto& sequence = rock ? *tiles.findSequence("rock") : tiles.sequences[static_cast<std::size_t>((i * 3 + j * 5) % 7)];
+            field.drawScaled(painter.frame(tiles, sequence.frames.front()), static_cast<float>(i) * tile,
+                             static_cast<float>(j) * tile, tile / 32);
+        }
+    }
+    auto put = [&](const char* sheet, int frame, float x, float y, float widthUnits) {
+        const auto& s = *SpriteCatalogue::find(sheet);
+        const float scale = widthUnits * unit / static_cast<float>(s.frameWidth);
+        field.drawScaled(painter.frame(s, frame), x * unit - static_cast<float>(s.frameWidth) * scale / 2,
+                         y * unit - static_cast<float>(s.frameHeight) * scale / 2, scale);
+    };
+    // Segment k lies k x 25 units back along the path: down from the head, then off to the right.
+    const Vec2 head{224, 90};
+    for (int k = 9; k >= 1; --k) {
+        const float d = 25.0f * static_cast<float>(k);
+        const Vec2 p = d <= 150 ? head + Vec2{0, d} : head + Vec2{d - 150, 150};
+        put("body", 1, p.x, p.y, 50);
+    }
+    put("head", 3, head.x, head.y, 50);
+    put("frog", 1, 80, 80, 50);
+    put("frog", 6, 400, 60, 50);
+    put("frog", 11, 110, 250, 50);
+    put("frog", 35, 330, 300, 50);
+    put("fire", 5, 390, 170, 63);
+    return field;
+}
+
 struct Item {
     std::string label;
     Color background;
@@ -57,6 +95,9 @@ bool ContactSheet::write(const std::string& path) const {
             items.push_back(std::move(item));
         }
     }
+    Item field{"play field", Color::rgb(101, 202, 0), {}, 1};
+    field.frames.push_back(fieldPreview(painter));
+    items.push_back(std::move(field));
     Item logo{"logo", Color::rgb(0, 0, 0), {}, 480 * kPixelsPerUnit / PictureArt::kLogoWidth};
     logo.frames.push_back(PictureArt::logo(font_));
     items.push_back(std::move(logo));

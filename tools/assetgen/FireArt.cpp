@@ -11,13 +11,13 @@ void FireArt::paint(int frame, Canvas& canvas) {
     const Pen pen(canvas);
     const float t = static_cast<float>(frame - 1) / 9.0f; // 0 at the flash, 1 at the last wisp
     const Vec2 c{16, 16};
-    const float fade = 1.0f - t * t * 0.85f;
+    const float fade = 1.0f - t * t * 0.9f;
     const float outer = 5.0f + 9.5f * std::sqrt(t);
 
     const Color hot = Color::rgb(255, 250, 200);
     const Color flame = Color::rgb(255, 170, 30);
     const Color ember = Color::rgb(230, 60, 20);
-    const Color smoke = Color::rgb(120, 100, 100);
+    const Color smoke = Color::rgb(236, 226, 214); // pale, so the last wisps fade out instead of muddying the grass
     const Color edge = t < 0.6f ? flame.mix(ember, t / 0.6f) : ember.mix(smoke, (t - 0.6f) / 0.4f);
 
     // Sparks flying out.

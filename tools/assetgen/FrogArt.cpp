@@ -44,7 +44,7 @@ Stance stanceOf(FrogArt::Pose pose) {
     switch (pose) {
     case FrogArt::Pose::sit: return {1.0f, 1.0f, 0.0f, 0.0f, 1.0f};
     case FrogArt::Pose::squat: return {1.12f, 0.84f, -0.8f, 0.4f, 1.05f};
-    case FrogArt::Pose::stretch: return {0.88f, 1.12f, 4.5f, 1.0f, 0.65f};
+    case FrogArt::Pose::stretch: return {0.9f, 1.07f, 3.0f, 1.0f, 0.65f};
     case FrogArt::Pose::land: return {1.08f, 0.92f, 0.4f, 0.7f, 1.0f};
     }
     return {1, 1, 0, 0, 1};

@@ -27,26 +27,23 @@ void label(const Pen& pen, const Font& font, const std::string& text, float y) {
     style.lineWidth = 3;
     style.shadowDrop = 0;
     style.gloss = 0.0f;
-    Lettering::draw(pen, font, text, {186, y}, 30, 110, style);
+    Lettering::draw(pen, font, text, {200, y}, 28, 84, style);
 }
 
-// A little snake of four beads heading up, then turned along `turn` (radians, 0 = straight on).
-void miniSnake(const Pen& pen, Vec2 head, float turn) {
-    const Vec2 back{0, 1};
-    Vec2 p = head;
-    Vec2 dir = back.rotated(turn);
+// A little snake heading up; once `turned`, its head has stepped to the right.
+void miniSnake(const Pen& pen, bool turned) {
+    const float step = 14;
+    const Vec2 top{40, 40};
     std::vector<Vec2> beads;
-    for (int i = 0; i < 4; ++i) {
-        beads.push_back(p);
-        p = p + dir * 14;
-        dir = back; // only the head has turned
+    for (int i = turned ? 0 : 1; i <= 3; ++i) {
+        beads.push_back(top + Vec2{0, static_cast<float>(i) * step});
     }
-    for (int i = 3; i >= 1; --i) {
-        SnakeArt::segment(pen.placed(beads[static_cast<std::size_t>(i)] - Vec2{16, 16} * 0.55f, 0.55f));
+    for (auto it = beads.rbegin(); it != beads.rend(); ++it) {
+        SnakeArt::segment(pen.placed(*it - Vec2{16, 16} * 0.55f, 0.55f));
     }
-    const float angle = -turn;
-    const Vec2 centre = beads[0];
-    SnakeArt::head(pen.placed(centre - Vec2{16, 18}.rotated(angle) * 0.6f, 0.6f, angle), SnakeArt::Tongue::none,
+    const Vec2 head = turned ? top + Vec2{step, 0} : top;
+    const float angle = turned ? kPi / 2 : 0.0f; // the head is drawn facing up
+    SnakeArt::head(pen.placed(head - Vec2{16, 18}.rotated(angle) * 0.6f, 0.6f, angle), SnakeArt::Tongue::none,
                    SnakeArt::Face::alive);
 }
 
@@ -56,7 +53,7 @@ void arrowHead(const Pen& pen, Vec2 tip, Vec2 dir, Color c) {
 }
 
 void swipe(const Pen& pen, bool done) {
-    miniSnake(pen, {40, 50}, done ? kPi / 2 : 0);
+    miniSnake(pen, done);
     const float x = done ? 118 : 70;
     // The swipe trail from where the finger came down.
     const Shape trail = shape::segment({66, 58}, {x, 58}, 4);
@@ -66,7 +63,7 @@ void swipe(const Pen& pen, bool done) {
 }
 
 void tap(const Pen& pen, bool done) {
-    miniSnake(pen, {40, 50}, done ? kPi / 2 : 0);
+    miniSnake(pen, done);
     const Vec2 spot{104, 58};
     if (done) {
         for (int i = 0; i < 2; ++i) {
@@ -79,9 +76,13 @@ void tap(const Pen& pen, bool done) {
         HandArt::hand(pen.placed(spot + Vec2{6, -14}, 0.75f, degrees(-12)), false);
     }
     // Curved arrow: each tap turns the snake.
-    pen.fill(shape::arc({40, 50}, 24, -kPi * 0.85f, -kPi * 0.2f, 4), kAccent.withAlpha(done ? 1.0f : 0.5f));
-    arrowHead(pen, Vec2{40, 50} + Vec2{std::cos(-kPi * 0.2f), std::sin(-kPi * 0.2f)} * 24 + Vec2{2, 2},
-              Vec2{0.6f, 0.8f}, kAccent.withAlpha(done ? 1.0f : 0.5f));
+    const Vec2 pivot{36, 40};
+    const float end = -kPi * 0.35f;
+    const Color arrow = kAccent.withAlpha(done ? 1.0f : 0.5f);
+    pen.fill(shape::arc(pivot, 26, -kPi * 0.95f, end, 4), arrow);
+    // The head points along the arc's clockwise tangent at its end.
+    arrowHead(pen, pivot + Vec2{std::cos(end), std::sin(end)} * 26 + Vec2{-std::sin(end), std::cos(end)} * 8,
+              Vec2{-std::sin(end), std::cos(end)}, arrow);
 }
 
 void dpad(const Pen& pen, bool done) {

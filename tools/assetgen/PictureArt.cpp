@@ -61,8 +61,13 @@ Canvas PictureArt::fail() {
     Canvas canvas(kFailWidth, kFailHeight);
     const Pen pen(canvas);
 
+    // A patch of meadow, so the blue snake stands out on the blue board.
+    const Shape meadow = shape::ellipse({256, 300}, {240, 74});
+    pen.fillSoft(shape::moved(meadow, {0, 8}), Color{0, 0, 0, 0.3f}, 12);
+    pen.outlined(meadow, paint::linear({256, 226}, Color::rgb(140, 226, 60), {256, 374}, Color::rgb(70, 170, 20)),
+                 Color::rgb(30, 90, 20), 5);
     // Ground shadow, then the coiled body from the back forward.
-    pen.fillSoft(shape::ellipse({240, 340}, {190, 30}), Color{0, 0, 0, 0.3f}, 20);
+    pen.fillSoft(shape::ellipse({240, 330}, {170, 26}), Color{0, 0.1f, 0, 0.3f}, 16);
     for (int i = 13; i >= 0; --i) {
         const float t = static_cast<float>(i) / 13.0f;
         const float a = kPi * 0.15f + t * kPi * 1.7f;
@@ -87,6 +92,6 @@ Canvas PictureArt::fail() {
                      Color::rgb(120, 70, 0), 3);
     }
     // The toad that did it, smug at the side.
-    FrogArt::creature(pen.placed({356, 176}, 5.0f), FrogArt::Kind::toad, FrogArt::Pose::sit);
+    FrogArt::creature(pen.placed({346, 170}, 4.8f), FrogArt::Kind::toad, FrogArt::Pose::sit);
     return canvas;
 }

@@ -20,18 +20,18 @@ void tongue(const Pen& pen, SnakeArt::Tongue kind) {
         return;
     }
     const bool isLong = kind != SnakeArt::Tongue::short_;
-    const float tipY = isLong ? 0.9f : 3.2f;
+    const float tipY = isLong ? 0.8f : 3.0f;
     float lean = 0;
     if (kind == SnakeArt::Tongue::flickLeft) lean = -1.6f;
     if (kind == SnakeArt::Tongue::flickRight) lean = 1.4f;
-    const Vec2 root{16, 7.5f};
+    const Vec2 root{16, 8.0f};
     const Vec2 fork{16 + lean * 0.6f, tipY + 1.8f};
-    const Shape stem = shape::path({root, {16 + lean * 0.3f, (root.y + fork.y) / 2}, fork}, 0.8f);
-    const float spread = isLong ? 1.6f : 1.1f;
-    const Shape prongs = shape::unite(shape::segment(fork, {fork.x - spread + lean * 0.5f, tipY}, 0.6f),
-                                      shape::segment(fork, {fork.x + spread + lean * 0.5f, tipY}, 0.6f));
+    const Shape stem = shape::path({root, {16 + lean * 0.3f, (root.y + fork.y) / 2}, fork}, 1.0f);
+    const float spread = isLong ? 1.9f : 1.3f;
+    const Shape prongs = shape::unite(shape::segment(fork, {fork.x - spread + lean * 0.5f, tipY}, 0.75f),
+                                      shape::segment(fork, {fork.x + spread + lean * 0.5f, tipY}, 0.75f));
     const Shape all = shape::unite(stem, prongs);
-    pen.fill(shape::grow(all, 0.6f), SnakeArt::kLine);
+    pen.fill(shape::grow(all, 0.5f), SnakeArt::kLine);
     pen.fill(all, kTongue);
 }
 
@@ -58,17 +58,15 @@ void eye(const Pen& pen, Vec2 c, SnakeArt::Face face, float turn) {
 void SnakeArt::head(const Pen& pen, Tongue tongueKind, Face face) {
     tongue(pen, tongueKind);
     // A broad skull that narrows to the snout, slightly low in the frame to leave room for the tongue.
-    const Shape skull = shape::unite(shape::ellipse({16, 19}, {12.2f, 11.6f}), shape::ellipse({16, 14}, {9.8f, 8.2f}));
+    const Shape skull = shape::unite(shape::ellipse({16, 19.5f}, {11.8f, 11.2f}), shape::ellipse({16, 14.5f}, {9.4f, 8.0f}));
     pen.fillSoft(shape::moved(skull, {0.8f, 1.6f}), Color{0, 0.1f, 0.05f, 0.35f}, 2.5f);
     pen.outlined(skull, skinPaint({12, 11}, 20), kLine, 1.3f);
-    // Lighter crown stripe and spots, like the body segments.
-    pen.fill(shape::ellipse({16, 22}, {3.2f, 4.6f}), kSpot.withAlpha(0.55f));
-    pen.fill(shape::circle({9.5f, 24}, 1.4f), kSpot.withAlpha(0.45f));
-    pen.fill(shape::circle({22.5f, 24}, 1.4f), kSpot.withAlpha(0.45f));
+    // The diamond mark of the body segments, on the back of the head.
+    pen.fill(shape::grow(shape::polygon({{16, 20.5f}, {19.5f, 24.5f}, {16, 28.5f}, {12.5f, 24.5f}}), 0.6f), kSpot.withAlpha(0.55f));
     pen.fill(shape::ellipse({11, 11}, {3.2f, 1.8f}), Color{1, 1, 1, 0.35f});
     // Nostrils and rosy cheeks.
-    pen.fill(shape::circle({14.2f, 8.6f}, 0.6f), kLine);
-    pen.fill(shape::circle({17.8f, 8.6f}, 0.6f), kLine);
+    pen.fill(shape::circle({14.3f, 9.2f}, 0.6f), kLine);
+    pen.fill(shape::circle({17.7f, 9.2f}, 0.6f), kLine);
     pen.fillSoft(shape::circle({7.6f, 17.5f}, 1.6f), Color::rgb(255, 130, 170, 0.6f), 2);
     pen.fillSoft(shape::circle({24.4f, 17.5f}, 1.6f), Color::rgb(255, 130, 170, 0.6f), 2);
     const float turn = face == Face::dizzyB ? kPi / 2 : 0.0f;
@@ -76,7 +74,7 @@ void SnakeArt::head(const Pen& pen, Tongue tongueKind, Face face) {
     eye(pen, {21.4f, 13.2f}, face, turn + kPi);
     if (face != Face::alive) {
         // A limp tongue hanging out of the side of the mouth.
-        const Shape limp = shape::path({{18, 7.5f}, {19.5f, 4.5f}, {21.5f, 3.2f}}, 1.0f);
+        const Shape limp = shape::path({{17, 7.5f}, {19, 4.2f}, {21.5f, 3.6f}, {23, 5.6f}}, 1.0f);
         pen.fill(shape::grow(limp, 0.6f), kLine);
         pen.fill(limp, kTongue);
     }

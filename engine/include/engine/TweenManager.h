@@ -53,6 +53,9 @@ public:
 
     // Advances every tween to the clock time `nowMs` (the runtime calls this once per frame).
     void update(double nowMs);
+    // Where new tweens read the time they start from; without one, the time of the last update. The
+    // runtime gives the backend's clock, so a tween started between frames counts from that moment.
+    void setClock(std::function<double()> clock);
     double now() const;
     std::size_t size() const;
 

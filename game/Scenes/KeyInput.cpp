@@ -1,0 +1,32 @@
+#include "Classes/Homes/HomeManager.h"
+#include "Main.h"
+#include "Scenes/Home.h"
+#include "engine/Runtime.h"
+
+namespace game {
+
+homes::HomeManager* findHomeManager() {
+    auto* home = dynamic_cast<Home*>(eng::rt().scenes().find("Home"));
+    return home ? dynamic_cast<homes::HomeManager*>(home->controller()) : nullptr;
+}
+
+nlohmann::json dumpHome() {
+    const homes::HomeManager* manager = findHomeManager();
+    return manager ? manager->dumpState() : nlohmann::json(nullptr);
+}
+
+bool onKey(Key key) {
+    eng::SceneManager& scenes = eng::rt().scenes();
+    // A key during a scene change would act on a screen that is going away.
+    if (scenes.isTransitioning()) {
+        return false;
+    }
+    const std::optional<std::string> current = scenes.currentName();
+    if (current == "Home") {
+        homes::HomeManager* manager = findHomeManager();
+        return manager && manager->onKey(key);
+    }
+    return false;
+}
+
+}  // namespace game
