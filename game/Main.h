@@ -33,10 +33,17 @@ void reportCriticalError(const std::string& prefix, const std::string& message);
 // A key of the desktop keyboard, handed to the scene now shown (the app calls it for every key press).
 // Returns whether the scene did anything with it. The game scene's keys go to its own handler here.
 bool onKey(Key key);
+// A key let go. Only the game scene listens: a held direction key stops steering.
+bool onKeyUp(Key key);
 
 namespace homes {
 class HomeManager;
 }
+namespace games {
+class GameManager;
+}
+// The game controller, once the game scene has been built; null before.
+games::GameManager* findGameManager();
 // The home controller, once the home scene has been built; null before.
 homes::HomeManager* findHomeManager();
 // The "home" group of the state dump, or null before the home scene has been built.

@@ -1,5 +1,8 @@
+#include "Classes/Games/GameKeys.h"
+#include "Classes/Games/GameManager.h"
 #include "Classes/Homes/HomeManager.h"
 #include "Main.h"
+#include "Scenes/Game.h"
 #include "Scenes/Home.h"
 #include "engine/Runtime.h"
 
@@ -26,7 +29,26 @@ bool onKey(Key key) {
         homes::HomeManager* manager = findHomeManager();
         return manager && manager->onKey(key);
     }
+    if (current == "Game") {
+        games::GameManager* manager = findGameManager();
+        return manager && games::onGameKey(*manager, key, true);
+    }
     return false;
+}
+
+games::GameManager* findGameManager() {
+    auto* scene = dynamic_cast<Game*>(eng::rt().scenes().find("Game"));
+    return scene ? dynamic_cast<games::GameManager*>(scene->controller()) : nullptr;
+}
+
+bool onKeyUp(Key key) {
+    eng::SceneManager& scenes = eng::rt().scenes();
+    if (scenes.currentName() != "Game") {
+        return false;
+    }
+    // Let go during a scene change too, so a held direction never sticks.
+    games::GameManager* manager = findGameManager();
+    return manager && games::onGameKey(*manager, key, false);
 }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include "Classes/GameUIs/ScoreBoard.h"
 #include "Classes/Games/ControlManager.h"
 #include "Classes/Games/GameManager.h"
-#include "Classes/Games/KeyInput.h"
 #include "Classes/Games/TileManager.h"
 #include "Classes/Games/UIManager.h"
 #include "Classes/Games/UnitManager.h"
@@ -24,6 +23,8 @@ using games::GameStatus;
 class GameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The advertising question was answered in an earlier run, so the home screen asks nothing.
+        app.writeDocument("optionfile.json", R"({"consent": "consent"})");
         startApp(2024);
         app.run(3700);  // the logo and the fade to the home screen
         ASSERT_EQ(scene(), "Home");
@@ -48,7 +49,7 @@ protected:
 };
 
 TEST_F(GameFlowTest, SteerEatDieByAToadAndReturnHome) {
-    tap(320, 600);
+    tap(320, 900);
     ASSERT_EQ(scene(), "Game");
     EXPECT_EQ(game().status, GameStatus::Doing);
     game().tileManager->rocks.clear();  // a straight run for the test
@@ -63,10 +64,10 @@ TEST_F(GameFlowTest, SteerEatDieByAToadAndReturnHome) {
     app.rt->touch().inject(TouchPhase::Ended, 360, 500);
 
     // Keyboard: held Up steers, its release clears the command.
-    onKey(Key::Up, true);
+    onKey(Key::Up);
     frames(2);
     EXPECT_EQ(snake().arrow, 4);
-    onKey(Key::Up, false);
+    onKeyUp(Key::Up);
     EXPECT_EQ(game().controlManager->arrow, -1);
 
     // Eat a frog set down just ahead of the head.
@@ -103,7 +104,7 @@ TEST_F(GameFlowTest, SteerEatDieByAToadAndReturnHome) {
 
     // The next visit starts a new game on the same controller.
     games::GameManager* first = &game();
-    tap(320, 600);
+    tap(320, 900);
     EXPECT_EQ(&game(), first);
     EXPECT_EQ(game().status, GameStatus::Doing);
     EXPECT_EQ(game().uiManager->scoreBoard->score, 0);
@@ -111,12 +112,12 @@ TEST_F(GameFlowTest, SteerEatDieByAToadAndReturnHome) {
 }
 
 TEST_F(GameFlowTest, KeysOutsideTheGameSceneDoNothing) {
-    onKey(Key::Pause, true);
-    onKey(Key::Left, true);
+    EXPECT_FALSE(onKey(Key::P));
+    EXPECT_FALSE(onKeyUp(Key::Left));
     EXPECT_EQ(scene(), "Home");
-    tap(320, 600);
+    tap(320, 900);
     frames(1);
-    onKey(Key::Pause, true);
+    EXPECT_TRUE(onKey(Key::P));
     EXPECT_EQ(game().status, GameStatus::Pause);
 }
 
