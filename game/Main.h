@@ -44,6 +44,8 @@ class GameManager;
 }
 // The game controller, once the game scene has been built; null before.
 games::GameManager* findGameManager();
+// The "game" group of the state dump, or null before the game scene has been built.
+nlohmann::json dumpGame();
 // The home controller, once the home scene has been built; null before.
 homes::HomeManager* findHomeManager();
 // The "home" group of the state dump, or null before the home scene has been built.

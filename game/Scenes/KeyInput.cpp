@@ -41,6 +41,11 @@ games::GameManager* findGameManager() {
     return scene ? dynamic_cast<games::GameManager*>(scene->controller()) : nullptr;
 }
 
+nlohmann::json dumpGame() {
+    const games::GameManager* manager = findGameManager();
+    return manager ? manager->dumpState() : nlohmann::json(nullptr);
+}
+
 bool onKeyUp(Key key) {
     eng::SceneManager& scenes = eng::rt().scenes();
     if (scenes.currentName() != "Game") {

@@ -49,7 +49,9 @@ protected:
 };
 
 TEST_F(GameFlowTest, SteerEatDieByAToadAndReturnHome) {
+    EXPECT_TRUE(dumpGame().is_null()) << "no game scene yet";
     tap(320, 900);
+    EXPECT_EQ(dumpGame()["status"], "doing");
     ASSERT_EQ(scene(), "Game");
     EXPECT_EQ(game().status, GameStatus::Doing);
     game().tileManager->rocks.clear();  // a straight run for the test
