@@ -123,5 +123,43 @@ TEST_F(GameFlowTest, KeysOutsideTheGameSceneDoNothing) {
     EXPECT_EQ(game().status, GameStatus::Pause);
 }
 
+// Each control mode, as the option board stores it, steers the snake to the right and back up.
+class GameFlowModes : public GameFlowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameFlowModes, TheChosenModeSteersTheSnake) {
+    services::userManager().setOptions("button", GetParam());
+    tap(320, 900);
+    ASSERT_EQ(game().status, GameStatus::Doing);
+    game().tileManager->rocks.clear();  // an open field, whatever the seed laid
+    EXPECT_EQ(game().controlManager->mode, GetParam());
+    EXPECT_EQ(snake().button, GetParam());
+    eng::Touch& touch = app.rt->touch();
+    switch (GetParam()) {
+        case 1:  // swipe right
+            touch.inject(TouchPhase::Began, 200, 500);
+            touch.inject(TouchPhase::Moved, 260, 505);
+            touch.inject(TouchPhase::Ended, 300, 510);
+            break;
+        case 2:  // tap on the right half: a clockwise quarter turn from up
+            tap(500, 500);
+            break;
+        default:  // drag the d-pad right and hold
+            touch.inject(TouchPhase::Began, 200, 500);
+            touch.inject(TouchPhase::Moved, 260, 505);
+            break;
+    }
+    frames(20);
+    EXPECT_EQ(snake().arrow, 1);
+    EXPECT_GT(snake().x, 320);
+    if (GetParam() == 3) {
+        touch.inject(TouchPhase::Ended, 260, 505);
+    }
+    const double x = snake().x;
+    frames(20);
+    EXPECT_GT(snake().x, x) << "the snake goes on in its direction once the finger is up";
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlModes, GameFlowModes, ::testing::Values(1, 2, 3));
+
 }  // namespace
 }  // namespace game::test
