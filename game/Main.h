@@ -30,15 +30,19 @@ void reapplyImmersiveMode();
 // Hands an uncaught error to analytics as "Critical", prefixed, once analytics exists.
 void reportCriticalError(const std::string& prefix, const std::string& message);
 
-// A key of the desktop keyboard, handed to the scene now shown (the app calls it for every key press).
-// Returns whether the scene did anything with it. The game scene's keys go to its own handler here.
-bool onKey(Key key);
-// A key let go. Only the game scene listens: a held direction key stops steering.
-bool onKeyUp(Key key);
+// A key of the desktop keyboard going down (pressed true) or up, handed to the scene now shown; the app
+// calls it for every key event. The home screen acts on presses; the game screen steers with held
+// direction keys and pauses on Pause.
+void onKey(Key key, bool pressed);
 
 namespace homes {
 class HomeManager;
 }
+// The home controller, once the home scene has been built; null before.
+homes::HomeManager* findHomeManager();
+// The "home" group of the state dump, or null before the home scene has been built.
+nlohmann::json dumpHome();
+
 namespace games {
 class GameManager;
 }
@@ -46,9 +50,5 @@ class GameManager;
 games::GameManager* findGameManager();
 // The "game" group of the state dump, or null before the game scene has been built.
 nlohmann::json dumpGame();
-// The home controller, once the home scene has been built; null before.
-homes::HomeManager* findHomeManager();
-// The "home" group of the state dump, or null before the home scene has been built.
-nlohmann::json dumpHome();
 
 }  // namespace game

@@ -18,24 +18,6 @@ nlohmann::json dumpHome() {
     return manager ? manager->dumpState() : nlohmann::json(nullptr);
 }
 
-bool onKey(Key key) {
-    eng::SceneManager& scenes = eng::rt().scenes();
-    // A key during a scene change would act on a screen that is going away.
-    if (scenes.isTransitioning()) {
-        return false;
-    }
-    const std::optional<std::string> current = scenes.currentName();
-    if (current == "Home") {
-        homes::HomeManager* manager = findHomeManager();
-        return manager && manager->onKey(key);
-    }
-    if (current == "Game") {
-        games::GameManager* manager = findGameManager();
-        return manager && games::onGameKey(*manager, key, true);
-    }
-    return false;
-}
-
 games::GameManager* findGameManager() {
     auto* scene = dynamic_cast<Game*>(eng::rt().scenes().find("Game"));
     return scene ? dynamic_cast<games::GameManager*>(scene->controller()) : nullptr;
@@ -46,14 +28,32 @@ nlohmann::json dumpGame() {
     return manager ? manager->dumpState() : nlohmann::json(nullptr);
 }
 
-bool onKeyUp(Key key) {
-    eng::SceneManager& scenes = eng::rt().scenes();
-    if (scenes.currentName() != "Game") {
-        return false;
+void onKey(Key key, bool pressed) {
+    if (!eng::Runtime::exists()) {
+        return;
     }
-    // Let go during a scene change too, so a held direction never sticks.
-    games::GameManager* manager = findGameManager();
-    return manager && games::onGameKey(*manager, key, false);
+    eng::SceneManager& scenes = eng::rt().scenes();
+    const bool onGame = scenes.currentName() == "Game";
+    // A key let go still reaches the game during a scene change, so a held direction never sticks.
+    if (onGame && !pressed) {
+        if (games::GameManager* manager = findGameManager()) {
+            games::onGameKey(*manager, key, false);
+        }
+        return;
+    }
+    // A key pressed during a scene change would act on a screen that is going away.
+    if (scenes.isTransitioning()) {
+        return;
+    }
+    if (scenes.currentName() == "Home" && pressed) {
+        if (homes::HomeManager* manager = findHomeManager()) {
+            manager->onKey(key);
+        }
+    } else if (onGame) {
+        if (games::GameManager* manager = findGameManager()) {
+            games::onGameKey(*manager, key, true);
+        }
+    }
 }
 
 }  // namespace game

@@ -66,10 +66,10 @@ TEST_F(GameFlowTest, SteerEatDieByAToadAndReturnHome) {
     app.rt->touch().inject(TouchPhase::Ended, 360, 500);
 
     // Keyboard: held Up steers, its release clears the command.
-    onKey(Key::Up);
+    onKey(Key::Up, true);
     frames(2);
     EXPECT_EQ(snake().arrow, 4);
-    onKeyUp(Key::Up);
+    onKey(Key::Up, false);
     EXPECT_EQ(game().controlManager->arrow, -1);
 
     // Eat a frog set down just ahead of the head.
@@ -113,13 +113,13 @@ TEST_F(GameFlowTest, SteerEatDieByAToadAndReturnHome) {
     EXPECT_EQ(snake().marks.size(), 5u);
 }
 
-TEST_F(GameFlowTest, KeysOutsideTheGameSceneDoNothing) {
-    EXPECT_FALSE(onKey(Key::P));
-    EXPECT_FALSE(onKeyUp(Key::Left));
+TEST_F(GameFlowTest, ThePauseKeyPausesTheGame) {
+    onKey(Key::Left, true);
+    onKey(Key::Left, false);
     EXPECT_EQ(scene(), "Home");
     tap(320, 900);
     frames(1);
-    EXPECT_TRUE(onKey(Key::P));
+    onKey(Key::Pause, true);
     EXPECT_EQ(game().status, GameStatus::Pause);
 }
 

@@ -99,6 +99,15 @@ TEST(HomeConsent, TrackingAnswersOnIos) {
     }
 }
 
+TEST(HomeConsent, EveryPlatformButIosAsksOnTheBoard) {
+    HomeFixture::Options options;
+    options.platform = "desktop";
+    HomeFixture home(options);
+    ASSERT_NE(home.ui().board(), nullptr);
+    EXPECT_TRUE(home.ui().board()->isVisible);
+    EXPECT_EQ(dynamic_cast<eng::SimulatedTrackingPermission&>(*home.app.rt->plugins().tracking).requestCount(), 0);
+}
+
 TEST(HomeConsent, AStoredAnswerMeansNoQuestionLater) {
     HomeFixture home;
     home.run(500);

@@ -153,13 +153,15 @@ TEST(HomeKeyboard, EnterStartsAGameFromDoingOnly) {
     EXPECT_FALSE(home.home().onKey(Key::Space)) << "Space does nothing on a board";
     home.run(500);
     EXPECT_FALSE(home.home().onKey(Key::N));
-    EXPECT_TRUE(home.home().onKey(Key::Escape));
+    EXPECT_TRUE(home.home().onKey(Key::Pause)) << "Escape";
     home.run(500);
     EXPECT_EQ(home.home().status(), HomeStatus::Doing);
-    EXPECT_TRUE(game::onKey(Key::Enter)) << "the app's key call reaches the home screen";
-    EXPECT_EQ(home.gameVisits(), 1);
-    EXPECT_FALSE(game::onKey(Key::Enter)) << "the game scene is shown now";
-    EXPECT_EQ(home.gameVisits(), 1);
+    game::onKey(Key::Enter, false);
+    EXPECT_EQ(home.gameVisits(), 0) << "a key going up does nothing";
+    game::onKey(Key::Enter, true);
+    EXPECT_EQ(home.gameVisits(), 1) << "the app's key call reaches the home screen";
+    game::onKey(Key::Enter, true);
+    EXPECT_EQ(home.gameVisits(), 1) << "the game scene is shown now";
     EXPECT_EQ(count(home.sounds(), "button1"), 1) << "the close press sounded like a touch";
 }
 

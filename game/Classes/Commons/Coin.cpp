@@ -148,7 +148,8 @@ void Coin::rewardCoin(int amount) {
         rise(*rising);
     }
     eng::TextStyle style;
-    style.text = "+" + std::to_string(amount);
+    style.text = "+";
+    style.text += std::to_string(amount);  // GCC 12 flags "+" + to_string(...) at -O2 (-Wrestrict)
     style.font = meta.font(1);
     style.fontSize = f(unit);
     style.fill = eng::Color{1, 1, 1, 1};

@@ -5,43 +5,29 @@
 
 namespace game::games {
 
-namespace {
-
-// The direction code of a steering key, 0 for any other key.
-int directionOf(Key key) {
+void onGameKey(GameManager& game, Key key, bool pressed) {
+    ControlManager& controls = *game.controlManager;
     switch (key) {
         case Key::Right:
-        case Key::D: return 1;
         case Key::Down:
-        case Key::S: return 2;
         case Key::Left:
-        case Key::A: return 3;
-        case Key::Up:
-        case Key::W: return 4;
-        default: return 0;
-    }
-}
-
-}  // namespace
-
-bool onGameKey(GameManager& game, Key key, bool pressed) {
-    ControlManager& controls = *game.controlManager;
-    if (key == Key::Escape || key == Key::P) {
-        if (pressed) {
-            controls.keyPause();
+        case Key::Up: {
+            // The direction keys are declared in direction-code order: Right 1, Down 2, Left 3, Up 4.
+            const int code = static_cast<int>(key) - static_cast<int>(Key::Right) + 1;
+            if (pressed) {
+                controls.keyArrowDown(code);
+            } else {
+                controls.keyArrowUp(code);
+            }
+            break;
         }
-        return true;
+        case Key::Pause:
+            if (pressed) {
+                controls.keyPause();
+            }
+            break;
+        default: break;
     }
-    const int code = directionOf(key);
-    if (code == 0) {
-        return false;
-    }
-    if (pressed) {
-        controls.keyArrowDown(code);
-    } else {
-        controls.keyArrowUp(code);
-    }
-    return true;
 }
 
 }  // namespace game::games

@@ -96,7 +96,7 @@ bool HomeManager::onKey(Key key) {
             }
             return false;
         case HomeStatus::Option:
-            if (key == Key::Enter || key == Key::Y || key == Key::Escape) {
+            if (key == Key::Enter || key == Key::Y || key == Key::Pause) {
                 return uiManager_->optionBoard().pressButtonNamed("close");
             }
             return false;

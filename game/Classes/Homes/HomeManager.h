@@ -35,9 +35,9 @@ public:
     // Goes to the scene "Game" at once.
     void changeScene();
 
-    // The desktop keyboard: Enter or Space starts a game from "doing"; on an open board Enter or Y
-    // presses "yes" (or "close"), N presses "no", Escape presses "close". Returns whether the key did
-    // anything.
+    // A desktop key press: Enter or Space starts a game from "doing"; on an open board Enter or Y
+    // presses "yes" (or "close"), N presses "no", and Escape (Key::Pause) presses "close" on the option
+    // board. Each goes through the button protocol and its sounds. Returns whether the key did anything.
     bool onKey(Key key);
 
     // The "home" group of the state dump.

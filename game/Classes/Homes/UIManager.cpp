@@ -23,7 +23,7 @@ UIManager::UIManager(HomeManager& owner) : engine_(&owner) {
 }
 
 UIManager::~UIManager() {
-    eng::rt().tweens().cancel(tag);
+    // The loops and the blink hang on these images, so they end with them.
     for (auto& [name, ref] : images_) {
         if (eng::DisplayObject* object = ref.get()) {
             object->removeSelf();
