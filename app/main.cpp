@@ -19,6 +19,7 @@
 
 // The game's entry takes over as soon as it exists; until then a demo shows that the window works.
 #if __has_include("Main.h")
+#include "DesktopKeys.h"
 #include "Main.h"
 #define SNAKE_HAS_GAME 1
 #else
@@ -53,12 +54,17 @@ eng::Settings deploymentSettings(const AppOptions& options) {
     return settings;
 }
 
-void startGame(eng::Runtime& runtime, const AppOptions& options, const PluginChoices& plugins) {
+void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptions& options,
+               const PluginChoices& plugins) {
     installPlugins(runtime, plugins);
 #if SNAKE_HAS_GAME
     (void)runtime;
-    game::startApp(options.seed);
+    game::startApp(options.seed);  // seeds (from the clock without a seed) and sends "start" itself
+    backend.setKeyListener([](const std::string& keyName, bool pressed) {
+        if (const auto key = desktopKey(keyName)) game::onKey(*key, pressed);
+    });
 #else
+    (void)backend;
     buildDemo(runtime);
     if (options.seed) runtime.random().seed(*options.seed);
     runtime.events().dispatchSystem(eng::SystemEvent::Start);
@@ -108,7 +114,7 @@ int runWindow(const AppOptions& options, const PluginChoices& plugins) {
     eng::Runtime runtime(backend, {screen.bundleDir, documents, deploymentSettings(options)});
     // Errors the engine caught in a listener: the game goes on, the player sees nothing, the log tells.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
-    startGame(runtime, options, plugins);
+    startGame(runtime, backend, options, plugins);
     return runLoop(runtime, backend, options);
 }
 

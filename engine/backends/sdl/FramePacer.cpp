@@ -14,8 +14,18 @@ constexpr double kSleepMarginMs = 2;
 constexpr int kQuickFramesBeforeFallback = 30;
 }  // namespace
 
-FramePacer::FramePacer(int framesPerSecond, bool vsync, Clock clock)
-    : frameMs_(1000.0 / std::max(1, framesPerSecond)), vsync_(vsync), clock_(std::move(clock)) {}
+FramePacer::FramePacer(int framesPerSecond, bool vsync, Clock clock, Sleep sleep)
+    : frameMs_(1000.0 / std::max(1, framesPerSecond)), vsync_(vsync), clock_(std::move(clock)), sleep_(std::move(sleep)) {
+    if (!sleep_) {
+        sleep_ = [](double ms) {
+            if (ms >= 1) {
+                SDL_Delay(static_cast<Uint32>(ms));
+            } else {
+                std::this_thread::yield();
+            }
+        };
+    }
+}
 
 void FramePacer::wait() {
     const double now = clock_();
@@ -37,9 +47,9 @@ void FramePacer::wait() {
     } else {
         nextDue_ += frameMs_;
     }
-    double remaining = nextDue_ - clock_();
-    if (remaining > kSleepMarginMs) SDL_Delay(static_cast<Uint32>(remaining - kSleepMarginMs));
-    while (clock_() < nextDue_) std::this_thread::yield();
+    for (double remaining = nextDue_ - now; remaining > 0; remaining = nextDue_ - clock_()) {
+        sleep_(remaining > kSleepMarginMs ? remaining - kSleepMarginMs : 0);
+    }
 }
 
 }  // namespace eng::sdl

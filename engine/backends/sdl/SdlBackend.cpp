@@ -58,6 +58,7 @@ SdlBackend::SdlBackend(Options options)
                     isNear60(mode.refresh_rate, options_.framesPerSecond);
             if (!vsync) SDL_RenderSetVSync(sdlRenderer_.get(), 0);
         }
+        SDL_Log("drawing with %s, %s", info.name ? info.name : "?", vsync ? "paced by vsync" : "paced by sleeping");
     }
     if (!sdlRenderer_) throw std::runtime_error(std::string("no SDL renderer: ") + SDL_GetError());
 
@@ -119,9 +120,15 @@ bool SdlBackend::pollEvents(Touch& touch, Events& events) {
             return false;
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateWindowFit();
-        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-            if (event.key.keysym.sym == SDLK_F11) toggleFullscreen();
-            if (event.key.keysym.sym == SDLK_F12) writeF12Screenshot();
+        if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !event.key.repeat) {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool pressed = event.type == SDL_KEYDOWN;
+            if (key == SDLK_F11 || key == SDLK_F12) {
+                if (pressed && key == SDLK_F11) toggleFullscreen();
+                if (pressed && key == SDLK_F12) writeF12Screenshot();
+            } else if (keyListener_) {
+                keyListener_(SDL_GetKeyName(key), pressed);
+            }
         }
         input_->handle(event, touch, events);
     }

@@ -11,6 +11,16 @@
 namespace eng::sdl {
 namespace {
 
+// The engine names bundle pictures by their path inside the bundle; this renderer loaded them by their
+// full path. Compared without building strings, since it runs for every picture drawn.
+bool isSamePicture(const std::string& loadedPath, const std::string& drawnPath) {
+    if (loadedPath == drawnPath) return true;
+    if (drawnPath.size() >= loadedPath.size()) return false;
+    const std::size_t start = loadedPath.size() - drawnPath.size();
+    return loadedPath[start - 1] == '/' && loadedPath.compare(start, std::string::npos, drawnPath) == 0;
+}
+
+
 // Maps a draw call's local box (0..width, 0..height) to device pixels: anchor, then the object's world
 // transform, then the canvas letterbox, folded into one affine map.
 struct BoxToPixels {
@@ -234,8 +244,10 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
     const auto inner = roundedOutline(inset, inset, w - inset, h - inset, radius - inset, segments);
     const Point centre{w / 2, h / 2};
 
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex>& vertices = vertices_;
+    std::vector<int>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     const SDL_Color fill = toSdl(draw.fill, draw.alpha);
     if (fill.a > 0) {
         appendFan(inner, centre, map, fill, vertices, indices);
@@ -266,8 +278,10 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
     if (draw.texture && draw.texture->id > 0) {
         int id = draw.texture->id;
         // A texture loaded by another renderer (a headless run's screenshot) is found by its path.
-        if (id > static_cast<int>(textures_.size()) || textures_[id - 1].path != draw.texture->path) {
-            id = loadTexture(draw.texture->path).id;
+        if (id > static_cast<int>(textures_.size()) || !isSamePicture(textures_[id - 1].path, draw.texture->path)) {
+            std::filesystem::path path(draw.texture->path);
+            if (path.is_relative()) path = bundleDir_ / path;
+            id = loadTexture(path.string()).id;
         }
         if (id > 0) loaded = &textures_[id - 1];
     }
@@ -288,8 +302,10 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
         width = height = 32;
     }
     const BoxToPixels map(draw, width, height, letterbox_);
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex>& vertices = vertices_;
+    std::vector<int>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     appendQuad(map, 0, 0, width, height, uv, color, vertices, indices);
     submit(texture, vertices, indices, false);
     if (draw.brightness > 0) {
@@ -394,8 +410,10 @@ void SdlRenderer::drawText(const TextDraw& draw) {
     }
     layers.push_back({style.fill, 0, 0});
 
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex>& vertices = vertices_;
+    std::vector<int>& indices = indices_;
+    vertices.clear();
+    indices.clear();
     for (const Layer& layer : layers) {
         const SDL_Color color = toSdl(layer.color, draw.alpha);
         if (color.a == 0) continue;

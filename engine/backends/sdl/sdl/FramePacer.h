@@ -9,9 +9,11 @@ namespace eng::sdl {
 // to sleeping when it does not. Sleeping aims at fixed deadlines so that small overshoots do not add up.
 class FramePacer {
 public:
-    using Clock = std::function<double()>;  // ms
+    using Clock = std::function<double()>;      // ms
+    using Sleep = std::function<void(double)>;  // sleeps about that many ms; 0 just yields
 
-    FramePacer(int framesPerSecond, bool vsync, Clock clock);
+    // Without `sleep`, the thread sleeps through SDL.
+    FramePacer(int framesPerSecond, bool vsync, Clock clock, Sleep sleep = {});
     // Call once per frame, after presenting: returns when the next frame is due.
     void wait();
     bool usesVsync() const { return vsync_; }
@@ -21,6 +23,7 @@ private:
     double frameMs_;
     bool vsync_;
     Clock clock_;
+    Sleep sleep_;
     double nextDue_ = -1;
     double lastWait_ = -1;
     int quickFrames_ = 0;  // consecutive vsync frames that came far too early

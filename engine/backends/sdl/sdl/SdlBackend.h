@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,11 @@ public:
     // screen, F12 screenshot). Returns false once the window is being closed; a touch in progress has
     // then been cancelled and the caller ends the app.
     bool pollEvents(Touch& touch, Events& events);
+    // Keys of the desktop keyboard, by SDL's key name ("Left", "W", "Escape", "Return"), when they go
+    // down (pressed) and up; key repeats are left out, F11 and F12 are the window's own.
+    using KeyListener = std::function<void(const std::string& keyName, bool pressed)>;
+    void setKeyListener(KeyListener listener) { keyListener_ = std::move(listener); }
+
     // Shows the device screen drawn by the last frame in the window, letter-boxed.
     void present();
     // Returns when the next frame is due.
@@ -62,6 +68,7 @@ public:
     SdlRenderer& sdlRenderer() { return *renderer_; }
     SdlInput& input() { return *input_; }
     bool hasWindow() const { return static_cast<bool>(window_); }
+    SDL_Window* window() const { return window_.get(); }  // null off-screen
     const FramePacer& pacer() const { return *pacer_; }
 
     // The user's first preferred language as "ko-KR", or "en-US" when the system names none.
@@ -86,6 +93,7 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<FramePacer> pacer_;
+    KeyListener keyListener_;
 };
 
 }  // namespace eng::sdl

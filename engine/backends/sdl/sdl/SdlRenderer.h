@@ -100,6 +100,9 @@ private:
     std::unordered_map<std::uint64_t, TextEntry> texts_;  // by text object id
     GlyphKey lastMeasuredKey_;
     std::optional<Raster> lastMeasured_;  // the text measured last, so drawing it next needs no second rasterisation
+    // Geometry of the shape being drawn, kept from call to call: a frame draws hundreds of shapes.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
     std::uint64_t frame_ = 0;
     int textRasterisations_ = 0;
     bool ttfReady_ = false;

@@ -1,0 +1,20 @@
+#include "DesktopKeys.h"
+
+#if __has_include("Key.h")
+#include <array>
+#include <utility>
+
+std::optional<game::Key> desktopKey(std::string_view keyName) {
+    using game::Key;
+    static constexpr std::array<std::pair<std::string_view, Key>, 15> kKeys{{
+        {"Right", Key::Right}, {"D", Key::Right},     {"Down", Key::Down},   {"S", Key::Down},
+        {"Left", Key::Left},   {"A", Key::Left},      {"Up", Key::Up},       {"W", Key::Up},
+        {"Escape", Key::Pause}, {"P", Key::Pause},    {"Return", Key::Enter}, {"Keypad Enter", Key::Enter},
+        {"Space", Key::Space}, {"Y", Key::Y},         {"N", Key::N},
+    }};
+    for (const auto& [name, key] : kKeys) {
+        if (name == keyName) return key;
+    }
+    return std::nullopt;
+}
+#endif
