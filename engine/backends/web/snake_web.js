@@ -79,7 +79,8 @@ mergeInto(LibraryManager.library, {
         Module['_snakeweb_on_touch'](phase, p[0], p[1]);
       };
       canvas.addEventListener('pointerdown', function(e) {
-        SW.unlockAudio();
+        // A mouse press lets sound start; a finger counts only once it is lifted.
+        if (e.pointerType === 'mouse') SW.unlockAudio();
         e.preventDefault();
         if (SW.pointerId !== null) return;  // one touch at a time
         if (e.pointerType === 'mouse' && e.button !== 0) return;
@@ -93,7 +94,7 @@ mergeInto(LibraryManager.library, {
       });
       var end = function(phase) {
         return function(e) {
-          SW.unlockAudio();
+          if (phase === 2) SW.unlockAudio();
           if (e.pointerId !== SW.pointerId) return;
           SW.pointerId = null;
           send(phase, e);
@@ -124,7 +125,8 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Browsers let sound start only from a user gesture; the first touch or key makes the context.
+    // Browsers let sound start only from a user gesture (a key, a click, a finger lifted); the first
+    // one makes the context, and one after the page was hidden resumes it.
     unlockAudio: function() {
       var Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
