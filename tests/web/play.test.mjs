@@ -100,6 +100,17 @@ try {
   await page.goto(url);
   const first = await waitFor('the game to start', () => true);
   assert.equal(first.scene, 'Logo', 'the first screen is the logo');
+  // The logo fades in from 500 ms to 1000 ms and is shown until 3200 ms.
+  const logo = await waitFor('the logo faded in', (s) => s.clock >= 1300);
+  assert.equal(logo.scene, 'Logo');
+  const lit = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++count;
+    return count / (pixels.length / 4);
+  });
+  assert.ok(lit > 0.01, `the logo is drawn (${(lit * 100).toFixed(1)}% of the screen lit)`);
   await page.screenshot({ path: path.join(shotsDir, 'logo.png') });
 
   step('consent board');
@@ -188,6 +199,7 @@ try {
   assert.equal(again.coin.count, saved.coin, 'the coin counter shows the saved coins');
   assert.equal(again.best.count, saved.best, 'the best-score label shows the saved best score');
 
+  assert.deepEqual(back.errors, [], 'the game reported no errors');
   assert.deepEqual(problems, [], 'no console errors');
   step(`passed; screenshots in ${shotsDir}`);
 } catch (error) {
