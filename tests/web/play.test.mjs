@@ -159,9 +159,11 @@ try {
   step('a game with swipes');
   await tap(320, 320);
   await waitFor('the game', (s) => s.scene === 'Game' && s.game?.status === 'doing');
-  const swipes = [[150, 0], [0, 150], [-150, 0], [0, -150]];
-  for (const [dx, dy] of swipes) {
+  // Right, down, left, up: direction codes 1 to 4.
+  const swipes = [[150, 0, 1], [0, 150, 2], [-150, 0, 3], [0, -150, 4]];
+  for (const [dx, dy, arrow] of swipes) {
     await swipe(320, 320, 320 + dx, 320 + dy);
+    await waitFor(`the snake heading ${arrow}`, (s) => s.game.snake?.arrow === arrow, { timeoutMs: 3000 });
     await page.waitForTimeout(400);
   }
   const playing = await state();
