@@ -201,6 +201,21 @@ try {
   assert.equal(again.coin.count, saved.coin, 'the coin counter shows the saved coins');
   assert.equal(again.best.count, saved.best, 'the best-score label shows the saved best score');
 
+
+  step('a wider window letter-boxes the phone screen and still takes touches');
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await page.waitForTimeout(200);
+  const box = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, pixels: canvas.width };
+  });
+  assert.ok(Math.abs(box.height - 720) < 1 && Math.abs(box.width - 720 * 390 / 844) < 1, `portrait screen ${JSON.stringify(box)}`);
+  assert.ok(Math.abs(box.left - (1280 - box.width) / 2) < 1, 'centred');
+  assert.equal(box.pixels, Math.round(box.width * 2), 'as many pixels as it covers');
+  await tap(left + 2.1 * b, yH);  // the option button, where it is now
+  await waitFor('the option board in the wide window', (s) => s.home.status === 'option');
+
   assert.deepEqual(back.errors, [], 'the game reported no errors');
   assert.deepEqual(problems, [], 'no console errors');
   step(`passed; screenshots in ${shotsDir}`);
