@@ -64,13 +64,14 @@ Recorded recordWindow(const e2e::TempFolder& dir, const std::string& data, const
     return r;
 }
 
-json replay(const e2e::TempFolder& dir, const std::string& name, int& status) {
+// Replays the recording headless and compares its final dump with the window's.
+void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::string& name, const json& windowDump) {
     const auto out = dir / (name + "-replay.json");
     const auto run = e2e::runSnake({"--headless", "--replay", (dir / (name + ".txt")).string(), "--dump-at-exit",
                                     out.string()});
-    status = run.exitStatus;
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
-    return run.exitStatus == 0 ? json::parse(e2e::readFile(out)) : json();
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const json replayed = json::parse(e2e::readFile(out));
+    EXPECT_EQ(replayed, windowDump) << json::diff(windowDump, replayed).dump(1);
 }
 
 std::set<std::string> frameLengths(const std::string& recording) {
@@ -99,10 +100,7 @@ TEST(RecordReplay, WindowRunOnTheRealClockReplaysHeadlessToTheSameDump) {
     EXPECT_FALSE(window.dump["sounds"].empty());
     EXPECT_FALSE(window.dump["analytics"].empty());
 
-    int status = -1;
-    const json replayed = replay(dir, "session", status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(replayed, window.dump) << json::diff(window.dump, replayed).dump(1);
+    expectReplayGivesTheWindowsDump(dir, "session", window.dump);
 }
 
 TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
@@ -113,10 +111,7 @@ TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
     ASSERT_EQ(second.run.exitStatus, 0) << second.run.err;
     EXPECT_NE(second.recording.find("\n# file \"optionfile.json\" "), std::string::npos);
 
-    int status = -1;
-    const json replayed = replay(dir, "second", status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(replayed, second.dump) << json::diff(second.dump, replayed).dump(1);
+    expectReplayGivesTheWindowsDump(dir, "second", second.dump);
 }
 
 TEST(RecordReplay, AFileThatIsNoRecordingIsRefused) {
