@@ -46,7 +46,5 @@ class GameManager;
 }
 // The game controller, once the game scene has been built; null before.
 games::GameManager* findGameManager();
-// The "game" group of the state dump, or null before the game scene has been built.
-nlohmann::json dumpGame();
 
 }  // namespace game

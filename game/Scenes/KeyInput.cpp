@@ -18,11 +18,6 @@ games::GameManager* findGameManager() {
     return scene ? dynamic_cast<games::GameManager*>(scene->controller()) : nullptr;
 }
 
-nlohmann::json dumpGame() {
-    const games::GameManager* manager = findGameManager();
-    return manager ? manager->dumpState() : nlohmann::json(nullptr);
-}
-
 void onKey(Key key, bool pressed) {
     if (!eng::Runtime::exists()) {
         return;

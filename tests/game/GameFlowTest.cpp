@@ -49,9 +49,10 @@ protected:
 };
 
 TEST_F(GameFlowTest, SteerEatDieByAToadAndReturnHome) {
-    EXPECT_TRUE(dumpGame().is_null()) << "no game scene yet";
+    EXPECT_EQ(findGameManager(), nullptr) << "no game scene yet";
     tap(320, 900);
-    EXPECT_EQ(dumpGame()["status"], "doing");
+    ASSERT_NE(findGameManager(), nullptr);
+    EXPECT_EQ(findGameManager()->dumpState()["status"], "doing");
     ASSERT_EQ(scene(), "Game");
     EXPECT_EQ(game().status, GameStatus::Doing);
     game().tileManager->rocks.clear();  // a straight run for the test

@@ -42,7 +42,7 @@ public:
     Point getNextPos(double x, double y, int code, double step = 1) const;
 
     // The "game" group of the state dump.
-    nlohmann::json dumpState() const;
+    nlohmann::json dumpState() const override;
 
     eng::Group& baseGroup;
     eng::Group& tileGroup;
