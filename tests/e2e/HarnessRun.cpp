@@ -63,7 +63,6 @@ RunResult runSnake(const std::vector<std::string>& args) {
     TempFolder scratch;
     const auto outFile = scratch / "out.txt";
     const auto errFile = scratch / "err.txt";
-
     std::vector<std::string> argv{SNAKE_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
 
