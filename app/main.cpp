@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "BotOptions.h"
 #include "BundleLocation.h"
 #include "CommandLine.h"
 #include "Config.h"
@@ -263,6 +264,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
 struct AllOptions {
     AppOptions app;
     HeadlessOptions headless;
+    BotOptions bot;
     PluginChoices plugins;
     CommandLine commandLine;
 
@@ -270,6 +272,7 @@ struct AllOptions {
         app.addTo(commandLine);
         plugins.addTo(commandLine);
         headless.addTo(commandLine);
+        bot.addTo(commandLine);
     }
     AllOptions(const AllOptions&) = delete;  // the command line writes into these very members
     AllOptions& operator=(const AllOptions&) = delete;
@@ -303,7 +306,8 @@ int main(int argc, char** argv) {
         error = "--record and --drive are for the window, not --headless";
     }
     if (!error) error = options.validate();
-    if (!error) error = headless.validate();
+    if (!error) error = headless.validate(all.bot.minutes.has_value());
+    if (!error) error = all.bot.validate(headless);
     if (error) {
         std::cerr << "snake: " << *error << "\n" << commandLine.usage("snake");
         return 2;
@@ -314,6 +318,7 @@ int main(int argc, char** argv) {
     }
     if (headless.headless) {
         try {
+            if (all.bot.minutes) return runBot(options, all.bot, plugins);
             return runHeadless(options, headless, plugins, replay ? &*replay : nullptr);
         } catch (const std::exception& e) {
             std::cerr << "snake: " << e.what() << "\n";
