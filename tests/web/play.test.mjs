@@ -181,6 +181,7 @@ try {
   await tap(320 + L.aw / 2 - 44, top + 44);  // the advertisement's close button
   const rewarded = await waitFor('the reward and the board unlocked',
     (s) => !s.ads.overlay && s.files['gamefile.json'].coin === coinsBefore + 50 && s.game.boards?.pause?.isCompleted);
+  await page.screenshot({ path: path.join(shotsDir, 'pause.png') });
   await tap(Ax, Ab - 0.25 * B);  // "no": leave the game
   const back = await waitFor('the home screen after the game', (s) => s.scene === 'Home' && s.home?.status === 'doing');
   const saved = back.files['gamefile.json'];
