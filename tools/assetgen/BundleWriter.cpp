@@ -1,5 +1,6 @@
 #include "BundleWriter.h"
 
+#include "HiResWriter.h"
 #include "Mp3Encoder.h"
 #include "PictureArt.h"
 #include "ScriptText.h"
@@ -72,5 +73,5 @@ bool BundleWriter::writeTexts(const std::string& outDir) const {
 }
 
 bool BundleWriter::write(const std::string& outDir) const {
-    return writeImages(outDir) && writeSounds(outDir) && writeTexts(outDir);
+    return writeImages(outDir) && HiResWriter(font_).write(outDir) && writeSounds(outDir) && writeTexts(outDir);
 }
