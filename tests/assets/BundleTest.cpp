@@ -189,15 +189,12 @@ TEST_P(DenseVariantTest, IsTheSameDrawingAtExactlyFourTimesThePixels) {
     EXPECT_LT(meanDifference, 4.0) << "mean difference per channel, of 255";
 }
 
-TEST_P(DenseVariantTest, HasArtInExactlyTheFramesOfTheBaseSheet) {
-    const SpriteCatalogue::Sheet* sheet = nullptr;
-    for (const auto& s : SpriteCatalogue::sheets()) {
-        if (s.image == GetParam()) sheet = &s;
-    }
-    if (sheet == nullptr) GTEST_SKIP() << "a single picture, not a sheet";
+TEST_P(SheetTest, DenseVariantHasArtInExactlyTheFramesOfTheBaseSheet) {
+    const auto* sheet = SpriteCatalogue::find(GetParam());
+    ASSERT_NE(sheet, nullptr);
     Image base, dense;
-    ASSERT_TRUE(base.load(kBundle + "/" + GetParam()));
-    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(GetParam())));
+    ASSERT_TRUE(base.load(kBundle + "/" + sheet->image));
+    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image)));
     ASSERT_EQ(dense.width, base.width * 4);
     const int columns = base.width / sheet->frameWidth;
     for (int frame = 1; frame <= sheet->frameCount; ++frame) {
