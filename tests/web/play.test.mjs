@@ -3,7 +3,7 @@
 // the pause board with its rewarded advertisement, leaving the game; then a reload keeps the answer,
 // the coins and the best score. Any console error fails the test.
 //
-//   node play.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
+//   node play.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR] [--dpr 2]
 import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -15,6 +15,8 @@ const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) => (arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs), []));
 const siteDir = path.resolve(args.dir ?? 'build-web');
 const chromiumPath = args.chromium ?? '/usr/bin/chromium';
+// Device pixels per CSS pixel: 2 draws the base art, 3 (above 1.5 pixels per canvas unit) its dense variants.
+const pixelRatio = Number(args.dpr ?? 2);
 const shotsDir = path.resolve(args.shots ?? path.join(siteDir, 'screenshots'));
 fs.mkdirSync(shotsDir, { recursive: true });
 
@@ -46,7 +48,7 @@ const context = await chromium.launchPersistentContext(profile, {
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
          '--disable-component-update', '--disable-sync'],
   viewport: { width: 390, height: 844 },
-  deviceScaleFactor: 2,
+  deviceScaleFactor: pixelRatio,
   isMobile: true,
   hasTouch: true,
   locale: 'en-US',
@@ -213,7 +215,7 @@ try {
   });
   assert.ok(Math.abs(box.height - 720) < 1 && Math.abs(box.width - 720 * 390 / 844) < 1, `portrait screen ${JSON.stringify(box)}`);
   assert.ok(Math.abs(box.left - (1280 - box.width) / 2) < 1, 'centred');
-  assert.equal(box.pixels, Math.round(box.width * 2), 'as many pixels as it covers');
+  assert.equal(box.pixels, Math.round(box.width * pixelRatio), 'as many pixels as it covers');
   await tap(left + 2.1 * b, yH);  // the option button, where it is now
   await waitFor('the option board in the wide window', (s) => s.home.status === 'option');
 

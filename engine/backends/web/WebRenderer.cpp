@@ -80,7 +80,7 @@ void WebRenderer::drawImage(const ImageDraw& draw) {
     double width = draw.width, height = draw.height;
     if (loaded && (source.w <= 0 || source.h <= 0)) {
         if (draw.frame != 0) return;  // a sheet frame that does not exist shows nothing
-        source = {0, 0, draw.texture->width, draw.texture->height};
+        source = {0, 0, draw.texture->pixelWidth(), draw.texture->pixelHeight()};
     }
     if (!loaded && (width <= 0 || height <= 0)) {
         // A picture that never loaded has no size of its own; show the placeholder at a size one notices.

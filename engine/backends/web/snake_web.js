@@ -8,7 +8,7 @@ mergeInto(LibraryManager.library, {
     ctx: null,
     dpr: 1,
     deviceCssW: 1, deviceCssH: 1,  // the device screen in CSS pixels, fixed at start
-    images: [null],                 // texture id n is images[n]
+    images: [null],                 // texture id n is images[n]: {image, width, height}
     silhouettes: [],                // white copies for the brightness pass, made on first use
     tinted: null,                   // "id:r,g,b" -> multiplied copy, only for tinted draws (a Map)
     placeholder: null,
@@ -238,7 +238,7 @@ mergeInto(LibraryManager.library, {
 
     silhouette: function(id) {
       if (!SW.silhouettes[id]) {
-        var image = SW.images[id];
+        var image = SW.images[id].image;
         var c = document.createElement('canvas');
         c.width = image.width;
         c.height = image.height;
@@ -258,7 +258,7 @@ mergeInto(LibraryManager.library, {
       var key = id + ':' + r + ',' + g + ',' + b;
       var copy = SW.tinted.get(key);
       if (!copy) {
-        var image = SW.images[id];
+        var image = SW.images[id].image;
         copy = document.createElement('canvas');
         copy.width = image.width;
         copy.height = image.height;
@@ -372,17 +372,36 @@ mergeInto(LibraryManager.library, {
   snakeweb_ready__deps: ['$SW'],
   snakeweb_ready: function() { return SW.ready; },
 
+  // The size comes from the PNG header at once; the picture itself is decoded in the background
+  // (only the pictures the game asks for, so a dense variant costs memory only where it is used) and
+  // draws from the frame its pixels are ready.
   snakeweb_load_image__deps: ['$SW'],
   snakeweb_load_image: function(pathPtr, out) {
     var path = PATH_FS.resolve(UTF8ToString(pathPtr));
-    var image = Module['preloadedImages'] && Module['preloadedImages'][path];
-    if (!image) {
+    var bytes;
+    try { bytes = FS.readFile(path); } catch (err) {
       console.warn('picture not in the bundle: ' + path);
       return 0;
     }
-    SW.images.push(image);
-    HEAP32[(out >> 2) + 0] = image.width;
-    HEAP32[(out >> 2) + 1] = image.height;
+    // A PNG starts with its signature and the IHDR chunk: width and height, big-endian, at 16 and 20.
+    var png = bytes.length >= 24 && bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47;
+    if (!png) {
+      console.warn('not a PNG picture: ' + path);
+      return 0;
+    }
+    var word = function(at) {
+      return ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
+    };
+    var entry = {image: null, width: word(16), height: word(20)};
+    SW.images.push(entry);
+    var url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+    var image = new Image();
+    var done = function() { entry.image = image; URL.revokeObjectURL(url); };
+    var failed = function() { console.warn('cannot decode picture ' + path); URL.revokeObjectURL(url); };
+    image.src = url;
+    if (image.decode) image.decode().then(done, failed); else { image.onload = done; image.onerror = failed; }
+    HEAP32[(out >> 2) + 0] = entry.width;
+    HEAP32[(out >> 2) + 1] = entry.height;
     return SW.images.length - 1;
   },
 
@@ -447,7 +466,9 @@ mergeInto(LibraryManager.library, {
     if (alpha <= 0) return;
     ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
     ctx.globalAlpha = Math.min(1, alpha);
-    var image = id > 0 ? SW.images[id] : null;
+    var entry = id > 0 ? SW.images[id] : null;
+    if (entry && !entry.image) return;  // still being decoded
+    var image = entry && entry.image;
     if (!image) {
       ctx.imageSmoothingEnabled = false;
       ctx.drawImage(SW.placeholder, 0, 0, p[6], p[7]);

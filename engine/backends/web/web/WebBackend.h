@@ -32,6 +32,7 @@ public:
     AudioDevice& audio() override { return audio_; }
     DeviceInfo deviceInfo() const override { return device_; }
     double nowMs() override;
+    double pixelsPerUnit() const override { return renderer_.letterbox().scale; }
 
     // True once the saved files have been read from the browser's storage and the font is loaded;
     // the game must not start before.

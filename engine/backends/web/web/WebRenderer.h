@@ -8,8 +8,8 @@
 namespace eng::web {
 
 // Draws the engine's draw calls on the page's canvas with Canvas 2D: the canvas is the device screen,
-// and the 640 x 640 canvas of the game is letter-boxed onto it. Pictures come decoded from the
-// preloaded bundle; texts are drawn each frame with the bundle font, loaded as a web font.
+// and the 640 x 640 canvas of the game is letter-boxed onto it. Pictures are decoded from the
+// bundle as they are asked for; texts are drawn each frame with the bundle font, loaded as a web font.
 class WebRenderer : public Renderer {
 public:
     WebRenderer(int pixelWidth, int pixelHeight, Insets safeInsets);
