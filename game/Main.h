@@ -31,8 +31,8 @@ void reapplyImmersiveMode();
 void reportCriticalError(const std::string& prefix, const std::string& message);
 
 // A key of the desktop keyboard going down (pressed true) or up, handed to the scene now shown; the app
-// calls it for every key event. The home screen acts on presses; the game scene's handler belongs here
-// beside it.
+// calls it for every key event. The home screen acts on presses; the game screen steers with held
+// direction keys and pauses on Pause.
 void onKey(Key key, bool pressed);
 
 namespace homes {
@@ -40,5 +40,11 @@ class HomeManager;
 }
 // The home controller, once the home scene has been built; null before.
 homes::HomeManager* findHomeManager();
+
+namespace games {
+class GameManager;
+}
+// The game controller, once the game scene has been built; null before.
+games::GameManager* findGameManager();
 
 }  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace game::games {
+
+// The game controller's phases. Each prints as its documented word, so dumps and analytics keep the
+// same vocabulary; a status outside this list cannot be set.
+enum class GameStatus { None, Wait, Ready, Doing, Pause, Resume, Fail, Result, Continue, Change, EndGame, Ads };
+
+// "none", "wait", "ready", "doing", "pause", "resume", "fail", "result", "continue", "change",
+// "endGame", "ads"
+const char* toString(GameStatus status);
+
+}  // namespace game::games

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace game::units {
+
+// Something that moves on the play field: the unit manager updates it every frame of play and drops
+// it, after `clearSelf`, on the first pass that finds `isAlive` false.
+class Unit {
+public:
+    virtual ~Unit() = default;
+    virtual void update(double elapsedMs) = 0;
+    // Removes the unit's images.
+    virtual void clearSelf() = 0;
+
+    bool isAlive = true;
+};
+
+}  // namespace game::units

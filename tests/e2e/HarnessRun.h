@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace e2e {
+
+// What a run of the snake binary left behind.
+struct RunResult {
+    int exitStatus = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+    // Every JSON document the run wrote to standard output (`dump -`), in order.
+    std::vector<nlohmann::json> dumps() const;
+};
+
+// A fresh folder for one test (documents folder, scripts, pictures), removed at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs `snake --headless <args> --script <file holding script>` and waits for it.
+RunResult runHeadless(const std::vector<std::string>& args, const std::string& script);
+
+// The script lines that take a fresh install from the logo to the home screen, consent answered "yes",
+// on a phone-shaped device (the "yes" button's place).
+std::string toHomeWithConsent();
+
+void writeFile(const std::filesystem::path& file, const std::string& text);
+std::string readFile(const std::filesystem::path& file);
+
+}  // namespace e2e

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HarnessRun.h"
+
+namespace {
+
+using e2e::runHeadless;
+using nlohmann::json;
+
+// The single dump of a run that must succeed.
+json onlyDump(const e2e::RunResult& run) {
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const auto dumps = run.dumps();
+    EXPECT_EQ(dumps.size(), 1u) << run.out;
+    return dumps.empty() ? json() : dumps.front();
+}
+
+void expectNear(const json& actual, const std::vector<double>& expected, const std::string& what) {
+    ASSERT_TRUE(actual.is_array()) << what;
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(actual[i].get<double>(), expected[i], 0.005) << what << "[" << i << "]";
+    }
+}
+
+TEST(Harness, LogoThenTheTenServicesThenHome) {
+    e2e::TempFolder data;
+    const auto run = runHeadless({"--seed", "1", "--data", data.path().string()},
+                                 "wait 1000\ndump -\nwait 2300\ndump -\nwait 600\ndump -\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 3u);
+
+    EXPECT_EQ(dumps[0]["scene"], "Logo");
+    EXPECT_EQ(dumps[0]["registry"], json::array());
+    EXPECT_EQ(dumps[0]["layout"], nullptr);
+
+    // 3300 ms: the services exist and the fade to home has begun.
+    const json keys = {"metaManager", "spriteManager", "propertyManager", "userManager", "soundManager",
+                       "gameAnalytics", "adsManager", "coin", "best", "cover"};
+    EXPECT_EQ(dumps[1]["registry"], keys);
+    EXPECT_EQ(dumps[1]["scene"], "Home");
+
+    EXPECT_EQ(dumps[2]["clock"], 3900.0);
+    EXPECT_EQ(dumps[2]["scene"], "Home");
+    EXPECT_EQ(dumps[2]["registry"], keys);
+    EXPECT_EQ(dumps[2]["home"]["status"], "consent");  // a fresh install asks first
+    EXPECT_EQ(dumps[2]["coin"], (json{{"count", 0}, {"target", 0}}));
+    EXPECT_EQ(dumps[2]["best"], (json{{"count", 0}}));
+}
+
+TEST(Harness, LayoutOfThreeDevices) {
+    struct Case {
+        std::vector<std::string> device;
+        const char* mode;
+        double aw, ah, sh, tileSize, unitSize;
+        std::vector<double> map;
+    };
+    const Case cases[] = {
+        {{"--device", "phone"}, "phone", 640, 1280, 1280, 64, 50, {320, 320, 640, 896, 0, -128, 640, 768}},
+        {{"--device", "tablet"}, "pad", 640, 853.33, 853.33, 49.52, 38.69,
+         {320, 320, 495.24, 693.33, 72.38, -26.67, 567.62, 666.67}},
+        // One pixel per canvas unit: visible 640 x 1200, 50 units of bars above and below.
+        {{"--device", "640x1200", "--safe-insets", "50,50,0,0"}, "pad", 640, 1200, 1100, 74.29, 58.04,
+         {320, 320, 742.86, 1040, -51.43, -200, 691.43, 840}},
+    };
+    for (const auto& c : cases) {
+        auto args = c.device;
+        args.insert(args.end(), {"--seed", "1"});
+        const json layout = onlyDump(runHeadless(args, "wait 3300\ndump -\n"))["layout"];
+        ASSERT_TRUE(layout.is_object()) << c.device[1];
+        EXPECT_EQ(layout["mode"], c.mode) << c.device[1];
+        EXPECT_NEAR(layout["aw"].get<double>(), c.aw, 0.005);
+        EXPECT_NEAR(layout["ah"].get<double>(), c.ah, 0.005);
+        EXPECT_NEAR(layout["sh"].get<double>(), c.sh, 0.005);
+        EXPECT_NEAR(layout["tileSize"].get<double>(), c.tileSize, 0.005);
+        EXPECT_NEAR(layout["unitSize"].get<double>(), c.unitSize, 0.005);
+        expectNear(layout["pos"]["map"], c.map, c.device[1] + " pos.map");
+    }
+}
+
+TEST(Harness, FirstStartWritesTheFourSaveFiles) {
+    e2e::TempFolder data;
+    const json files =
+        onlyDump(runHeadless({"--seed", "1", "--data", data.path().string(), "--lang", "ko-KR"}, "wait 3300\ndump -\n"))
+            ["files"];
+    EXPECT_EQ(files["optionfile.json"]["button"], 3);
+    EXPECT_EQ(files["optionfile.json"]["sound"], true);
+    EXPECT_EQ(files["optionfile.json"]["lang"], 2);  // Korean device
+    EXPECT_FALSE(files["optionfile.json"].contains("consent"));
+    EXPECT_EQ(files["versionfile.json"], json::array({"1.0.0"}));
+    EXPECT_EQ(files["gamefile.json"]["adsCount"], 7);
+    EXPECT_EQ(files["gamefile.json"]["coin"], 0);
+    EXPECT_EQ(files["gamefile.json"]["best"], 0);
+    ASSERT_EQ(files["mapfile.json"].size(), 20u);
+    EXPECT_EQ(files["mapfile.json"][0], json::array({1, 0}));
+    EXPECT_EQ(files["mapfile.json"][19], json::array({0, 0}));
+    for (const char* name : {"optionfile.json", "versionfile.json", "gamefile.json", "mapfile.json"}) {
+        EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+    }
+}
+
+TEST(Harness, SameSeedDataAndScriptGiveTheSameDump) {
+    const std::string script = e2e::toHomeWithConsent() + "tap 320 900\nwait 3000\ndump -\n";
+    std::string first;
+    for (int i = 0; i < 2; ++i) {
+        e2e::TempFolder data;  // each run starts from its own fresh install, at the same place
+        const auto dataDir = std::filesystem::temp_directory_path() / "snake-e2e-determinism";
+        std::filesystem::remove_all(dataDir);
+        const auto run = runHeadless({"--seed", "42", "--data", dataDir.string()}, script);
+        std::filesystem::remove_all(dataDir);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        ASSERT_FALSE(run.out.empty());
+        if (i == 0) {
+            first = run.out;
+        } else {
+            EXPECT_EQ(run.out, first);
+        }
+    }
+}
+
+TEST(Harness, MalformedScriptIsRefusedBeforeAnythingRuns) {
+    e2e::TempFolder data;
+    const auto run = runHeadless({"--data", data.path().string()}, "wait 4000\ndump -\ntouch began 1\n");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.err.find("script line 3: "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(data.path()));  // no save file: the game never started
+}
+
+TEST(Harness, AdCloseWithNoAdvertisementStopsTheRun) {
+    const auto run = runHeadless({"--seed", "1"}, "wait 100\nad close\ndump -\n");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.err.find("script line 2: no advertisement is showing"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+}
+
+TEST(Harness, ScreenshotWritesAPicture) {
+    e2e::TempFolder scratch;
+    const auto picture = scratch / "home.png";
+    const auto run = runHeadless({"--seed", "1", "--device", "square"}, "wait 3300\nscreenshot " + picture.string() + "\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string png = e2e::readFile(picture);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+}  // namespace
