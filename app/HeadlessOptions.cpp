@@ -1,7 +1,7 @@
 #include "HeadlessOptions.h"
 
 void HeadlessOptions::addTo(CommandLine& commandLine) {
-    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script)",
+    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script or --bot)",
                         [this] { headless = true; });
     commandLine.addOption("--script", "FILE", "with --headless: the commands to play ('-' = standard input)",
                           [this](const std::string& value) -> std::optional<std::string> {
@@ -11,8 +11,8 @@ void HeadlessOptions::addTo(CommandLine& commandLine) {
                           });
 }
 
-std::optional<std::string> HeadlessOptions::validate() const {
+std::optional<std::string> HeadlessOptions::validate(bool otherDriver) const {
     if (script && !headless) return "--script needs --headless";
-    if (headless && !script) return "--headless needs --script FILE";
+    if (headless && !script && !otherDriver) return "--headless needs --script FILE or --bot MINUTES";
     return std::nullopt;
 }

@@ -11,5 +11,6 @@ struct HeadlessOptions {
     std::optional<std::filesystem::path> script;  // "-" reads standard input
 
     void addTo(CommandLine& commandLine);
-    std::optional<std::string> validate() const;
+    // `otherDriver`: something else (the bot) plays the run, so no script is needed.
+    std::optional<std::string> validate(bool otherDriver = false) const;
 };

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "AppOptions.h"
+#include "BotOptions.h"
 #include "HeadlessOptions.h"
 #include "PlatformPlugins.h"
 
 // Plays a script on the headless backend: checks the whole script first (exit 2 and nothing run when a
 // line is malformed), then starts the game and runs it. Returns the exit status.
 int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins);
+
+// Lets the bot play for the given game time on the headless backend, then prints its summary as one
+// JSON line. Returns the exit status.
+int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugins);

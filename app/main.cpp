@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "BotOptions.h"
 #include "BundleLocation.h"
 #include "CommandLine.h"
 #include "Config.h"
@@ -125,15 +126,18 @@ int runWindow(const AppOptions& options, const PluginChoices& plugins) {
 int main(int argc, char** argv) {
     AppOptions options;
     HeadlessOptions headless;
+    BotOptions bot;
     PluginChoices plugins;
     CommandLine commandLine;
     options.addTo(commandLine);
     plugins.addTo(commandLine);
     headless.addTo(commandLine);
+    bot.addTo(commandLine);
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto error = commandLine.parse(args);
     if (!error) error = options.validate();
-    if (!error) error = headless.validate();
+    if (!error) error = headless.validate(bot.minutes.has_value());
+    if (!error) error = bot.validate(headless);
     if (error) {
         std::cerr << "snake: " << *error << "\n" << commandLine.usage("snake");
         return 2;
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
     }
     if (headless.headless) {
         try {
+            if (bot.minutes) return runBot(options, bot, plugins);
             return runHeadless(options, headless, plugins);
         } catch (const std::exception& e) {
             std::cerr << "snake: " << e.what() << "\n";
