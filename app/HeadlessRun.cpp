@@ -14,6 +14,7 @@
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"
+#include "harness/Invariants.h"
 #include "harness/ScriptRunner.h"
 #include "harness/StateDump.h"
 #include "headless/HeadlessBackend.h"
@@ -168,7 +169,15 @@ int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugi
                             [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t seed,
                                 const std::filesystem::path&) {
                                 harness::Bot player(backend, runtime, seed);
-                                std::cout << player.play(*bot.minutes).toJson().dump() << std::endl;
-                                return 0;
+                                player.setExtremeTouches(bot.extremeTouches);
+                                std::optional<harness::Invariants> invariants;
+                                if (bot.checkInvariants) {
+                                    invariants.emplace(runtime);
+                                    player.setAfterFrame([&invariants] { invariants->check(); });
+                                }
+                                nlohmann::json summary = player.play(*bot.minutes).toJson();
+                                if (invariants) summary["invariants"] = invariants->toJson();
+                                std::cout << summary.dump() << std::endl;
+                                return invariants && invariants->violationCount() > 0 ? 1 : 0;
                             });
 }

@@ -105,6 +105,7 @@ bool Files::saveJson(const std::string& name, const nlohmann::json& value) {
         return false;
     }
     syncDirectory(documentsDir_);
+    if (afterSave) afterSave(name);
     return true;
 }
 

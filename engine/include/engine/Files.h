@@ -52,6 +52,8 @@ public:
     // Test hook: called before a save writes anything; returning false makes the save of that file fail
     // there, as on a full disk or a read-only folder.
     std::function<bool(const std::string& name)> allowWrite;
+    // Test hook: called after a save of the file `name` has been put in place.
+    std::function<void(const std::string& name)> afterSave;
 
 private:
     std::filesystem::path bundleDir_;
