@@ -103,6 +103,10 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins,
         std::cerr << "snake: cannot find the app bundle (Res/, Fonts/); give it with --bundle DIR\n";
         return 1;
     }
+    if (const auto defect = bundleDefect(bundle)) {
+        std::cerr << *defect << "\n";
+        return 1;
+    }
     const std::filesystem::path documents = documentsFolder(options);
     if (documents.empty()) {
         std::cerr << "snake: no documents folder\n";
@@ -120,6 +124,9 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins,
 
     eng::headless::HeadlessBackend backend(deviceInfo(options));
     eng::Runtime runtime(backend, {bundle, documents, std::move(settings)});
+    // As in the window: errors the engine caught (a missing picture among them) go to the log, also
+    // those raised before analytics exists to take them.
+    runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     plugins.deterministicSeed = seed;
     installPlugins(runtime, plugins);
     game::startApp(seed);
