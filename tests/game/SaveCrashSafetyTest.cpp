@@ -32,12 +32,15 @@ using nlohmann::json;
 // one counter after another until it is killed. Each save of the game file holds the same number in
 // `coin`, `coin0` and `best`, each save of the option file the same number twice in `pos`, so a file
 // that mixes two saves shows at once.
-[[noreturn]] void saveForever(const fs::path& documents) {
+// Once started it says so through `started`, a pipe to the parent.
+[[noreturn]] void saveForever(const fs::path& documents, int started) {
     try {
         eng::headless::HeadlessBackend backend(TestApp::phone());
         eng::Runtime runtime(backend, {SNAKE_BUNDLE_DIR, documents, {}});
         runtime.registry().set("metaManager", std::make_unique<MetaManager>());
         UserManager user;
+        const char byte = 1;
+        if (write(started, &byte, 1) != 1) _exit(4);
         for (;;) {
             const std::int64_t n = user.gameNumber("coin") + 1;
             user.games["coin"] = n;
@@ -61,7 +64,10 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 30000);
+    std::uniform_int_distribution<int> loopDelayUs(0, 20000);
+    std::uniform_real_distribution<double> unit(0, 1);
+    // How long a child takes to start (slower under the sanitizers), measured as the test goes.
+    auto startupUs = std::chrono::microseconds(20000);
 
     const std::map<std::string, json::value_t> files = {{UserManager::optionFile, json::value_t::object},
                                                         {UserManager::versionFile, json::value_t::array},
@@ -71,10 +77,28 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
     Counters last;
     int advanced = 0;
     for (int kill = 0; kill < kKills; ++kill) {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const auto forked = std::chrono::steady_clock::now();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) saveForever(app.documents);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        if (child == 0) {
+            close(pipe[0]);
+            saveForever(app.documents, pipe[1]);
+        }
+        close(pipe[1]);
+        if (unit(random) < 0.25) {
+            // While it loads and writes back all four files at its start.
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                static_cast<long>(unit(random) * static_cast<double>(startupUs.count()))));
+        } else {
+            // While it saves one counter after another.
+            char byte = 0;
+            ASSERT_EQ(read(pipe[0], &byte, 1), 1) << "the child did not start";
+            startupUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - forked);
+            std::this_thread::sleep_for(std::chrono::microseconds(loopDelayUs(random)));
+        }
+        close(pipe[0]);
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -112,7 +136,7 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
             }
         }
     }
-    // Most kills must have come while saves were being made, not before the first one.
+    // Most kills came while counters were being saved, so most of them found a newer one.
     EXPECT_GT(advanced, kKills / 2);
     std::cout << kKills << " kills survived; the counter reached " << last.game << "\n";
 }
