@@ -32,6 +32,6 @@ std::optional<std::string> BotOptions::validate(const HeadlessOptions& headless)
         return std::nullopt;
     }
     if (!headless.headless) return "--bot needs --headless";
-    if (headless.script) return "--bot and --script cannot be used together";
+    if (headless.script || headless.replay) return "--bot and --script or --replay cannot be used together";
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #include "HeadlessOptions.h"
 
 void HeadlessOptions::addTo(CommandLine& commandLine) {
-    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script or --bot)",
+    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script, --replay or --bot)",
                         [this] { headless = true; });
     commandLine.addOption("--script", "FILE", "with --headless: the commands to play ('-' = standard input)",
                           [this](const std::string& value) -> std::optional<std::string> {
@@ -9,10 +9,19 @@ void HeadlessOptions::addTo(CommandLine& commandLine) {
                               script = value;
                               return std::nullopt;
                           });
+    commandLine.addOption("--replay", "FILE", "with --headless: play a session recorded with --record, as recorded",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              if (value.empty()) return "expected a recording";
+                              replay = value;
+                              return std::nullopt;
+                          });
 }
 
 std::optional<std::string> HeadlessOptions::validate(bool otherDriver) const {
     if (script && !headless) return "--script needs --headless";
-    if (headless && !script && !otherDriver) return "--headless needs --script FILE or --bot MINUTES";
+    if (replay && !headless) return "--replay needs --headless";
+    if (script && replay) return "give --script or --replay, not both";
+    if (headless && !script && !replay && !otherDriver)
+        return "--headless needs --script FILE, --replay FILE or --bot MINUTES";
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 struct HeadlessOptions {
     bool headless = false;
     std::optional<std::filesystem::path> script;  // "-" reads standard input
+    std::optional<std::filesystem::path> replay;  // a session recording: its script and its settings
 
     void addTo(CommandLine& commandLine);
     // `otherDriver`: something else (the bot) plays the run, so no script is needed.

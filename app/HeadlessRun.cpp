@@ -94,8 +94,9 @@ private:
 };
 #endif
 
-// Starts the game on the headless backend and hands it to `play`, which returns the exit status.
-int withHeadlessGame(const AppOptions& options, PluginChoices plugins,
+// Starts the game on the headless backend (a replay's save files restored first) and hands it to
+// `play`, which returns the exit status.
+int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Recording* replay,
                      const std::function<int(eng::headless::HeadlessBackend&, eng::Runtime&, std::uint64_t seed,
                                              const std::filesystem::path& bundle)>& play) {
     const std::filesystem::path bundle = options.bundleDir ? *options.bundleDir : findBundle();
@@ -110,6 +111,10 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins,
     const std::filesystem::path documents = documentsFolder(options);
     if (documents.empty()) {
         std::cerr << "snake: no documents folder\n";
+        return 1;
+    }
+    if (replay && !replay->restoreFiles(documents)) {
+        std::cerr << "snake: cannot write the recorded save files into " << documents << "\n";
         return 1;
     }
     eng::Settings settings = eng::Settings::fromEnvironment();
@@ -130,13 +135,19 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins,
     plugins.deterministicSeed = seed;
     installPlugins(runtime, plugins);
     game::startApp(seed);
-    return play(backend, runtime, seed, bundle);
+    int status = play(backend, runtime, seed, bundle);
+    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
+        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 }  // namespace
 
-int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins) {
-    const auto text = readScript(*headless.script);
+int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
+                const Recording* replay) {
+    const auto text = replay ? std::optional<std::string>(replay->script) : readScript(*headless.script);
     if (!text) {
         std::cerr << "snake: cannot read script " << *headless.script << "\n";
         return 2;
@@ -148,31 +159,30 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
     }
     const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
 
-    return withHeadlessGame(options, std::move(plugins),
-                            [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t,
-                                const std::filesystem::path& bundle) {
-                                harness::RunnerHooks hooks;
-                                hooks.dump = [&runtime] { return harness::dumpState(runtime); };
-                                hooks.closeAd = [&runtime] {
-                                    auto* network =
-                                        dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
-                                    return network && network->close();
-                                };
+    return withHeadlessGame(
+        options, std::move(plugins), replay,
+        [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t,
+            const std::filesystem::path& bundle) {
+            harness::RunnerHooks hooks;
+            hooks.dump = [&runtime] { return harness::dumpState(runtime); };
+            hooks.key = [](game::Key key, bool pressed) { game::onKey(key, pressed); };
+            hooks.closeAd = [&runtime] {
+                auto* network = dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
+                return network && network->close();
+            };
 #if SNAKE_HAS_SDL
-                                Screenshotter screenshotter(options, bundle);
-                                hooks.screenshot = [&](const std::string& file) {
-                                    return screenshotter.take(runtime, file);
-                                };
+            Screenshotter screenshotter(options, bundle);
+            hooks.screenshot = [&](const std::string& file) { return screenshotter.take(runtime, file); };
 #else
-                                (void)bundle;
+            (void)bundle;
 #endif
-                                harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
-                                return runner.run(commands);
-                            });
+            harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
+            return runner.run(commands);
+        });
 }
 
 int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugins) {
-    return withHeadlessGame(options, std::move(plugins),
+    return withHeadlessGame(options, std::move(plugins), nullptr,
                             [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t seed,
                                 const std::filesystem::path&) {
                                 harness::Bot player(backend, runtime, seed);
