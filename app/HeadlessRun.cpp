@@ -14,6 +14,7 @@
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"
+#include "harness/Invariants.h"
 #include "harness/ScriptRunner.h"
 #include "harness/StateDump.h"
 #include "headless/HeadlessBackend.h"
@@ -103,6 +104,10 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
         std::cerr << "snake: cannot find the app bundle (Res/, Fonts/); give it with --bundle DIR\n";
         return 1;
     }
+    if (const auto defect = bundleDefect(bundle)) {
+        std::cerr << *defect << "\n";
+        return 1;
+    }
     const std::filesystem::path documents = documentsFolder(options);
     if (documents.empty()) {
         std::cerr << "snake: no documents folder\n";
@@ -124,6 +129,9 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
 
     eng::headless::HeadlessBackend backend(deviceInfo(options));
     eng::Runtime runtime(backend, {bundle, documents, std::move(settings)});
+    // As in the window: errors the engine caught (a missing picture among them) go to the log, also
+    // those raised before analytics exists to take them.
+    runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     plugins.deterministicSeed = seed;
     installPlugins(runtime, plugins);
     game::startApp(seed);
@@ -178,7 +186,15 @@ int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugi
                             [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t seed,
                                 const std::filesystem::path&) {
                                 harness::Bot player(backend, runtime, seed);
-                                std::cout << player.play(*bot.minutes).toJson().dump() << std::endl;
-                                return 0;
+                                player.setExtremeTouches(bot.extremeTouches);
+                                std::optional<harness::Invariants> invariants;
+                                if (bot.checkInvariants) {
+                                    invariants.emplace(runtime);
+                                    player.setAfterFrame([&invariants] { invariants->check(); });
+                                }
+                                nlohmann::json summary = player.play(*bot.minutes).toJson();
+                                if (invariants) summary["invariants"] = invariants->toJson();
+                                std::cout << summary.dump() << std::endl;
+                                return invariants && invariants->violationCount() > 0 ? 1 : 0;
                             });
 }

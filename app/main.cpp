@@ -200,6 +200,11 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
     screen.fullscreen = options.fullscreen;
     screen.title = game::Config::kDisplayName;
     screen.bundleDir = options.bundleDir ? *options.bundleDir : findBundle();
+    // Checked before the window opens and the logo shows.
+    if (const auto defect = bundleDefect(screen.bundleDir)) {
+        std::cerr << *defect << "\n";
+        return 1;
+    }
     screen.screenshotDir = documents;
     screen.platform = options.platform;
     screen.language = options.language ? *options.language : eng::sdl::SdlBackend::preferredLanguage();

@@ -292,7 +292,8 @@ void Runtime::animate(Sprite& sprite) {
 }
 
 Runtime::FrameListenerId Runtime::addFrameListener(std::function<void()> listener) {
-    impl_->frameListeners.push_back(std::make_unique<Impl::FrameListener>(Impl::FrameListener{impl_->nextListener, std::move(listener)}));
+    impl_->frameListeners.push_back(
+        std::make_unique<Impl::FrameListener>(Impl::FrameListener{impl_->nextListener, std::move(listener)}));
     return impl_->nextListener++;
 }
 
