@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 
 private:
     std::ofstream out_;
+    // Whole lines wait here until a flush: the file only ever ends after a complete line, so a crash
+    // leaves a recording that still replays.
+    std::ostringstream pending_;
     double lastX_ = 0, lastY_ = 0;
     int marks_ = 0;
     std::chrono::steady_clock::time_point lastFlush_;
