@@ -22,6 +22,10 @@ public:
     // Opens (truncates) the file; check `isOpen`.
     explicit SessionRecorder(const std::filesystem::path& file);
     bool isOpen() const { return static_cast<bool>(out_); }
+    // Writes out what is still buffered, as the file stream would on its own.
+    ~SessionRecorder() { flush(); }
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // `replayArgs` are the options that make a headless run match this one (seed, device, ...);
     // `summary` lines are written as they stand for whoever reads the file.
