@@ -35,46 +35,46 @@ SessionRecorder::SessionRecorder(const std::filesystem::path& file)
 
 void SessionRecorder::writeHeader(const std::vector<std::string>& summary, const std::vector<std::string>& replayArgs,
                                   const std::filesystem::path& documents) {
-    out_ << "# Snake Snacks session recording\n";
-    for (const auto& line : summary) out_ << "# " << line << "\n";
-    out_ << "# replay it with: snake --headless --replay THIS_FILE [--dump-at-exit FILE]\n";
-    out_ << kArgsPrefix << nlohmann::json(replayArgs).dump() << "\n";
+    pending_ << "# Snake Snacks session recording\n";
+    for (const auto& line : summary) pending_ << "# " << line << "\n";
+    pending_ << "# replay it with: snake --headless --replay THIS_FILE [--dump-at-exit FILE]\n";
+    pending_ << kArgsPrefix << nlohmann::json(replayArgs).dump() << "\n";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(documents, error)) {
         if (!entry.is_regular_file() || !belongsToStartState(entry.path())) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         try {
-            out_ << kFilePrefix << nlohmann::json(entry.path().filename().string()).dump() << " "
+            pending_ << kFilePrefix << nlohmann::json(entry.path().filename().string()).dump() << " "
                  << nlohmann::json(text).dump() << "\n";
         } catch (const nlohmann::json::exception&) {
-            out_ << "# not kept (not text): " << entry.path().filename().string() << "\n";
+            pending_ << "# not kept (not text): " << entry.path().filename().string() << "\n";
         }
     }
     flush();
 }
 
 void SessionRecorder::frame(std::int64_t ticks) {
-    out_ << "frame " << exact(static_cast<double>(ticks) / eng::headless::HeadlessBackend::kTicksPerMs) << "\n";
+    pending_ << "frame " << exact(static_cast<double>(ticks) / eng::headless::HeadlessBackend::kTicksPerMs) << "\n";
     flushIfDue();
 }
 
 void SessionRecorder::touch(eng::TouchPhase phase, double x, double y) {
     lastX_ = x;
     lastY_ = y;
-    out_ << "touch " << eng::toString(phase) << " " << exact(x) << " " << exact(y) << "\n";
+    pending_ << "touch " << eng::toString(phase) << " " << exact(x) << " " << exact(y) << "\n";
 }
 
 void SessionRecorder::touchCancelled() { touch(eng::TouchPhase::Cancelled, lastX_, lastY_); }
 
-void SessionRecorder::system(eng::SystemEvent event) { out_ << "system " << eng::toString(event) << "\n"; }
+void SessionRecorder::system(eng::SystemEvent event) { pending_ << "system " << eng::toString(event) << "\n"; }
 
 void SessionRecorder::key(game::Key key, bool pressed) {
-    out_ << "key " << harness::keyName(key) << (pressed ? " down" : " up") << "\n";
+    pending_ << "key " << harness::keyName(key) << (pressed ? " down" : " up") << "\n";
 }
 
 int SessionRecorder::mark() {
-    out_ << "# mark " << ++marks_ << "\n";
+    pending_ << "# mark " << ++marks_ << "\n";
     flush();
     return marks_;
 }
@@ -84,6 +84,8 @@ void SessionRecorder::flushIfDue() {
 }
 
 void SessionRecorder::flush() {
+    out_ << pending_.str();
+    pending_.str({});
     out_.flush();
     lastFlush_ = std::chrono::steady_clock::now();
 }

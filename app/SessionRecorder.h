@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     // Opens (truncates) the file; check `isOpen`.
     explicit SessionRecorder(const std::filesystem::path& file);
     bool isOpen() const { return static_cast<bool>(out_); }
+    // Writes out what is still buffered, as the file stream would on its own.
+    ~SessionRecorder() { flush(); }
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // `replayArgs` are the options that make a headless run match this one (seed, device, ...);
     // `summary` lines are written as they stand for whoever reads the file.
@@ -44,6 +49,9 @@ public:
 
 private:
     std::ofstream out_;
+    // Whole lines wait here until a flush: the file only ever ends after a complete line, so a crash
+    // leaves a recording that still replays.
+    std::ostringstream pending_;
     double lastX_ = 0, lastY_ = 0;
     int marks_ = 0;
     std::chrono::steady_clock::time_point lastFlush_;

@@ -2,6 +2,12 @@
 
 #if SNAKE_HAS_SDL
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -32,6 +38,50 @@ std::optional<std::string> WindowDriver::check(const std::vector<harness::Script
 WindowDriver::WindowDriver(std::vector<harness::ScriptCommand> commands, Hooks hooks)
     : commands_(std::move(commands)), hooks_(std::move(hooks)) {}
 
+void WindowDriver::followLive(int fd) {
+    liveFd_ = fd;
+    // The loop must go on drawing frames while the controller thinks.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+bool WindowDriver::readLive() {
+    std::array<char, 4096> buffer{};
+    while (true) {
+        const ssize_t got = read(liveFd_, buffer.data(), buffer.size());
+        if (got > 0) {
+            liveText_.append(buffer.data(), static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0) {
+            liveFd_ = -1;  // the controller is gone: play what is left, then nothing more arrives
+            if (!liveText_.empty()) liveText_ += '\n';
+        } else if (errno == EINTR) {
+            continue;
+        }
+        break;  // nothing more for now (EAGAIN), or the end
+    }
+    const std::size_t end = liveText_.rfind('\n');
+    if (end == std::string::npos) return true;
+    const std::string lines = liveText_.substr(0, end + 1);
+    liveText_.erase(0, end + 1);
+    auto parsed = harness::parseScript(lines);
+    const int before = liveLines_;
+    liveLines_ += static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) {
+        error->line += before;
+        std::cerr << error->message() << "\n";
+        return false;
+    }
+    auto added = std::get<std::vector<harness::ScriptCommand>>(std::move(parsed));
+    for (auto& c : added) c.line += before;
+    if (const auto problem = check(added)) {
+        std::cerr << *problem << "\n";
+        return false;
+    }
+    commands_.insert(commands_.end(), added.begin(), added.end());
+    return true;
+}
+
 bool WindowDriver::beforeEvents(double nowMs, eng::sdl::SyntheticEvents& events) {
     using Kind = harness::ScriptCommand::Kind;
     if (waitUntil_) {
@@ -39,6 +89,7 @@ bool WindowDriver::beforeEvents(double nowMs, eng::sdl::SyntheticEvents& events)
         waitUntil_.reset();
     }
     if (framesLeft_ > 0 && --framesLeft_ > 0) return true;
+    if (liveFd_ >= 0 && next_ >= commands_.size() && !readLive()) return false;
     while (next_ < commands_.size()) {
         const auto& c = commands_[next_++];
         switch (c.kind) {

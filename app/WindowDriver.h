@@ -17,6 +17,8 @@ class SyntheticEvents;
 // (recording included) is exercised. `wait MS` lets that much real time pass, `frames N` that many
 // frames, `frame MS` stalls the loop for MS ms (a slow frame); touches press, drag and release the
 // left mouse button; `system suspend|resume` take and give back the focus; `quit` closes the window.
+// Live, the commands come from a file descriptor (standard input) as a controlling program writes
+// them: it reads the state a `dump -` printed and decides what to send next, like a player watching.
 class WindowDriver {
 public:
     struct Hooks {
@@ -28,16 +30,25 @@ public:
     static std::optional<std::string> check(const std::vector<harness::ScriptCommand>& commands);
 
     WindowDriver(std::vector<harness::ScriptCommand> commands, Hooks hooks);
+    // Reads further commands from `fd` (made non-blocking) whenever those given so far are played,
+    // until its end.
+    void followLive(int fd);
 
     // Called once per turn of the loop, before the window's events are read: sends what is due by
     // `nowMs` (the real clock). Returns false when a dump or screenshot could not be written.
     bool beforeEvents(double nowMs, eng::sdl::SyntheticEvents& events);
-    bool isDone() const { return next_ >= commands_.size(); }
+    bool isDone() const { return next_ >= commands_.size() && liveFd_ < 0; }
 
 private:
+    // Appends the complete lines that have arrived; false when one is not a command for a window.
+    bool readLive();
+
     std::vector<harness::ScriptCommand> commands_;
     Hooks hooks_;
     std::size_t next_ = 0;
     std::optional<double> waitUntil_;
     long long framesLeft_ = 0;
+    int liveFd_ = -1;
+    std::string liveText_;  // the start of a line still being written
+    int liveLines_ = 0;
 };

@@ -23,6 +23,8 @@
 #include "harness/SteppedBackend.h"
 
 #if SNAKE_HAS_SDL
+#include <unistd.h>
+
 #include "WindowDriver.h"
 #include "sdl/SdlBackend.h"
 #include "sdl/SyntheticEvents.h"
@@ -212,7 +214,9 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
 
     WindowSession session;
     std::vector<harness::ScriptCommand> drive;
-    if (options.driveScript) {
+    // "-": the commands arrive on standard input while the window plays.
+    const bool driveLive = options.driveScript && *options.driveScript == "-";
+    if (options.driveScript && !driveLive) {
         auto read = readDriveScript(*options.driveScript);
         if (auto* problem = std::get_if<std::string>(&read)) {
             std::cerr << "snake: " << *problem << "\n";
@@ -258,6 +262,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
         };
         hooks.screenshot = [&backend](const std::string& path) { return backend.saveScreenshot(path); };
         session.driver = std::make_unique<WindowDriver>(std::move(drive), std::move(hooks));
+        if (driveLive) session.driver->followLive(STDIN_FILENO);
     }
     startGame(runtime, backend, seed, plugins, session.recorder.get());
     return runLoop(runtime, backend, options, session);

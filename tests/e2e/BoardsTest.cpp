@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "HarnessRun.h"
+#include "Steering.h"
 
 namespace {
 
@@ -35,38 +35,13 @@ public:
     }
 
     // Steers the snake (d-pad) towards the nearest creature until it is dying, a toad being the
-    // only thing that kills. The script is grown a step at a time from what the last run shows:
-    // a step picks the axis with the longer way to go, or the other one when the snake has not moved
-    // since the step before (a rock, the edge).
+    // only thing that kills. The script is grown a step at a time from what the last run shows.
     std::string steerUntilDeath(std::string script) {
-        double lastX = NAN, lastY = NAN;
+        e2e::Steering steering(0.25);
         for (int step = 0; step < 400; ++step) {
-            const json state = last(script);
-            const json& game = state["game"];
-            const json& snake = game["snake"];
-            if (game["status"] != "doing" || (snake["mode"] != "alive" && snake["mode"] != "power")) return script;
-            const double x = snake["x"], y = snake["y"];
-            double bestDistance = INFINITY, dx = 0, dy = 0;
-            for (const json& unit : game["units"]) {
-                const double ex = unit["x"].get<double>() - x, ey = unit["y"].get<double>() - y;
-                // Toads first: only they end a game.
-                const double weight = unit["name"] == "toad" ? 0.25 : 1;
-                if (weight * std::hypot(ex, ey) < bestDistance) {
-                    bestDistance = weight * std::hypot(ex, ey);
-                    dx = ex;
-                    dy = ey;
-                }
-            }
-            const bool stuck = std::abs(x - lastX) < 1 && std::abs(y - lastY) < 1;
-            lastX = x;
-            lastY = y;
-            bool horizontal = std::abs(dx) >= std::abs(dy);
-            if (stuck) horizontal = !horizontal;
-            const std::string lean = horizontal ? (dx >= 0 ? "400 600" : "240 600") : (dy >= 0 ? "320 680" : "320 520");
-            // Long strides while the way is long, short ones close by.
-            const char* stride = bestDistance < 150 ? "100" : bestDistance < 400 ? "300" : "800";
-            script += "touch began 320 600\nframes 1\ntouch moved " + lean + "\nframes 1\ntouch ended " + lean +
-                      "\nwait " + stride + "\n";
+            const std::string move = steering.nextMove(last(script)["game"]);
+            if (move.empty()) return script;
+            script += move;
         }
         ADD_FAILURE() << "the snake never died";
         return script;

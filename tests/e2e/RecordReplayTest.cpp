@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
 #include "HarnessRun.h"
+#include "LiveWindow.h"
 
 namespace {
 
@@ -121,6 +123,31 @@ TEST(RecordReplay, AFileThatIsNoRecordingIsRefused) {
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_NE(run.err.find("not a session recording"), std::string::npos) << run.err;
     EXPECT_EQ(e2e::runSnake({"--headless", "--replay", (dir / "missing.txt").string()}).exitStatus, 2);
+}
+
+TEST(RecordReplay, ARecordingWindowKilledWithoutWarningLeavesAReplayableFileShortOfAtMostASecond) {
+    e2e::TempFolder dir;
+    const auto recording = dir / "killed.txt";
+    e2e::LiveWindow window({"--offscreen", "--device", "540x1080", "--data", (dir / "data").string(), "--record",
+                            recording.string()},
+                           dir / "err.txt");
+    window.send(e2e::toHomeWithConsent() + "tap 320 900\nwait 1000\nkey right down\nwait 300\nkey right up\n");
+    // The game clock the window had reached just before the kill.
+    const double clockMs = window.state()["clock"];
+    ASSERT_EQ(window.kill(), 128 + 9);
+
+    const std::string text = e2e::readFile(recording);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the file ends after a whole line";
+    double recordedMs = 0;
+    for (std::size_t at = text.find("\nframe "); at != std::string::npos; at = text.find("\nframe ", at + 1)) {
+        recordedMs += std::atof(text.c_str() + at + 7);
+    }
+    EXPECT_GE(recordedMs, clockMs - 1000 - 100) << "a second of frames lost at most (and one slow frame)";
+    const auto replay = e2e::runSnake({"--headless", "--replay", recording.string(), "--dump-at-exit",
+                                       (dir / "replay.json").string()});
+    ASSERT_EQ(replay.exitStatus, 0) << replay.err;
+    EXPECT_NEAR(json::parse(e2e::readFile(dir / "replay.json"))["clock"].get<double>(), recordedMs, 1);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace e2e {
+
+// A window run of the snake binary driven live (`--drive -`): the test writes script lines to its
+// standard input as it goes and reads back the state dumps it asks for, so it can play as a person
+// does, looking at the game before each move, on the window's own real clock.
+class LiveWindow {
+public:
+    // Starts `snake --drive - <args>`; standard error goes to `errFile`.
+    LiveWindow(const std::vector<std::string>& args, const std::filesystem::path& errFile);
+    ~LiveWindow();
+    LiveWindow(const LiveWindow&) = delete;
+    LiveWindow& operator=(const LiveWindow&) = delete;
+
+    // Sends script lines (each ending in a newline).
+    void send(const std::string& lines);
+    // Sends `dump -` and waits for the dump it prints (throws after `timeoutMs` without one).
+    nlohmann::json state(int timeoutMs = 20000);
+    // Sends `quit`, closes the input and waits for the exit; the exit status.
+    int finish();
+    // SIGKILL, no warning; the status the run ended with.
+    int kill();
+    pid_t pid() const { return pid_; }
+
+private:
+    int wait();
+
+    pid_t pid_ = -1;
+    int input_ = -1;   // the child's standard input
+    int output_ = -1;  // the child's standard output
+    std::string pending_;  // read from the output, not yet part of a whole dump
+};
+
+}  // namespace e2e
