@@ -23,6 +23,8 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> screenshotFile;
     double screenshotAfterMs = 0;
+    // Off-screen: stop after this many presented frames (start-up and memory measurements).
+    std::optional<int> frames;
     bool help = false;
 
     // Registers the window app's options, each writing into this object.

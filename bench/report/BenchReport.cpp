@@ -1,0 +1,185 @@
+// Runs every benchmark of the game, each in the process it needs, and prints one table of figures
+// beside their budgets; the same table goes to a JSON file. Exits with 1 when a budget is missed.
+//   bench_report BUILD_DIR OUT_JSON
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BudgetTable.h"
+#include "ProcessRun.h"
+
+namespace {
+
+using bench::BudgetTable;
+using bench::ProcessRun;
+using Bound = BudgetTable::Bound;
+
+constexpr int kStartRuns = 5;  // start-up figures are the median of this many fresh processes
+
+std::filesystem::path freshFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "snake-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Google Benchmark's JSON report, by benchmark name.
+std::map<std::string, nlohmann::json> benchmarks(const ProcessRun& run) {
+    std::map<std::string, nlohmann::json> byName;
+    if (run.exitStatus != 0) return byName;
+    const auto report = nlohmann::json::parse(run.output, nullptr, false);
+    if (report.is_discarded() || !report.contains("benchmarks")) return byName;
+    for (const auto& b : report["benchmarks"]) byName[b.value("name", "")] = b;
+    return byName;
+}
+
+// The time of a benchmark in the unit it reports.
+std::optional<double> timeOf(const std::map<std::string, nlohmann::json>& results, const std::string& name) {
+    auto it = results.find(name);
+    if (it == results.end()) return std::nullopt;
+    return it->second.value("real_time", 0.0);
+}
+
+std::optional<double> counterOf(const std::map<std::string, nlohmann::json>& results, const std::string& name,
+                                const std::string& counter) {
+    auto it = results.find(name);
+    if (it == results.end() || !it->second.contains(counter)) return std::nullopt;
+    return it->second[counter].get<double>();
+}
+
+void addOrMiss(BudgetTable& table, const std::string& figure, std::optional<double> value, Bound bound,
+               double budget, const std::string& unit) {
+    if (value) {
+        table.add(figure, *value, bound, budget, unit);
+    } else {
+        table.missing(figure, bound, budget, unit);
+    }
+}
+
+struct BotRun {
+    std::optional<double> timesRealTime;
+    std::optional<double> peakMb;
+};
+
+BotRun runBot(const std::filesystem::path& snake, int minutes) {
+    const std::filesystem::path data = freshFolder();
+    const ProcessRun run = ProcessRun::run(
+        {snake.string(), "--headless", "--bot", std::to_string(minutes), "--seed", "7", "--data", data.string()});
+    std::filesystem::remove_all(data);
+    if (run.exitStatus != 0) {
+        std::cerr << "bench: the bot run of " << minutes << " minutes failed (status " << run.exitStatus << ")\n";
+        return {};
+    }
+    // The whole process, start-up included, against the game time it played.
+    return {minutes * 60'000.0 / run.wallMs, run.peakResidentMb};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: bench_report BUILD_DIR OUT_JSON\n";
+        return 2;
+    }
+    const std::filesystem::path build = argv[1];
+    const std::filesystem::path benchBinary = build / "bench" / "snake_bench";
+    const std::filesystem::path snake = build / "snake";
+    // No display and no sound card: SDL's dummy drivers and its software renderer.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    BudgetTable table;
+
+    // 1. Logic frames, and 3. the render frame beside the bare SDL loop, in one process.
+    std::cerr << "bench: logic and render frames...\n";
+    const auto frames = benchmarks(ProcessRun::run(
+        {benchBinary.string(), "--benchmark_filter=BM_LogicFrame|BM_RenderFrame", "--benchmark_format=json"}));
+    const std::string logic = "BM_LogicFrame/creatures:";
+    const auto small = timeOf(frames, logic + "10/segments:5/manual_time");
+    const auto medium = timeOf(frames, logic + "100/segments:100/manual_time");
+    const auto large = timeOf(frames, logic + "1000/segments:1000/manual_time");
+    const auto huge = timeOf(frames, logic + "10000/segments:1000/manual_time");
+    constexpr double kFrameShare = 167;  // 1% of a 60 fps frame, in µs
+    addOrMiss(table, "Logic frame, 10 creatures, 5 segments", small, Bound::AtMost, kFrameShare, "us");
+    addOrMiss(table, "Logic frame, 100 creatures, 100 segments", medium, Bound::AtMost, kFrameShare, "us");
+    addOrMiss(table, "Logic frame, 1000 creatures, 1000 segments", large, Bound::AtMost, kFrameShare, "us");
+    if (large) {
+        addOrMiss(table, "Logic frame, 10000 creatures, 1000 segments (12 x the 1000)", huge, Bound::AtMost, 12 * *large,
+                  "us");
+    } else {
+        table.missing("Logic frame, 10000 creatures, 1000 segments (12 x the 1000)", Bound::AtMost, 0, "us");
+    }
+
+    // 2. and 5. The bot on the headless game.
+    std::cerr << "bench: bot runs...\n";
+    const BotRun bot10 = runBot(snake, 10);
+    const BotRun bot5 = runBot(snake, 5);
+    const BotRun bot60 = runBot(snake, 60);
+    addOrMiss(table, "Whole game, headless bot, 10 min of play", bot10.timesRealTime, Bound::AtLeast, 2000,
+              "x real");
+
+    const auto engineFrame = timeOf(frames, "BM_RenderFrame/manual_time");
+    const auto bareFrame = counterOf(frames, "BM_RenderFrame/manual_time", "bare_us");
+    std::optional<double> ratio;
+    std::string renderFigure = "Render 1080x2160, engine / bare SDL";
+    if (engineFrame && bareFrame && *bareFrame > 0) {
+        ratio = *engineFrame / *bareFrame;
+        renderFigure += " (" + std::to_string(static_cast<int>(*engineFrame)) + " / " +
+                        std::to_string(static_cast<int>(*bareFrame)) + " us)";
+    }
+    addOrMiss(table, renderFigure, ratio, Bound::AtMost, 1.3, "x");
+    addOrMiss(table, "Render, texts rasterised in an unchanged frame",
+              counterOf(frames, "BM_RenderFrame/manual_time", "text_rasterisations"), Bound::AtMost, 0, "texts");
+
+    // 4. Start-up, each run in a fresh process.
+    std::cerr << "bench: start-up...\n";
+    std::vector<double> services, firstFrames;
+    for (int i = 0; i < kStartRuns; ++i) {
+        const auto cold = benchmarks(ProcessRun::run(
+            {benchBinary.string(), "--benchmark_filter=BM_ServicesStart", "--benchmark_format=json"}));
+        if (auto ms = timeOf(cold, "BM_ServicesStart/iterations:1/manual_time")) services.push_back(*ms);
+        const std::filesystem::path data = freshFolder();
+        const ProcessRun run = ProcessRun::run({snake.string(), "--frames", "1", "--data", data.string()});
+        std::filesystem::remove_all(data);
+        if (run.exitStatus == 0 && run.firstLineMs >= 0) firstFrames.push_back(run.firstLineMs);
+    }
+    addOrMiss(table, "Start-up, the ten services, cold",
+              services.empty() ? std::nullopt : std::optional(median(services)), Bound::AtMost, 100, "ms");
+    addOrMiss(table, "Start-up, process start to first presented frame",
+              firstFrames.empty() ? std::nullopt : std::optional(median(firstFrames)), Bound::AtMost, 150, "ms");
+
+    // 5. Memory.
+    std::cerr << "bench: memory...\n";
+    addOrMiss(table, "Memory, peak of a 10 min headless bot run", bot10.peakMb, Bound::AtMost, 40, "MB");
+    {
+        // Five seconds off-screen: the logo, every service made, the home screen.
+        const std::filesystem::path data = freshFolder();
+        const ProcessRun run = ProcessRun::run({snake.string(), "--frames", "300", "--data", data.string()});
+        std::filesystem::remove_all(data);
+        addOrMiss(table, "Memory, peak of the off-screen SDL run at 1080x2160",
+                  run.exitStatus == 0 ? std::optional(run.peakResidentMb) : std::nullopt, Bound::AtMost, 120, "MB");
+    }
+    std::optional<double> growth;
+    if (bot5.peakMb && bot60.peakMb) growth = *bot60.peakMb - *bot5.peakMb;
+    addOrMiss(table, "Memory, 60 min of bot play above 5 min", growth, Bound::AtMost, 2, "MB");
+
+    std::cout << "\n";
+    table.print(std::cout);
+    std::ofstream(argv[2]) << table.json().dump(2) << "\n";
+    std::cout << "\nwritten to " << argv[2] << "\n";
+    return table.allHold() ? 0 : 1;
+}
