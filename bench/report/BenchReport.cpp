@@ -47,7 +47,7 @@ std::map<std::string, nlohmann::json> benchmarks(const ProcessRun& run) {
     return byName;
 }
 
-// The time of a benchmark in the unit it reports.
+// The time of a benchmark in the unit it reports (its mean).
 std::optional<double> timeOf(const std::map<std::string, nlohmann::json>& results, const std::string& name) {
     auto it = results.find(name);
     if (it == results.end()) return std::nullopt;
@@ -109,10 +109,11 @@ int main(int argc, char** argv) {
     const auto frames = benchmarks(ProcessRun::run(
         {benchBinary.string(), "--benchmark_filter=BM_LogicFrame|BM_RenderFrame", "--benchmark_format=json"}));
     const std::string logic = "BM_LogicFrame/creatures:";
-    const auto small = timeOf(frames, logic + "10/segments:5/manual_time");
-    const auto medium = timeOf(frames, logic + "100/segments:100/manual_time");
-    const auto large = timeOf(frames, logic + "1000/segments:1000/manual_time");
-    const auto huge = timeOf(frames, logic + "10000/segments:1000/manual_time");
+    // Frame figures are medians (see FrameTimes): a shared machine now and then takes a core away.
+    const auto small = counterOf(frames, logic + "10/segments:5/manual_time", "median_us");
+    const auto medium = counterOf(frames, logic + "100/segments:100/manual_time", "median_us");
+    const auto large = counterOf(frames, logic + "1000/segments:1000/manual_time", "median_us");
+    const auto huge = counterOf(frames, logic + "10000/segments:1000/manual_time", "median_us");
     constexpr double kFrameShare = 167;  // 1% of a 60 fps frame, in µs
     addOrMiss(table, "Logic frame, 10 creatures, 5 segments", small, Bound::AtMost, kFrameShare, "us");
     addOrMiss(table, "Logic frame, 100 creatures, 100 segments", medium, Bound::AtMost, kFrameShare, "us");
@@ -132,8 +133,8 @@ int main(int argc, char** argv) {
     addOrMiss(table, "Whole game, headless bot, 10 min of play", bot10.timesRealTime, Bound::AtLeast, 2000,
               "x real");
 
-    const auto engineFrame = timeOf(frames, "BM_RenderFrame/manual_time");
-    const auto bareFrame = counterOf(frames, "BM_RenderFrame/manual_time", "bare_us");
+    const auto engineFrame = counterOf(frames, "BM_RenderFrame/manual_time", "median_us");
+    const auto bareFrame = counterOf(frames, "BM_RenderFrame/manual_time", "bare_median_us");
     std::optional<double> ratio;
     std::string renderFigure = "Render 1080x2160, engine / bare SDL";
     if (engineFrame && bareFrame && *bareFrame > 0) {
