@@ -81,6 +81,8 @@ void AppOptions::addTo(CommandLine& commandLine) {
                               return std::nullopt;
                           });
     commandLine.addFlag("--fullscreen", "start in full screen (F11 toggles)", [this] { fullscreen = true; });
+    commandLine.addFlag("--offscreen", "draw without a window or display, silent (with --drive or --screenshot)",
+                        [this] { offscreen = true; });
     commandLine.addOption("--data", "DIR", "documents folder for save files and screenshots", storePath(dataDir));
     commandLine.addOption("--bundle", "DIR", "app bundle folder holding Res/ and Fonts/", storePath(bundleDir));
     commandLine.addOption("--settings", "FILE", "deployment settings (key = value lines)", storePath(settingsFile));
@@ -118,6 +120,11 @@ void AppOptions::addTo(CommandLine& commandLine) {
                               afterGiven_ = true;
                               return std::nullopt;
                           });
+    commandLine.addOption("--record", "FILE", "write the session as a script that replays it (F9 marks a moment)",
+                          storePath(recordFile));
+    commandLine.addOption("--dump-at-exit", "FILE", "write the state dump when the run ends", storePath(dumpAtExit));
+    commandLine.addOption("--drive", "FILE", "play a script's touches, keys and waits into the window as its input",
+                          storePath(driveScript));
     commandLine.addOption("--frames", "N", "run off-screen for N frames and exit; says when the first is shown",
                           [this](const std::string& value) -> std::optional<std::string> {
                               int n = 0;
@@ -130,6 +137,6 @@ void AppOptions::addTo(CommandLine& commandLine) {
 
 std::optional<std::string> AppOptions::validate() const {
     if (afterGiven_ && !screenshotFile) return "--after needs --screenshot";
-    if (fullscreen && (screenshotFile || frames)) return "--fullscreen makes no sense off-screen";
+    if (fullscreen && (screenshotFile || offscreen || frames)) return "--fullscreen makes no sense off-screen";
     return std::nullopt;
 }

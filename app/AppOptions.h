@@ -15,6 +15,7 @@ struct AppOptions {
     int deviceWidth = 1080, deviceHeight = 2160;
     eng::Insets safeInsets;
     bool fullscreen = false;
+    bool offscreen = false;  // draw without a window or display (scripted runs, screenshots)
     std::optional<std::filesystem::path> dataDir;    // documents folder (save files, screenshots)
     std::optional<std::filesystem::path> bundleDir;  // Res/ and Fonts/
     std::optional<std::filesystem::path> settingsFile;
@@ -23,6 +24,9 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> screenshotFile;
     double screenshotAfterMs = 0;
+    std::optional<std::filesystem::path> recordFile;  // the session, written as a replayable script
+    std::optional<std::filesystem::path> dumpAtExit;
+    std::optional<std::filesystem::path> driveScript;  // input played into the window on the real clock  // the state dump once the run is over
     // Off-screen: stop after this many presented frames (start-up and memory measurements).
     std::optional<int> frames;
     bool help = false;

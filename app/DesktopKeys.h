@@ -11,4 +11,6 @@
 // a key the game does not use. Arrows and W/A/S/D steer, Escape and P pause, Return and the keypad's
 // Enter confirm.
 std::optional<game::Key> desktopKey(std::string_view keyName);
+// The first keyboard key that gives `key` ("Right", "Escape", "Return").
+std::string_view desktopKeyName(game::Key key);
 #endif

@@ -1,7 +1,7 @@
 #include "HeadlessOptions.h"
 
 void HeadlessOptions::addTo(CommandLine& commandLine) {
-    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script)",
+    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script or --replay)",
                         [this] { headless = true; });
     commandLine.addOption("--script", "FILE", "with --headless: the commands to play ('-' = standard input)",
                           [this](const std::string& value) -> std::optional<std::string> {
@@ -9,10 +9,18 @@ void HeadlessOptions::addTo(CommandLine& commandLine) {
                               script = value;
                               return std::nullopt;
                           });
+    commandLine.addOption("--replay", "FILE", "with --headless: play a session recorded with --record, as recorded",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              if (value.empty()) return "expected a recording";
+                              replay = value;
+                              return std::nullopt;
+                          });
 }
 
 std::optional<std::string> HeadlessOptions::validate() const {
     if (script && !headless) return "--script needs --headless";
-    if (headless && !script) return "--headless needs --script FILE";
+    if (replay && !headless) return "--replay needs --headless";
+    if (script && replay) return "give --script or --replay, not both";
+    if (headless && !script && !replay) return "--headless needs --script FILE or --replay FILE";
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 struct HeadlessOptions {
     bool headless = false;
     std::optional<std::filesystem::path> script;  // "-" reads standard input
+    std::optional<std::filesystem::path> replay;  // a session recording: its script and its settings
 
     void addTo(CommandLine& commandLine);
     std::optional<std::string> validate() const;

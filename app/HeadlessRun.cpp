@@ -93,8 +93,9 @@ private:
 
 }  // namespace
 
-int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins) {
-    const auto text = readScript(*headless.script);
+int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
+                const Recording* replay) {
+    const auto text = replay ? std::optional<std::string>(replay->script) : readScript(*headless.script);
     if (!text) {
         std::cerr << "snake: cannot read script " << *headless.script << "\n";
         return 2;
@@ -116,6 +117,10 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
         std::cerr << "snake: no documents folder\n";
         return 1;
     }
+    if (replay && !replay->restoreFiles(documents)) {
+        std::cerr << "snake: cannot write the recorded save files into " << documents << "\n";
+        return 1;
+    }
     eng::Settings settings = eng::Settings::fromEnvironment();
     if (options.settingsFile && !settings.loadFile(options.settingsFile->string())) {
         std::cerr << "snake: cannot read settings file " << *options.settingsFile << ", using the defaults\n";
@@ -134,6 +139,7 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
 
     harness::RunnerHooks hooks;
     hooks.dump = [&runtime] { return harness::dumpState(runtime); };
+    hooks.key = [](game::Key key, bool pressed) { game::onKey(key, pressed); };
     hooks.closeAd = [&runtime] {
         auto* network = dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
         return network && network->close();
@@ -144,5 +150,9 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
 #endif
     harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
     const int status = runner.run(commands);
+    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
+        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+        return status == 0 ? 1 : status;
+    }
     return status;
 }

@@ -3,7 +3,10 @@
 #include "AppOptions.h"
 #include "HeadlessOptions.h"
 #include "PlatformPlugins.h"
+#include "Recording.h"
 
 // Plays a script on the headless backend: checks the whole script first (exit 2 and nothing run when a
-// line is malformed), then starts the game and runs it. Returns the exit status.
-int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins);
+// line is malformed), then starts the game and runs it. A replay plays the recording's script, from the
+// save files the recorded run started with. Returns the exit status.
+int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
+                const Recording* replay = nullptr);

@@ -18,6 +18,7 @@ void PluginChoices::addTo(CommandLine& commandLine) {
                               const auto behaviour = eng::SimulatedAdNetwork::behaviourFromString(value);
                               if (!behaviour) return "expected fill, nofill, fail or showfail";
                               ads = *behaviour;
+                              adsMode = value;
                               return std::nullopt;
                           });
     commandLine.addOption("--tracking", "ANSWER",

@@ -11,6 +11,7 @@
 // How the simulated platform plug-ins behave in this run.
 struct PluginChoices {
     eng::SimulatedAdNetwork::Behaviour ads = eng::SimulatedAdNetwork::Behaviour::Fill;
+    std::string adsMode = "fill";  // as given on the command line
     std::optional<std::string> trackingAnswer;  // answer the tracking request with this, on the next frame
     // Headless runs derive analytics ids and timestamps from the seed so that they repeat exactly.
     std::optional<std::uint64_t> deterministicSeed;

@@ -1,7 +1,11 @@
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "AppOptions.h"
@@ -11,10 +15,16 @@
 #include "HeadlessOptions.h"
 #include "HeadlessRun.h"
 #include "PlatformPlugins.h"
+#include "Recording.h"
+#include "SessionRecorder.h"
 #include "engine/Runtime.h"
+#include "harness/StateDump.h"
+#include "harness/SteppedBackend.h"
 
 #if SNAKE_HAS_SDL
+#include "WindowDriver.h"
 #include "sdl/SdlBackend.h"
+#include "sdl/SyntheticEvents.h"
 #endif
 
 // The game's entry takes over as soon as it exists; until then a demo shows that the window works.
@@ -54,28 +64,106 @@ eng::Settings deploymentSettings(const AppOptions& options) {
     return settings;
 }
 
-void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptions& options,
-               const PluginChoices& plugins) {
+// Seeds from the clock in whole seconds when no seed is given, as the game itself would: a recording
+// must know the seed it ran with.
+std::uint64_t seedOf(const AppOptions& options) {
+    return options.seed.value_or(static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count()));
+}
+
+// The options that make a headless run start as this window did.
+std::vector<std::string> replayArguments(const AppOptions& options, const PluginChoices& plugins, std::uint64_t seed,
+                                         const std::string& language) {
+    const eng::Insets& i = options.safeInsets;
+    std::vector<std::string> args{"--seed",     std::to_string(seed),
+                                  "--device",   std::to_string(options.deviceWidth) + "x" + std::to_string(options.deviceHeight),
+                                  "--safe-insets", std::to_string(i.top) + "," + std::to_string(i.bottom) + "," +
+                                                       std::to_string(i.left) + "," + std::to_string(i.right),
+                                  "--platform", options.platform,
+                                  "--lang",     language,
+                                  "--ads",      plugins.adsMode};
+    if (plugins.trackingAnswer) args.insert(args.end(), {"--tracking", *plugins.trackingAnswer});
+    if (options.bundleDir) args.insert(args.end(), {"--bundle", options.bundleDir->string()});
+    // Only the settings file's name: it holds the deployment's secrets, which a recording must not carry.
+    if (options.settingsFile) args.insert(args.end(), {"--settings", options.settingsFile->string()});
+    return args;
+}
+
+void writeRecordingHeader(SessionRecorder& recorder, const AppOptions& options, const PluginChoices& plugins,
+                          std::uint64_t seed, const std::string& language, const std::filesystem::path& documents) {
+    const eng::Insets& i = options.safeInsets;
+    const std::vector<std::string> summary{
+        "seed " + std::to_string(seed),
+        "device " + options.device + " (" + std::to_string(options.deviceWidth) + " x " +
+            std::to_string(options.deviceHeight) + " pixels, safe insets " + std::to_string(i.top) + "," +
+            std::to_string(i.bottom) + "," + std::to_string(i.left) + "," + std::to_string(i.right) + ")",
+        "platform " + options.platform + ", language " + language + ", ads " + plugins.adsMode +
+            (plugins.trackingAnswer ? ", tracking answered " + *plugins.trackingAnswer : ""),
+        std::string("version ") + game::Config::kAppVersion,
+    };
+    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language), documents);
+}
+
+// What a windowed run needs besides the window: the recorder and the stepped clock when recording.
+struct WindowSession {
+    std::unique_ptr<SessionRecorder> recorder;
+    std::unique_ptr<harness::SteppedBackend> stepped;
+    std::unique_ptr<WindowDriver> driver;
+    std::unique_ptr<eng::sdl::SyntheticEvents> synthetic;
+};
+
+// The drive script, checked whole before the window opens; the reason when it cannot be played.
+std::variant<std::vector<harness::ScriptCommand>, std::string> readDriveScript(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "cannot read " + file.string();
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto parsed = harness::parseScript(text);
+    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) return error->message();
+    auto commands = std::get<std::vector<harness::ScriptCommand>>(std::move(parsed));
+    if (auto problem = WindowDriver::check(commands)) return *problem;
+    return commands;
+}
+
+void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::optional<std::uint64_t> seed,
+               const PluginChoices& plugins, SessionRecorder* recorder) {
     installPlugins(runtime, plugins);
 #if SNAKE_HAS_GAME
     (void)runtime;
-    game::startApp(options.seed);  // seeds (from the clock without a seed) and sends "start" itself
-    backend.setKeyListener([](const std::string& keyName, bool pressed) {
-        if (const auto key = desktopKey(keyName)) game::onKey(*key, pressed);
+    game::startApp(seed);  // seeds (from the clock without a seed) and sends "start" itself
+    backend.setKeyListener([recorder](const std::string& keyName, bool pressed) {
+        if (recorder && keyName == "F9") {
+            if (pressed) std::cerr << "snake: mark " << recorder->mark() << "\n";
+            return;
+        }
+        if (const auto key = desktopKey(keyName)) {
+            if (recorder) recorder->key(*key, pressed);
+            game::onKey(*key, pressed);
+        }
     });
 #else
     (void)backend;
+    (void)recorder;
     buildDemo(runtime);
-    if (options.seed) runtime.random().seed(*options.seed);
+    if (seed) runtime.random().seed(*seed);
     runtime.events().dispatchSystem(eng::SystemEvent::Start);
 #endif
 }
 
 // One frame after another: window and input events, the engine's frame, drawing, showing, waiting.
-int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptions& options) {
+int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptions& options, WindowSession& session) {
     int status = 0;
     int presented = 0;
-    while (backend.pollEvents(runtime.touch(), runtime.events())) {
+    while (true) {
+        if (session.driver && !session.driver->beforeEvents(backend.nowMs(), *session.synthetic)) {
+            status = 2;
+            break;
+        }
+        if (!backend.pollEvents(runtime.touch(), runtime.events())) break;
+        if (session.stepped) {
+            const auto ticks = session.stepped->step();
+            session.recorder->frame(ticks);
+        }
         runtime.frame();
         runtime.render();
         backend.present();
@@ -91,11 +179,17 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
         }
         backend.waitForNextFrame();
     }
+    if (session.recorder) session.recorder->system(eng::SystemEvent::Exit);
     runtime.events().dispatchSystem(eng::SystemEvent::Exit);
+    if (session.recorder) session.recorder->flush();
+    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
+        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+        if (status == 0) status = 1;
+    }
     return status;
 }
 
-int runWindow(const AppOptions& options, const PluginChoices& plugins) {
+int runWindow(const AppOptions& options, PluginChoices plugins) {
     const std::filesystem::path documents = documentsFolder(options);
     if (documents.empty()) {
         std::cerr << "snake: no documents folder" << (options.dataDir ? " at " + options.dataDir->string() : "")
@@ -106,7 +200,7 @@ int runWindow(const AppOptions& options, const PluginChoices& plugins) {
     screen.deviceWidth = options.deviceWidth;
     screen.deviceHeight = options.deviceHeight;
     screen.safeInsets = options.safeInsets;
-    screen.offscreen = options.screenshotFile.has_value() || options.frames.has_value();
+    screen.offscreen = options.offscreen || options.screenshotFile.has_value() || options.frames.has_value();
     screen.audio = !screen.offscreen;  // a picture needs no sound
     screen.fullscreen = options.fullscreen;
     screen.title = game::Config::kDisplayName;
@@ -116,28 +210,104 @@ int runWindow(const AppOptions& options, const PluginChoices& plugins) {
     screen.language = options.language ? *options.language : eng::sdl::SdlBackend::preferredLanguage();
     screen.framesPerSecond = game::Config::kFramesPerSecond;
 
+    WindowSession session;
+    std::vector<harness::ScriptCommand> drive;
+    if (options.driveScript) {
+        auto read = readDriveScript(*options.driveScript);
+        if (auto* problem = std::get_if<std::string>(&read)) {
+            std::cerr << "snake: " << *problem << "\n";
+            return 2;
+        }
+        drive = std::get<std::vector<harness::ScriptCommand>>(std::move(read));
+    }
+    std::optional<std::uint64_t> seed = options.seed;
+    if (options.recordFile) {
+        session.recorder = std::make_unique<SessionRecorder>(*options.recordFile);
+        if (!session.recorder->isOpen()) {
+            std::cerr << "snake: cannot write " << *options.recordFile << "\n";
+            return 1;
+        }
+        // The run a replay can repeat: a known seed and analytics ids and times that follow from it.
+        seed = seedOf(options);
+        plugins.deterministicSeed = seed;
+        writeRecordingHeader(*session.recorder, options, plugins, *seed, screen.language, documents);
+    }
+
     eng::sdl::SdlBackend backend(screen);
-    eng::Runtime runtime(backend, {screen.bundleDir, documents, deploymentSettings(options)});
+    eng::Backend* engineBackend = &backend;
+    if (session.recorder) {
+        session.stepped = std::make_unique<harness::SteppedBackend>(backend);
+        engineBackend = session.stepped.get();
+        SessionRecorder& recorder = *session.recorder;
+        backend.input().setObserver({
+            [&recorder](eng::TouchPhase phase, double x, double y) { recorder.touch(phase, x, y); },
+            [&recorder] { recorder.touchCancelled(); },
+            [&recorder](eng::SystemEvent event) { recorder.system(event); },
+        });
+    }
+    eng::Runtime runtime(*engineBackend, {screen.bundleDir, documents, deploymentSettings(options)});
     // Errors the engine caught in a listener: the game goes on, the player sees nothing, the log tells.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
-    startGame(runtime, backend, options, plugins);
-    return runLoop(runtime, backend, options);
+    if (options.driveScript) {
+        session.synthetic = std::make_unique<eng::sdl::SyntheticEvents>(backend.input());
+        WindowDriver::Hooks hooks;
+        hooks.dump = [&runtime](const std::string& path) {
+            if (path != "-") return harness::writeStateDump(runtime, path);
+            std::cout << harness::stateDumpText(harness::dumpState(runtime)) << std::flush;
+            return true;
+        };
+        hooks.screenshot = [&backend](const std::string& path) { return backend.saveScreenshot(path); };
+        session.driver = std::make_unique<WindowDriver>(std::move(drive), std::move(hooks));
+    }
+    startGame(runtime, backend, seed, plugins, session.recorder.get());
+    return runLoop(runtime, backend, options, session);
 }
 
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    AppOptions options;
+// Every option of both front ends, each registered with the one command line.
+struct AllOptions {
+    AppOptions app;
     HeadlessOptions headless;
     PluginChoices plugins;
     CommandLine commandLine;
-    options.addTo(commandLine);
-    plugins.addTo(commandLine);
-    headless.addTo(commandLine);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+
+    AllOptions() {
+        app.addTo(commandLine);
+        plugins.addTo(commandLine);
+        headless.addTo(commandLine);
+    }
+    AllOptions(const AllOptions&) = delete;  // the command line writes into these very members
+    AllOptions& operator=(const AllOptions&) = delete;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // A replay runs with the recorded run's options first; those given here come after and win.
+    std::optional<Recording> replay;
+    {
+        AllOptions given;
+        if (!given.commandLine.parse(args) && given.headless.replay) {
+            std::string problem;
+            replay = Recording::read(*given.headless.replay, problem);
+            if (!replay) {
+                std::cerr << "snake: " << problem << "\n";
+                return 2;
+            }
+            args.insert(args.begin(), replay->args.begin(), replay->args.end());
+        }
+    }
+    AllOptions all;
+    AppOptions& options = all.app;
+    HeadlessOptions& headless = all.headless;
+    PluginChoices& plugins = all.plugins;
+    CommandLine& commandLine = all.commandLine;
     auto error = commandLine.parse(args);
+    if (!error && headless.headless && (options.recordFile || options.driveScript)) {
+        error = "--record and --drive are for the window, not --headless";
+    }
     if (!error) error = options.validate();
     if (!error) error = headless.validate();
     if (error) {
@@ -150,7 +320,7 @@ int main(int argc, char** argv) {
     }
     if (headless.headless) {
         try {
-            return runHeadless(options, headless, plugins);
+            return runHeadless(options, headless, plugins, replay ? &*replay : nullptr);
         } catch (const std::exception& e) {
             std::cerr << "snake: " << e.what() << "\n";
             return 1;

@@ -1,5 +1,6 @@
 #include "harness/Script.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -109,6 +110,16 @@ std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string
         c.event = *event;
         return c;
     }
+    if (name == "key") {
+        if (auto e = expectArgs(2)) return *e;
+        auto key = keyFromName(w[1]);
+        if (!key) return "unknown key '" + w[1] + "' (right, down, left, up, pause, enter, space, y, n)";
+        if (w[2] != "down" && w[2] != "up") return "a key goes 'down' or 'up', not '" + w[2] + "'";
+        c.kind = Kind::Key;
+        c.key = *key;
+        c.pressed = w[2] == "down";
+        return c;
+    }
     if (name == "ad") {
         if (w.size() != 2 || w[1] != "close") return "'ad' takes one argument: close";
         c.kind = Kind::AdClose;
@@ -128,7 +139,27 @@ std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string
     return "unknown command '" + name + "'";
 }
 
+constexpr std::array<std::pair<game::Key, const char*>, 9> kKeyNames{{
+    {game::Key::Right, "right"}, {game::Key::Down, "down"},   {game::Key::Left, "left"},
+    {game::Key::Up, "up"},       {game::Key::Pause, "pause"}, {game::Key::Enter, "enter"},
+    {game::Key::Space, "space"}, {game::Key::Y, "y"},         {game::Key::N, "n"},
+}};
+
 }  // namespace
+
+const char* keyName(game::Key key) {
+    for (const auto& [k, name] : kKeyNames) {
+        if (k == key) return name;
+    }
+    return "?";
+}
+
+std::optional<game::Key> keyFromName(std::string_view name) {
+    for (const auto& [k, n] : kKeyNames) {
+        if (name == n) return k;
+    }
+    return std::nullopt;
+}
 
 ParsedScript parseScript(std::string_view text) {
     std::vector<ScriptCommand> commands;

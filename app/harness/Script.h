@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "Key.h"
 #include "engine/Events.h"
 #include "engine/TouchEvent.h"
 
@@ -12,7 +14,7 @@ namespace harness {
 
 // One line of an automation script.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Frame, Touch, Tap, System, AdClose, Dump, Screenshot, Quit };
+    enum class Kind { Wait, Frames, Frame, Touch, Tap, System, Key, AdClose, Dump, Screenshot, Quit };
 
     Kind kind = Kind::Quit;
     int line = 0;                  // 1-based line in the script, for run-time errors
@@ -21,6 +23,8 @@ struct ScriptCommand {
     eng::TouchPhase phase = eng::TouchPhase::Began;
     double x = 0, y = 0;           // touch, tap (canvas units)
     eng::SystemEvent event = eng::SystemEvent::Start;
+    game::Key key = game::Key::Right;  // key
+    bool pressed = false;              // key: down (true) or up
     std::string path;              // dump, screenshot ("-" = standard output)
 };
 
@@ -35,5 +39,9 @@ using ParsedScript = std::variant<std::vector<ScriptCommand>, ScriptError>;
 // Reads and checks a whole script before anything runs: one command per line, '#' starts a comment.
 // The first malformed line makes the whole script an error.
 ParsedScript parseScript(std::string_view text);
+
+// The script's name of a game key ("right", "pause", "enter", "y") and back.
+const char* keyName(game::Key key);
+std::optional<game::Key> keyFromName(std::string_view name);
 
 }  // namespace harness

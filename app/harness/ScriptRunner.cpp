@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/Runtime.h"
+#include "harness/StateDump.h"
 #include "headless/HeadlessBackend.h"
 
 namespace harness {
@@ -33,7 +34,7 @@ void ScriptRunner::wait(double ms) {
 }
 
 bool ScriptRunner::writeDump(const std::string& path) {
-    const std::string text = (hooks_.dump ? hooks_.dump() : nlohmann::json::object()).dump(1) + "\n";
+    const std::string text = stateDumpText(hooks_.dump ? hooks_.dump() : nlohmann::json::object());
     if (path == "-") {
         out_ << text;
         out_.flush();
@@ -59,6 +60,9 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
                 runtime_.touch().inject(eng::TouchPhase::Ended, c.x, c.y);
                 break;
             case Kind::System: runtime_.events().dispatchSystem(c.event); break;
+            case Kind::Key:
+                if (hooks_.key) hooks_.key(c.key, c.pressed);
+                break;
             case Kind::AdClose:
                 if (!hooks_.closeAd || !hooks_.closeAd()) {
                     err_ << ScriptError{c.line, "no advertisement is showing"}.message() << "\n";

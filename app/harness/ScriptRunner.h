@@ -23,6 +23,7 @@ struct RunnerHooks {
     std::function<nlohmann::json()> dump;                     // the whole state
     std::function<bool(const std::string& path)> screenshot;  // false when it could not be written
     std::function<bool()> closeAd;                            // false when no advertisement is showing
+    std::function<void(game::Key key, bool pressed)> key;     // a desktop key going down or up
 };
 
 // Plays a checked script on the headless backend's virtual clock.

@@ -1,6 +1,7 @@
 #include "harness/StateDump.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "Classes/Data/Services.h"
 #include "Classes/Data/SoundTable.h"
@@ -9,6 +10,7 @@
 #include "engine/Runtime.h"
 #include "engine/plugins/LocalAnalytics.h"
 #include "engine/plugins/SimulatedAdNetwork.h"
+#include "harness/SteppedBackend.h"
 #include "headless/HeadlessBackend.h"
 
 namespace harness {
@@ -97,10 +99,11 @@ json analytics(eng::Runtime& runtime) {
 // Sound keys in the order they played: the file name of each sound without its folder and ".mp3".
 json sounds(eng::Runtime& runtime) {
     json out = json::array();
-    auto* backend = dynamic_cast<eng::headless::HeadlessBackend*>(&runtime.backend());
-    if (!backend) return out;
-    for (const auto& played : backend->recordedAudio().played()) {
-        out.push_back(std::filesystem::path(played.path).stem().string());
+    auto key = [](const std::string& path) { return std::filesystem::path(path).stem().string(); };
+    if (auto* headless = dynamic_cast<eng::headless::HeadlessBackend*>(&runtime.backend())) {
+        for (const auto& played : headless->recordedAudio().played()) out.push_back(key(played.path));
+    } else if (auto* stepped = dynamic_cast<SteppedBackend*>(&runtime.backend())) {
+        for (const auto& path : stepped->playedSounds()) out.push_back(key(path));
     }
     return out;
 }
@@ -142,6 +145,14 @@ json dumpState(eng::Runtime& runtime) {
     state["sounds"] = sounds(runtime);
     state["errors"] = errors();
     return state;
+}
+
+std::string stateDumpText(const json& state) { return state.dump(1) + "\n"; }
+
+bool writeStateDump(eng::Runtime& runtime, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << stateDumpText(dumpState(runtime));
+    return static_cast<bool>(out);
 }
 
 }  // namespace harness

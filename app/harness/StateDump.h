@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -13,5 +16,10 @@ namespace harness {
 // sound played and every error report. Field names are the game's own, indices 1-based, and every
 // value comes from the runtime's clock or state, so identical runs give identical dumps.
 nlohmann::json dumpState(eng::Runtime& runtime);
+
+// The dump as written to a file or standard output: one value per line, so files compare line by line.
+std::string stateDumpText(const nlohmann::json& state);
+// Writes the dump of the state now into `file`; false when it cannot be written.
+bool writeStateDump(eng::Runtime& runtime, const std::filesystem::path& file);
 
 }  // namespace harness

@@ -51,14 +51,20 @@ std::string readFile(const std::filesystem::path& file) {
 RunResult runHeadless(const std::vector<std::string>& args, const std::string& script) {
     TempFolder scratch;
     const auto scriptFile = scratch / "script.txt";
+    writeFile(scriptFile, script);
+    std::vector<std::string> all{"--headless"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.push_back("--script");
+    all.push_back(scriptFile.string());
+    return runSnake(all);
+}
+
+RunResult runSnake(const std::vector<std::string>& args) {
+    TempFolder scratch;
     const auto outFile = scratch / "out.txt";
     const auto errFile = scratch / "err.txt";
-    writeFile(scriptFile, script);
-
-    std::vector<std::string> argv{SNAKE_BINARY, "--headless"};
+    std::vector<std::string> argv{SNAKE_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    argv.push_back("--script");
-    argv.push_back(scriptFile.string());
 
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");

@@ -31,6 +31,8 @@ private:
     std::filesystem::path path_;
 };
 
+// Runs `snake <args>` and waits for it.
+RunResult runSnake(const std::vector<std::string>& args);
 // Runs `snake --headless <args> --script <file holding script>` and waits for it.
 RunResult runHeadless(const std::vector<std::string>& args, const std::string& script);
 

@@ -88,3 +88,29 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Script, KeysGoDownAndUpByTheirGameNames) {
+    const auto commands = parseOk("key right down\nkey pause up\nkey enter down\nkey n up\n");
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].kind, Kind::Key);
+    EXPECT_EQ(commands[0].key, game::Key::Right);
+    EXPECT_TRUE(commands[0].pressed);
+    EXPECT_EQ(commands[1].key, game::Key::Pause);
+    EXPECT_FALSE(commands[1].pressed);
+    EXPECT_EQ(commands[2].key, game::Key::Enter);
+    EXPECT_EQ(commands[3].key, game::Key::N);
+    for (auto key : {game::Key::Right, game::Key::Down, game::Key::Left, game::Key::Up, game::Key::Pause,
+                     game::Key::Enter, game::Key::Space, game::Key::Y, game::Key::N}) {
+        EXPECT_EQ(harness::keyFromName(harness::keyName(key)), key);
+    }
+}
+
+TEST(Script, MalformedKeysAreRefused) {
+    for (const char* line : {"key F9 down", "key right", "key right pressed", "key Right down"}) {
+        EXPECT_TRUE(std::holds_alternative<harness::ScriptError>(harness::parseScript(line))) << line;
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "BundleWriter.h"
 
+#include "IconArt.h"
 #include "Mp3Encoder.h"
 #include "PictureArt.h"
 #include "ScriptText.h"
@@ -71,6 +72,16 @@ bool BundleWriter::writeTexts(const std::string& outDir) const {
     return true;
 }
 
+bool BundleWriter::writeIcons(const std::string& outDir) const {
+    for (int size : IconArt::kSizes) {
+        const auto name = "icon-" + std::to_string(size) + ".png";
+        if (!writePng(IconArt::icon(size), fs::path(outDir) / "packaging" / "icons" / name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BundleWriter::write(const std::string& outDir) const {
-    return writeImages(outDir) && writeSounds(outDir) && writeTexts(outDir);
+    return writeImages(outDir) && writeSounds(outDir) && writeTexts(outDir) && writeIcons(outDir);
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 // Writes the whole app bundle under `<out>/Res/`: every catalogue sheet, the logo and failure
-// pictures, every sound of the sound table and the text table.
+// pictures, every sound of the sound table and the text table; and the desktop icons, which are
+// installed beside the bundle rather than in it, under `<out>/packaging/icons/`.
 class BundleWriter {
 public:
     explicit BundleWriter(const Font& font) : font_(font) {}
@@ -17,6 +18,7 @@ private:
     bool writeImages(const std::string& outDir) const;
     bool writeSounds(const std::string& outDir) const;
     bool writeTexts(const std::string& outDir) const;
+    bool writeIcons(const std::string& outDir) const;
 
     const Font& font_;
 };

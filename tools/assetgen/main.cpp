@@ -1,5 +1,5 @@
 // assetgen: draws the app bundle's images, synthesises its sounds and writes its text table.
-//   assetgen --out DIR        writes DIR/Res/...
+//   assetgen --out DIR        writes DIR/Res/... and the desktop icons DIR/packaging/icons/...
 //   assetgen --contact FILE   writes a labelled review picture of every frame in use
 // Everything is derived from fixed seeds, so every run writes the same bytes.
 #include "BundleWriter.h"

@@ -16,9 +16,29 @@ void SdlInput::toCanvas(double windowX, double windowY, double& canvasX, double&
     canvas_.toCanvas(dx, dy, canvasX, canvasY);
 }
 
+void SdlInput::toWindow(double canvasX, double canvasY, double& windowX, double& windowY) const {
+    double dx = 0, dy = 0;
+    canvas_.toPixels(canvasX, canvasY, dx, dy);
+    windowX = fit_.x + dx * fit_.scale;
+    windowY = fit_.y + dy * fit_.scale;
+}
+
+void SdlInput::inject(Touch& touch, TouchPhase phase, double x, double y) {
+    if (observer_.touch) observer_.touch(phase, x, y);
+    touch.inject(phase, x, y);
+}
+
+void SdlInput::dispatch(Events& events, SystemEvent event) {
+    if (observer_.system) observer_.system(event);
+    events.dispatchSystem(event);
+}
+
 void SdlInput::cancelTouch(Touch& touch) {
     if (source_ == Source::Mouse) SDL_CaptureMouse(SDL_FALSE);
-    if (source_ != Source::None) touch.cancelActive();
+    if (source_ != Source::None) {
+        if (observer_.touchCancelled) observer_.touchCancelled();
+        touch.cancelActive();
+    }
     source_ = Source::None;
 }
 
@@ -26,13 +46,13 @@ void SdlInput::suspend(Touch& touch, Events& events) {
     cancelTouch(touch);
     if (suspended_) return;
     suspended_ = true;
-    events.dispatchSystem(SystemEvent::Suspend);
+    dispatch(events, SystemEvent::Suspend);
 }
 
 void SdlInput::resume(Events& events) {
     if (!suspended_) return;
     suspended_ = false;
-    events.dispatchSystem(SystemEvent::Resume);
+    dispatch(events, SystemEvent::Resume);
 }
 
 bool SdlInput::handle(const SDL_Event& event, Touch& touch, Events& events) {
@@ -46,12 +66,12 @@ bool SdlInput::handle(const SDL_Event& event, Touch& touch, Events& events) {
             // Keep receiving the mouse while the button is held, also outside the window.
             SDL_CaptureMouse(SDL_TRUE);
             toCanvas(event.button.x, event.button.y, x, y);
-            touch.inject(TouchPhase::Began, x, y);
+            inject(touch, TouchPhase::Began, x, y);
             return true;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || source_ != Source::Mouse) return false;
             toCanvas(event.motion.x, event.motion.y, x, y);
-            touch.inject(TouchPhase::Moved, x, y);
+            inject(touch, TouchPhase::Moved, x, y);
             return true;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
@@ -59,7 +79,7 @@ bool SdlInput::handle(const SDL_Event& event, Touch& touch, Events& events) {
             source_ = Source::None;
             SDL_CaptureMouse(SDL_FALSE);
             toCanvas(event.button.x, event.button.y, x, y);
-            touch.inject(TouchPhase::Ended, x, y);
+            inject(touch, TouchPhase::Ended, x, y);
             return true;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -73,12 +93,12 @@ bool SdlInput::handle(const SDL_Event& event, Touch& touch, Events& events) {
             if (down) {
                 source_ = Source::Finger;
                 finger_ = event.tfinger.fingerId;
-                touch.inject(TouchPhase::Began, x, y);
+                inject(touch, TouchPhase::Began, x, y);
             } else if (event.type == SDL_FINGERMOTION) {
-                touch.inject(TouchPhase::Moved, x, y);
+                inject(touch, TouchPhase::Moved, x, y);
             } else {
                 source_ = Source::None;
-                touch.inject(TouchPhase::Ended, x, y);
+                inject(touch, TouchPhase::Ended, x, y);
             }
             return true;
         }

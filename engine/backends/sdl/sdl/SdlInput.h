@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Events.h"
 #include "engine/Letterbox.h"
@@ -21,6 +22,7 @@ public:
     // The window's size in window units and where the device picture lies in it.
     void setWindow(int windowWidth, int windowHeight, const WindowFit& fit);
     void toCanvas(double windowX, double windowY, double& canvasX, double& canvasY) const;
+    void toWindow(double canvasX, double canvasY, double& windowX, double& windowY) const;
 
     // Returns true for an event it handled.
     bool handle(const SDL_Event& event, Touch& touch, Events& events);
@@ -28,10 +30,20 @@ public:
     void cancelTouch(Touch& touch);
     bool isSuspended() const { return suspended_; }
 
+    // Told of each touch and system event just before the engine gets it, so a run can be recorded.
+    struct Observer {
+        std::function<void(TouchPhase phase, double x, double y)> touch;
+        std::function<void()> touchCancelled;  // the touch is taken away, where it last was
+        std::function<void(SystemEvent event)> system;
+    };
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
 private:
     enum class Source { None, Mouse, Finger };
     void suspend(Touch& touch, Events& events);
     void resume(Events& events);
+    void inject(Touch& touch, TouchPhase phase, double x, double y);
+    void dispatch(Events& events, SystemEvent event);
 
     Letterbox canvas_;
     int windowWidth_ = 1, windowHeight_ = 1;
@@ -39,6 +51,7 @@ private:
     Source source_ = Source::None;
     std::int64_t finger_ = 0;
     bool suspended_ = false;
+    Observer observer_;
 };
 
 }  // namespace eng::sdl

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "HarnessRun.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Input for the off-screen window, on the real clock: consent, play, steering keys, a pause, the
+// focus lost and back, a drag, and stalls that make some frames much longer than others.
+const std::string kDrive =
+    "wait 4500\n"
+    "tap 320 569   # yes\n"
+    "wait 1000\n"
+    "tap 320 900   # play\n"
+    "wait 1200\n"
+    "key right down\n"
+    "frame 35\n"
+    "wait 300\n"
+    "key right up\n"
+    "key down down\n"
+    "frame 50\n"
+    "wait 200\n"
+    "key down up\n"
+    "frames 5\n"
+    "key pause down\n"
+    "key pause up\n"
+    "wait 600\n"
+    "key pause down\n"
+    "key pause up\n"
+    "system suspend\n"
+    "frame 80\n"
+    "system resume\n"
+    "wait 200\n"
+    "touch began 300 300\n"
+    "frame 45\n"
+    "touch moved 360 310\n"
+    "touch ended 360 310\n"
+    "wait 1500\n"
+    "quit\n";
+
+// A small phone screen keeps the software renderer quick.
+const std::vector<std::string> kDevice{"--device", "540x1080"};
+
+struct Recorded {
+    e2e::RunResult run;
+    json dump;
+    std::string recording;
+};
+
+Recorded recordWindow(const e2e::TempFolder& dir, const std::string& data, const std::string& name) {
+    e2e::writeFile(dir / "drive.txt", kDrive);
+    std::vector<std::string> args{"--offscreen", "--data", (dir / data).string(), "--drive", (dir / "drive.txt").string(),
+                                  "--record", (dir / (name + ".txt")).string(), "--dump-at-exit",
+                                  (dir / (name + "-window.json")).string()};
+    args.insert(args.end(), kDevice.begin(), kDevice.end());
+    Recorded r;
+    r.run = e2e::runSnake(args);
+    r.recording = e2e::readFile(dir / (name + ".txt"));
+    if (r.run.exitStatus == 0) r.dump = json::parse(e2e::readFile(dir / (name + "-window.json")));
+    return r;
+}
+
+// Replays the recording headless and compares its final dump with the window's.
+void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::string& name, const json& windowDump) {
+    const auto out = dir / (name + "-replay.json");
+    const auto run = e2e::runSnake({"--headless", "--replay", (dir / (name + ".txt")).string(), "--dump-at-exit",
+                                    out.string()});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const json replayed = json::parse(e2e::readFile(out));
+    EXPECT_EQ(replayed, windowDump) << json::diff(windowDump, replayed).dump(1);
+}
+
+std::set<std::string> frameLengths(const std::string& recording) {
+    std::set<std::string> lengths;
+    std::istringstream in(recording);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("frame ", 0) == 0) lengths.insert(line.substr(6));
+    }
+    return lengths;
+}
+
+TEST(RecordReplay, WindowRunOnTheRealClockReplaysHeadlessToTheSameDump) {
+    e2e::TempFolder dir;
+    const Recorded window = recordWindow(dir, "window-data", "session");
+    ASSERT_EQ(window.run.exitStatus, 0) << window.run.err;
+
+    // The recording holds what the window really went through, uneven frames included.
+    EXPECT_GT(frameLengths(window.recording).size(), 3u);
+    for (const char* line : {"\nkey right down\n", "\nkey pause up\n", "\nsystem suspend\n", "\nsystem resume\n",
+                             "\ntouch began 320 ", "\nsystem exit\n"}) {
+        EXPECT_NE(window.recording.find(line), std::string::npos) << line;
+    }
+    // A dump worth comparing: the game screen, with sounds played and analytics written.
+    EXPECT_EQ(window.dump["scene"], "Game");
+    EXPECT_FALSE(window.dump["sounds"].empty());
+    EXPECT_FALSE(window.dump["analytics"].empty());
+
+    expectReplayGivesTheWindowsDump(dir, "session", window.dump);
+}
+
+TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
+    e2e::TempFolder dir;
+    // A first run leaves saves (consent given, a game played) behind; the second starts from them.
+    ASSERT_EQ(recordWindow(dir, "data", "first").run.exitStatus, 0);
+    const Recorded second = recordWindow(dir, "data", "second");
+    ASSERT_EQ(second.run.exitStatus, 0) << second.run.err;
+    EXPECT_NE(second.recording.find("\n# file \"optionfile.json\" "), std::string::npos);
+
+    expectReplayGivesTheWindowsDump(dir, "second", second.dump);
+}
+
+TEST(RecordReplay, AFileThatIsNoRecordingIsRefused) {
+    e2e::TempFolder dir;
+    e2e::writeFile(dir / "plain.txt", "wait 100\ndump -\n");
+    const auto run = e2e::runSnake({"--headless", "--replay", (dir / "plain.txt").string()});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.err.find("not a session recording"), std::string::npos) << run.err;
+    EXPECT_EQ(e2e::runSnake({"--headless", "--replay", (dir / "missing.txt").string()}).exitStatus, 2);
+}
+
+}  // namespace
