@@ -1,7 +1,7 @@
 #include "HeadlessOptions.h"
 
 void HeadlessOptions::addTo(CommandLine& commandLine) {
-    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script or --replay)",
+    commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script, --replay or --bot)",
                         [this] { headless = true; });
     commandLine.addOption("--script", "FILE", "with --headless: the commands to play ('-' = standard input)",
                           [this](const std::string& value) -> std::optional<std::string> {
@@ -17,10 +17,10 @@ void HeadlessOptions::addTo(CommandLine& commandLine) {
                           });
 }
 
-std::optional<std::string> HeadlessOptions::validate() const {
+std::optional<std::string> HeadlessOptions::validate(bool otherDriver) const {
     if (script && !headless) return "--script needs --headless";
     if (replay && !headless) return "--replay needs --headless";
     if (script && replay) return "give --script or --replay, not both";
-    if (headless && !script && !replay) return "--headless needs --script FILE or --replay FILE";
+    if (headless && !script && !replay && !otherDriver) return "--headless needs --script FILE, --replay FILE or --bot MINUTES";
     return std::nullopt;
 }

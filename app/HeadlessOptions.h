@@ -12,5 +12,6 @@ struct HeadlessOptions {
     std::optional<std::filesystem::path> replay;  // a session recording: its script and its settings
 
     void addTo(CommandLine& commandLine);
-    std::optional<std::string> validate() const;
+    // `otherDriver`: something else (the bot) plays the run, so no script is needed.
+    std::optional<std::string> validate(bool otherDriver = false) const;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "Main.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
+#include "harness/Bot.h"
 #include "harness/ScriptRunner.h"
 #include "harness/StateDump.h"
 #include "headless/HeadlessBackend.h"
@@ -91,22 +93,11 @@ private:
 };
 #endif
 
-}  // namespace
-
-int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
-                const Recording* replay) {
-    const auto text = replay ? std::optional<std::string>(replay->script) : readScript(*headless.script);
-    if (!text) {
-        std::cerr << "snake: cannot read script " << *headless.script << "\n";
-        return 2;
-    }
-    auto parsed = harness::parseScript(*text);
-    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) {
-        std::cerr << error->message() << "\n";
-        return 2;
-    }
-    const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
-
+// Starts the game on the headless backend, from the recorded save files when replaying, and hands it to
+// `play`, which returns the exit status.
+int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Recording* replay,
+                     const std::function<int(eng::headless::HeadlessBackend&, eng::Runtime&, std::uint64_t seed,
+                                             const std::filesystem::path& bundle)>& play) {
     const std::filesystem::path bundle = options.bundleDir ? *options.bundleDir : findBundle();
     if (bundle.empty()) {
         std::cerr << "snake: cannot find the app bundle (Res/, Fonts/); give it with --bundle DIR\n";
@@ -136,23 +127,60 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
     plugins.deterministicSeed = seed;
     installPlugins(runtime, plugins);
     game::startApp(seed);
+    return play(backend, runtime, seed, bundle);
+}
 
-    harness::RunnerHooks hooks;
-    hooks.dump = [&runtime] { return harness::dumpState(runtime); };
-    hooks.key = [](game::Key key, bool pressed) { game::onKey(key, pressed); };
-    hooks.closeAd = [&runtime] {
-        auto* network = dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
-        return network && network->close();
-    };
-#if SNAKE_HAS_SDL
-    Screenshotter screenshotter(options, bundle);
-    hooks.screenshot = [&](const std::string& file) { return screenshotter.take(runtime, file); };
-#endif
-    harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
-    const int status = runner.run(commands);
-    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
-        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
-        return status == 0 ? 1 : status;
+}  // namespace
+
+int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
+                const Recording* replay) {
+    const auto text = replay ? std::optional<std::string>(replay->script) : readScript(*headless.script);
+    if (!text) {
+        std::cerr << "snake: cannot read script " << *headless.script << "\n";
+        return 2;
     }
-    return status;
+    auto parsed = harness::parseScript(*text);
+    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) {
+        std::cerr << error->message() << "\n";
+        return 2;
+    }
+    const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
+
+    return withHeadlessGame(options, std::move(plugins), replay,
+                            [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t,
+                                const std::filesystem::path& bundle) {
+                                harness::RunnerHooks hooks;
+                                hooks.dump = [&runtime] { return harness::dumpState(runtime); };
+                                hooks.key = [](game::Key key, bool pressed) { game::onKey(key, pressed); };
+                                hooks.closeAd = [&runtime] {
+                                    auto* network =
+                                        dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
+                                    return network && network->close();
+                                };
+#if SNAKE_HAS_SDL
+                                Screenshotter screenshotter(options, bundle);
+                                hooks.screenshot = [&](const std::string& file) {
+                                    return screenshotter.take(runtime, file);
+                                };
+#else
+                                (void)bundle;
+#endif
+                                harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
+                                const int status = runner.run(commands);
+                                if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
+                                    std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+                                    return status == 0 ? 1 : status;
+                                }
+                                return status;
+                            });
+}
+
+int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugins) {
+    return withHeadlessGame(options, std::move(plugins), nullptr,
+                            [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t seed,
+                                const std::filesystem::path&) {
+                                harness::Bot player(backend, runtime, seed);
+                                std::cout << player.play(*bot.minutes).toJson().dump() << std::endl;
+                                return 0;
+                            });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppOptions.h"
+#include "BotOptions.h"
 #include "HeadlessOptions.h"
 #include "PlatformPlugins.h"
 #include "Recording.h"
@@ -10,3 +11,7 @@
 // save files the recorded run started with. Returns the exit status.
 int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
                 const Recording* replay = nullptr);
+
+// Lets the bot play for the given game time on the headless backend, then prints its summary as one
+// JSON line. Returns the exit status.
+int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugins);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppOptions.h"
+#include "BotOptions.h"
 #include "BundleLocation.h"
 #include "CommandLine.h"
 #include "Config.h"
@@ -269,6 +270,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
 struct AllOptions {
     AppOptions app;
     HeadlessOptions headless;
+    BotOptions bot;
     PluginChoices plugins;
     CommandLine commandLine;
 
@@ -276,6 +278,7 @@ struct AllOptions {
         app.addTo(commandLine);
         plugins.addTo(commandLine);
         headless.addTo(commandLine);
+        bot.addTo(commandLine);
     }
     AllOptions(const AllOptions&) = delete;  // the command line writes into these very members
     AllOptions& operator=(const AllOptions&) = delete;
@@ -302,6 +305,7 @@ int main(int argc, char** argv) {
     AllOptions all;
     AppOptions& options = all.app;
     HeadlessOptions& headless = all.headless;
+    BotOptions& bot = all.bot;
     PluginChoices& plugins = all.plugins;
     CommandLine& commandLine = all.commandLine;
     auto error = commandLine.parse(args);
@@ -309,7 +313,8 @@ int main(int argc, char** argv) {
         error = "--record and --drive are for the window, not --headless";
     }
     if (!error) error = options.validate();
-    if (!error) error = headless.validate();
+    if (!error) error = headless.validate(bot.minutes.has_value());
+    if (!error) error = bot.validate(headless);
     if (error) {
         std::cerr << "snake: " << *error << "\n" << commandLine.usage("snake");
         return 2;
@@ -320,6 +325,7 @@ int main(int argc, char** argv) {
     }
     if (headless.headless) {
         try {
+            if (bot.minutes) return runBot(options, bot, plugins);
             return runHeadless(options, headless, plugins, replay ? &*replay : nullptr);
         } catch (const std::exception& e) {
             std::cerr << "snake: " << e.what() << "\n";

@@ -35,6 +35,8 @@ private:
 RunResult runSnake(const std::vector<std::string>& args);
 // Runs `snake --headless <args> --script <file holding script>` and waits for it.
 RunResult runHeadless(const std::vector<std::string>& args, const std::string& script);
+// Runs `snake <args>` and waits for it.
+RunResult runSnake(const std::vector<std::string>& args);
 
 // The script lines that take a fresh install from the logo to the home screen, consent answered "yes",
 // on a phone-shaped device (the "yes" button's place).

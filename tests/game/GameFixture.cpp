@@ -7,7 +7,11 @@
 
 namespace game::test {
 
-GameFixture::GameFixture(eng::DeviceInfo device) : app(std::move(device)) {
+GameFixture::GameFixture(eng::DeviceInfo device) : GameFixture(std::move(device), [](TestApp&) {}) {}
+
+GameFixture::GameFixture(eng::DeviceInfo device, const std::function<void(TestApp&)>& beforeServices)
+    : app(std::move(device)) {
+    beforeServices(app);
     app.rt->random().seed(12345);
     app.createServices();
     eng::Group& baseGroup = app.rt->newGroup(nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ namespace game::test {
 class GameFixture : public ::testing::Test {
 protected:
     explicit GameFixture(eng::DeviceInfo device = TestApp::phone());
+    // With a step of the test's own (plug-ins, save files) before the services are created.
+    GameFixture(eng::DeviceInfo device, const std::function<void(TestApp&)>& beforeServices);
     ~GameFixture() override;
 
     // Control mode for the next start (the option "button").

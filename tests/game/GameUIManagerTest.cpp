@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Classes/Commons/Board.h"
 #include "Classes/Data/Services.h"
 #include "GameFixture.h"
 
@@ -35,7 +36,7 @@ TEST_F(GameUIManagerTest, BandsCoverThePhoneScreenOutsideTheField) {
     EXPECT_LT(at(top), at(ui().scoreBoard->base()));
 }
 
-TEST_F(GameUIManagerTest, APauseWithoutItsBoardStillBringsTheScoreAndCoinsToTheFront) {
+TEST_F(GameUIManagerTest, APauseShowsItsBoardAndBringsTheScoreAndCoinsAboveIt) {
     game().setStatus(games::GameStatus::Pause);
     EXPECT_EQ(ui().status, "pause");
     const auto& stage = app.rt->stage().children();
@@ -43,7 +44,10 @@ TEST_F(GameUIManagerTest, APauseWithoutItsBoardStillBringsTheScoreAndCoinsToTheF
     EXPECT_LT(at(services::coin().text()), at(ui().scoreBoard->base()));
     EXPECT_LT(at(services::cover().cover()), at(services::coin().base()));
     EXPECT_EQ(at(ui().scoreBoard->text()), static_cast<long>(stage.size()) - 2);
-    EXPECT_TRUE(game().dumpState()["boards"]["pause"].is_null());
+    EXPECT_EQ(game().dumpState()["boards"]["pause"]["isVisible"], true);
+    const long title = at(dynamic_cast<Board&>(*ui().boards.pause).image("title"));
+    EXPECT_GE(title, 0);
+    EXPECT_LT(title, at(services::coin().base()));
 }
 
 TEST_F(GameUIManagerTest, LeavingSavesTheScoreWithNoContinuePriceAndHidingClearsTheScreen) {

@@ -61,6 +61,10 @@ void Board::initImages() {
     addImage("text", text);
 
     // A board without a heading of its own (the consent board) still gets one, which it never shows.
+    initTitle();
+}
+
+void Board::initTitle() {
     const std::vector<double>& a = pos.at("title");
     if (eng::Sprite* title = services::spriteManager().getSprite("title", nullptr, static_cast<float>(a[0]),
                                                                  static_cast<float>(a[1]))) {

@@ -121,6 +121,7 @@ void Coin::step() {
 }
 
 void Coin::rewardCoin(int amount) {
+    pending_ += amount;
     const MetaManager& meta = services::metaManager();
     const LayoutRect& field = meta.pos.map;
     const double unit = meta.unitSize;
@@ -158,7 +159,7 @@ void Coin::rewardCoin(int amount) {
     eng::Sprite* flying = sprites.getSprite("coin", nullptr, f(field.x - unit / 2), f(topY));
     if (!flying) {
         // No coin picture at all: still pay out at the same moment.
-        rt.tweens().after(2000, [this, amount] { addCount(amount); });
+        rt.tweens().after(2000, [this, amount] { landReward(amount); });
         return;
     }
     flying->xScale = flying->yScale = f(2 * unit / flying->width());
@@ -183,11 +184,16 @@ void Coin::rewardCoin(int amount) {
     flyY.y = iconY;
     rt.tweens().to(*flying, flyY, {800, 1200, eng::Easing::InBack, {}, [this, amount, ref = flying->ref()] {
                                        services::soundManager().sound("coin1");
-                                       addCount(amount);
+                                       landReward(amount);
                                        if (auto* o = ref.get()) {
                                            o->removeSelf();
                                        }
                                    }});
+}
+
+void Coin::landReward(int amount) {
+    pending_ -= amount;
+    addCount(amount);
 }
 
 }  // namespace game

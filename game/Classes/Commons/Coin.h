@@ -31,6 +31,8 @@ public:
     std::int64_t count() const { return count_; }
     std::int64_t target() const { return target_; }
     std::int64_t gap() const { return gap_; }
+    // Coins of rewards shown but not yet added: already the player's, still on their way to the counter.
+    std::int64_t pendingReward() const { return pending_; }
     eng::Rect* base() const { return base_.get(); }
     eng::Sprite* image() const { return image_.get(); }
     eng::Text* text() const { return text_.get(); }
@@ -40,6 +42,7 @@ private:
     void loadCount();
     void showCount();
     void step();
+    void landReward(int amount);
 
     std::string name_;
     eng::Ref<eng::Rect> base_;
@@ -49,6 +52,7 @@ private:
     std::int64_t count_ = 0;
     std::int64_t target_ = 0;
     std::int64_t gap_ = 0;
+    std::int64_t pending_ = 0;
 };
 
 }  // namespace game

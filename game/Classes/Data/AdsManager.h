@@ -41,6 +41,10 @@ public:
     // Starts the ad network, with this service listening to it.
     void initAds();
     void setEngine(AdsCaller* engine) { engine_ = engine; }
+    // Drops `engine` as the object to call back, for a caller that goes away before its request ends.
+    void forgetEngine(const AdsCaller* engine) {
+        if (engine_ == engine) engine_ = nullptr;
+    }
     // Asks for a full-screen advertisement: "pause" a rewarded interstitial, "full" an interstitial
     // when one is due. The engine is called back once when the request ends, at once when none can show.
     void setStatus(Status status);

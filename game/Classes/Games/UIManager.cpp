@@ -4,7 +4,9 @@
 
 #include "Classes/Data/Services.h"
 #include "Classes/GameUIs/EffectHeart.h"
+#include "Classes/GameUIs/ContinueBoard.h"
 #include "Classes/GameUIs/Heart.h"
+#include "Classes/GameUIs/PauseBoard.h"
 #include "Classes/GameUIs/ScoreBoard.h"
 #include "Classes/Games/GameManager.h"
 
@@ -29,6 +31,8 @@ UIManager::UIManager(GameManager* engine) : engine(engine) {
     }
     scoreBoard = std::make_unique<gameuis::ScoreBoard>(this, "scoreBoard");
     heart = std::make_unique<gameuis::Heart>(this, "heart");
+    boards.pause = Board::make<gameuis::PauseBoard>(*this);
+    boards.result = Board::make<gameuis::ContinueBoard>(*this);
 }
 
 UIManager::~UIManager() {

@@ -56,7 +56,6 @@ public:
     std::map<std::string, LayoutBox> pos;
     std::unique_ptr<gameuis::ScoreBoard> scoreBoard;
     std::unique_ptr<gameuis::Heart> heart;
-    // Built by the boards' own code once it exists; until then a pause or a result shows no board.
     Boards boards;
 
 private:

@@ -49,6 +49,8 @@ public:
     int load(const std::string& path) override;  // succeeds when the file exists
     void play(int soundId) override;
     const std::vector<PlayedSound>& played() const { return played_; }
+    // Forgets what has played, for long runs that never read it.
+    void clear() { played_.clear(); }
 
 private:
     const double& clock_;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "CommandLine.h"
+#include "HeadlessOptions.h"
+
+// A headless run played by the bot instead of a script: `--bot MINUTES` of game time.
+struct BotOptions {
+    std::optional<double> minutes;
+
+    void addTo(CommandLine& commandLine);
+    std::optional<std::string> validate(const HeadlessOptions& headless) const;
+};
