@@ -27,9 +27,19 @@ BareFrame::BareFrame(SDL_Renderer* renderer, int deviceWidth, int deviceHeight, 
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     for (const DrawList::Item& item : list.items) {
         switch (item.kind) {
-            case DrawList::Kind::Rect:
-                addQuad(nullptr, item.common, item.common.width, item.common.height, {0, 0, 1, 1}, item.color);
+            case DrawList::Kind::Rect: {
+                const double w = item.common.width, h = item.common.height;
+                const double half = std::max(0.f, item.strokeWidth) / 2, inset = std::min(half, std::min(w, h) / 2);
+                addBox(item.common, inset, inset, w - inset, h - inset, item.color);
+                if (half > 0) {
+                    // The edge as four bands around the fill, each a plain rectangle.
+                    addBox(item.common, -half, -half, w + half, inset, item.stroke);
+                    addBox(item.common, -half, h - inset, w + half, h + half, item.stroke);
+                    addBox(item.common, -half, inset, inset, h - inset, item.stroke);
+                    addBox(item.common, w - inset, inset, w + half, h - inset, item.stroke);
+                }
                 break;
+            }
             case DrawList::Kind::Image: {
                 SDL_Texture* t = texture(item.texturePath);
                 int w = 1, h = 1;
@@ -103,6 +113,17 @@ void BareFrame::addQuad(SDL_Texture* texture, const eng::DrawCommon& common, flo
     quads_.push_back({texture,
                       {at(0, 0, uv.x, uv.y), at(width, 0, uv.x + uv.w, uv.y), at(width, height, uv.x + uv.w, uv.y + uv.h),
                        at(0, height, uv.x, uv.y + uv.h)}});
+}
+
+void BareFrame::addBox(const eng::DrawCommon& common, double x0, double y0, double x1, double y1, eng::Color color) {
+    // A part (x0, y0)-(x1, y1) of the rectangle's own box (0..width, 0..height), as a quad of its own.
+    eng::DrawCommon part = common;
+    part.anchorX = part.anchorY = 0;
+    const double lx = x0 - common.anchorX * common.width, ly = y0 - common.anchorY * common.height;
+    const eng::Transform& t = common.world;
+    part.world.tx = t.a * lx + t.c * ly + t.tx;
+    part.world.ty = t.b * lx + t.d * ly + t.ty;
+    addQuad(nullptr, part, static_cast<float>(x1 - x0), static_cast<float>(y1 - y0), {0, 0, 1, 1}, color);
 }
 
 void BareFrame::draw() {

@@ -34,6 +34,7 @@ private:
     };
     void addQuad(SDL_Texture* texture, const eng::DrawCommon& common, float width, float height, SDL_FRect uv,
                  eng::Color color, double dx = 0, double dy = 0);
+    void addBox(const eng::DrawCommon& common, double x0, double y0, double x1, double y1, eng::Color color);
     SDL_Texture* texture(const std::string& path);
 
     SDL_Renderer* renderer_;

@@ -19,6 +19,8 @@ public:
         std::string texturePath;   // images: the picture, as the engine names it
         eng::FrameRect source;     // images: the part of the picture
         eng::TextStyle style;      // texts
+        eng::Color stroke;         // rectangles: the edge, centred on the box's outline
+        float strokeWidth = 0;
     };
 
     eng::Texture loadTexture(const std::string& path) override { return {0, 0, 0, path}; }
