@@ -83,11 +83,15 @@ void UnitManager::update(double elapsedMs) {
         }
         // Each unit lives in a heap block of its own: on a crowded field nearly every one is a cache
         // miss, so the units a few places further on are fetched while this one updates.
+        // The unit's own images are asked for a little later, once the unit itself has arrived.
         if (i >= kPrefetchAhead && units[i - kPrefetchAhead]) {
             const auto* ahead = reinterpret_cast<const char*>(units[i - kPrefetchAhead].get());
             for (std::size_t line = 0; line < kPrefetchBytes; line += 64) {
                 __builtin_prefetch(ahead + line);
             }
+        }
+        if (i >= kPrefetchAhead / 2 && units[i - kPrefetchAhead / 2]) {
+            units[i - kPrefetchAhead / 2]->prefetch();
         }
         if (units[i]->isAlive) {
             units[i]->update(elapsedMs);

@@ -15,6 +15,8 @@ public:
     // The snake itself, null for every other unit. Asked by every creature every frame, so it is a
     // plain virtual call rather than a dynamic_cast.
     virtual Snake* asSnake() { return nullptr; }
+    // Asks the cache for what the next update will touch beyond the unit itself.
+    virtual void prefetch() const {}
 
     bool isAlive = true;
 };
