@@ -19,11 +19,19 @@ void BotOptions::addTo(CommandLine& commandLine) {
                               minutes = parsed;
                               return std::nullopt;
                           });
+    commandLine.addFlag("--extreme-touches", "with --bot: touch far off screen, at the corners, thousands at once",
+                        [this] { extremeTouches = true; });
+    commandLine.addFlag("--check-invariants",
+                        "with --bot: check score, coins, best score and saves after every frame; exit 1 if one breaks",
+                        [this] { checkInvariants = true; });
 }
 
 std::optional<std::string> BotOptions::validate(const HeadlessOptions& headless) const {
-    if (!minutes) return std::nullopt;
+    if (!minutes) {
+        if (extremeTouches || checkInvariants) return "--extreme-touches and --check-invariants need --bot";
+        return std::nullopt;
+    }
     if (!headless.headless) return "--bot needs --headless";
-    if (headless.script) return "--bot and --script cannot be used together";
+    if (headless.script || headless.replay) return "--bot and --script or --replay cannot be used together";
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "BundleLocation.h"
 
+#include "Classes/Data/PropertyManager.h"
+
 #include <system_error>
 
 namespace {
@@ -25,4 +27,16 @@ std::filesystem::path findBundle() {
         if (isBundle(candidate)) return candidate;
     }
     return {};
+}
+
+std::optional<std::string> bundleDefect(const std::filesystem::path& bundle) {
+    const std::string table = game::PropertyManager::path("script");
+    if (bundle.empty()) {
+        return "snake: cannot find the app bundle with its text table " + table + "; give it with --bundle DIR";
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(bundle / table, error)) {
+        return "snake: the app bundle lacks its text table " + table + " (looked in " + bundle.string() + ")";
+    }
+    return std::nullopt;
 }

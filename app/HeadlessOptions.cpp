@@ -21,6 +21,7 @@ std::optional<std::string> HeadlessOptions::validate(bool otherDriver) const {
     if (script && !headless) return "--script needs --headless";
     if (replay && !headless) return "--replay needs --headless";
     if (script && replay) return "give --script or --replay, not both";
-    if (headless && !script && !replay && !otherDriver) return "--headless needs --script FILE, --replay FILE or --bot MINUTES";
+    if (headless && !script && !replay && !otherDriver)
+        return "--headless needs --script FILE, --replay FILE or --bot MINUTES";
     return std::nullopt;
 }

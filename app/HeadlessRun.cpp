@@ -14,6 +14,7 @@
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"
+#include "harness/Invariants.h"
 #include "harness/ScriptRunner.h"
 #include "harness/StateDump.h"
 #include "headless/HeadlessBackend.h"
@@ -93,7 +94,7 @@ private:
 };
 #endif
 
-// Starts the game on the headless backend, from the recorded save files when replaying, and hands it to
+// Starts the game on the headless backend (a replay's save files restored first) and hands it to
 // `play`, which returns the exit status.
 int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Recording* replay,
                      const std::function<int(eng::headless::HeadlessBackend&, eng::Runtime&, std::uint64_t seed,
@@ -101,6 +102,10 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     const std::filesystem::path bundle = options.bundleDir ? *options.bundleDir : findBundle();
     if (bundle.empty()) {
         std::cerr << "snake: cannot find the app bundle (Res/, Fonts/); give it with --bundle DIR\n";
+        return 1;
+    }
+    if (const auto defect = bundleDefect(bundle)) {
+        std::cerr << *defect << "\n";
         return 1;
     }
     const std::filesystem::path documents = documentsFolder(options);
@@ -124,10 +129,18 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
 
     eng::headless::HeadlessBackend backend(deviceInfo(options));
     eng::Runtime runtime(backend, {bundle, documents, std::move(settings)});
+    // As in the window: errors the engine caught (a missing picture among them) go to the log, also
+    // those raised before analytics exists to take them.
+    runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     plugins.deterministicSeed = seed;
     installPlugins(runtime, plugins);
     game::startApp(seed);
-    return play(backend, runtime, seed, bundle);
+    int status = play(backend, runtime, seed, bundle);
+    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
+        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 }  // namespace
@@ -146,33 +159,26 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
     }
     const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
 
-    return withHeadlessGame(options, std::move(plugins), replay,
-                            [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t,
-                                const std::filesystem::path& bundle) {
-                                harness::RunnerHooks hooks;
-                                hooks.dump = [&runtime] { return harness::dumpState(runtime); };
-                                hooks.key = [](game::Key key, bool pressed) { game::onKey(key, pressed); };
-                                hooks.closeAd = [&runtime] {
-                                    auto* network =
-                                        dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
-                                    return network && network->close();
-                                };
+    return withHeadlessGame(
+        options, std::move(plugins), replay,
+        [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t,
+            const std::filesystem::path& bundle) {
+            harness::RunnerHooks hooks;
+            hooks.dump = [&runtime] { return harness::dumpState(runtime); };
+            hooks.key = [](game::Key key, bool pressed) { game::onKey(key, pressed); };
+            hooks.closeAd = [&runtime] {
+                auto* network = dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
+                return network && network->close();
+            };
 #if SNAKE_HAS_SDL
-                                Screenshotter screenshotter(options, bundle);
-                                hooks.screenshot = [&](const std::string& file) {
-                                    return screenshotter.take(runtime, file);
-                                };
+            Screenshotter screenshotter(options, bundle);
+            hooks.screenshot = [&](const std::string& file) { return screenshotter.take(runtime, file); };
 #else
-                                (void)bundle;
+            (void)bundle;
 #endif
-                                harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
-                                const int status = runner.run(commands);
-                                if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
-                                    std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
-                                    return status == 0 ? 1 : status;
-                                }
-                                return status;
-                            });
+            harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
+            return runner.run(commands);
+        });
 }
 
 int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugins) {
@@ -180,7 +186,15 @@ int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugi
                             [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t seed,
                                 const std::filesystem::path&) {
                                 harness::Bot player(backend, runtime, seed);
-                                std::cout << player.play(*bot.minutes).toJson().dump() << std::endl;
-                                return 0;
+                                player.setExtremeTouches(bot.extremeTouches);
+                                std::optional<harness::Invariants> invariants;
+                                if (bot.checkInvariants) {
+                                    invariants.emplace(runtime);
+                                    player.setAfterFrame([&invariants] { invariants->check(); });
+                                }
+                                nlohmann::json summary = player.play(*bot.minutes).toJson();
+                                if (invariants) summary["invariants"] = invariants->toJson();
+                                std::cout << summary.dump() << std::endl;
+                                return invariants && invariants->violationCount() > 0 ? 1 : 0;
                             });
 }

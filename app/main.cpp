@@ -206,6 +206,11 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
     screen.fullscreen = options.fullscreen;
     screen.title = game::Config::kDisplayName;
     screen.bundleDir = options.bundleDir ? *options.bundleDir : findBundle();
+    // Checked before the window opens and the logo shows.
+    if (const auto defect = bundleDefect(screen.bundleDir)) {
+        std::cerr << *defect << "\n";
+        return 1;
+    }
     screen.screenshotDir = documents;
     screen.platform = options.platform;
     screen.language = options.language ? *options.language : eng::sdl::SdlBackend::preferredLanguage();
@@ -305,7 +310,6 @@ int main(int argc, char** argv) {
     AllOptions all;
     AppOptions& options = all.app;
     HeadlessOptions& headless = all.headless;
-    BotOptions& bot = all.bot;
     PluginChoices& plugins = all.plugins;
     CommandLine& commandLine = all.commandLine;
     auto error = commandLine.parse(args);
@@ -313,8 +317,8 @@ int main(int argc, char** argv) {
         error = "--record and --drive are for the window, not --headless";
     }
     if (!error) error = options.validate();
-    if (!error) error = headless.validate(bot.minutes.has_value());
-    if (!error) error = bot.validate(headless);
+    if (!error) error = headless.validate(all.bot.minutes.has_value());
+    if (!error) error = all.bot.validate(headless);
     if (error) {
         std::cerr << "snake: " << *error << "\n" << commandLine.usage("snake");
         return 2;
@@ -325,7 +329,7 @@ int main(int argc, char** argv) {
     }
     if (headless.headless) {
         try {
-            if (bot.minutes) return runBot(options, bot, plugins);
+            if (all.bot.minutes) return runBot(options, all.bot, plugins);
             return runHeadless(options, headless, plugins, replay ? &*replay : nullptr);
         } catch (const std::exception& e) {
             std::cerr << "snake: " << e.what() << "\n";

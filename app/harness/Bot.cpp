@@ -43,8 +43,10 @@ double stepY(int code) { return code == 2 ? 1 : code == 4 ? -1 : 0; }
 }  // namespace
 
 nlohmann::json BotSummary::toJson() const {
-    return {{"games", games},   {"scoreTotal", scoreTotal}, {"best", best},
+    nlohmann::json summary = {{"games", games},   {"scoreTotal", scoreTotal}, {"best", best},
             {"coins", coins},   {"frames", frames},         {"wallMs", wallMs}};
+    if (extremeTouches > 0) summary["extremeTouches"] = extremeTouches;
+    return summary;
 }
 
 Bot::Bot(eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t seed)
@@ -76,6 +78,12 @@ BotSummary Bot::play(double minutes) {
         countGames();
         if (runtime_.now() >= nextActionMs_) {
             act();
+        }
+        if (extremeTouches_) {
+            extremeTouch();
+        }
+        if (afterFrame_) {
+            afterFrame_();
         }
     }
     if (touchDown_) {
@@ -143,6 +151,37 @@ void Bot::pressOn(const game::Board& board, const char* button) {
     if (box != board.pos.end() && box->second.size() >= 2) {
         tap(box->second[0], box->second[1]);
     }
+}
+
+eng::TouchPhase Bot::anyPhase() {
+    static constexpr eng::TouchPhase phases[] = {eng::TouchPhase::Began, eng::TouchPhase::Moved,
+                                                 eng::TouchPhase::Ended, eng::TouchPhase::Cancelled};
+    return phases[std::uniform_int_distribution<int>(0, 3)(random_)];
+}
+
+std::pair<double, double> Bot::extremePoint() {
+    const eng::DeviceInfo& device = runtime_.device().info();
+    const double w = device.visibleWidth, h = device.visibleHeight;
+    // The canvas is 640 x 640; the visible area reaches beyond it along the longer side.
+    const double xs[] = {0, 640, -1, 641, 320 - w / 2, 320 + w / 2, -1e7, 1e7, -1e300, 1e300};
+    const double ys[] = {0, 640, -1, 641, 320 - h / 2, 320 + h / 2, -1e7, 1e7, -1e300, 1e300};
+    if (chance(0.3)) {
+        return {uniform(-2 * w, 3 * w), uniform(-2 * h, 3 * h)};
+    }
+    auto pick = [this](const auto& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random_)];
+    };
+    return {pick(xs), pick(ys)};
+}
+
+void Bot::extremeTouch() {
+    // Now and then a storm: thousands of touches, in any order of phases, within one frame.
+    const int count = chance(0.0005) ? std::uniform_int_distribution<int>(1000, 5000)(random_) : chance(0.02) ? 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        const auto [x, y] = extremePoint();
+        runtime_.touch().inject(anyPhase(), x, y);
+    }
+    summary_.extremeTouches += count;
 }
 
 void Bot::actHome(game::homes::HomeManager& home) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/TouchEvent.h"
 #include "harness/ScriptRunner.h"
 
 namespace eng {
@@ -34,6 +37,7 @@ struct BotSummary {
     long long best = 0;        // the saved best score at the end
     long long coins = 0;       // the saved coins at the end
     std::uint64_t frames = 0;
+    long long extremeTouches = 0;  // touches sent at extreme coordinates, when asked for
     double wallMs = 0;
     nlohmann::json toJson() const;
 };
@@ -51,6 +55,12 @@ public:
     // Plays for `minutes` of game time on the virtual clock.
     BotSummary play(double minutes);
 
+    // Besides playing, touches where no player's finger could (far off screen, the canvas corners,
+    // thousands of touches in one frame).
+    void setExtremeTouches(bool on) { extremeTouches_ = on; }
+    // Called after every frame (a soak run checks its invariants there).
+    void setAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
+
 private:
     void act();
     void actHome(game::homes::HomeManager& home);
@@ -63,6 +73,10 @@ private:
     // Watches the game's status every frame: a game counts when play begins, its score when it ends.
     void countGames();
     void tap(double x, double y);
+    void extremeTouch();
+    eng::TouchPhase anyPhase();
+    // A point of the extreme kinds, or anywhere in a box far larger than the screen.
+    std::pair<double, double> extremePoint();
     bool chance(double p);
     static std::ostream& nullStream();
     double uniform(double a, double b);
@@ -75,6 +89,8 @@ private:
     double nextActionMs_ = 0;
     bool touchDown_ = false;  // a d-pad finger is held and lifts at the next decision
     bool inPlay_ = false;  // the game controller was in one of the statuses of a game being played
+    bool extremeTouches_ = false;
+    std::function<void()> afterFrame_;
 };
 
 }  // namespace harness

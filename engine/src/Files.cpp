@@ -45,7 +45,14 @@ JsonLoad Files::loadJson(const std::string& name) const {
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxJsonBytes) return {LoadStatus::Unreadable, nullptr, "larger than 1 MiB"};
 
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    const nlohmann::json::parser_callback_t depthLimit = [&tooDeep](int depth, nlohmann::json::parse_event_t,
+                                                                    nlohmann::json&) {
+        if (depth > kMaxJsonDepth) tooDeep = true;
+        return !tooDeep;  // once too deep, keep nothing more: the value is dropped anyway
+    };
+    nlohmann::json value = nlohmann::json::parse(text, depthLimit, false);
+    if (tooDeep) return {LoadStatus::Unreadable, nullptr, "nested too deeply"};
     if (value.is_discarded()) return {LoadStatus::Unreadable, nullptr, "not valid JSON"};
     return {LoadStatus::Ok, std::move(value), {}};
 }
@@ -81,6 +88,7 @@ bool Files::saveJson(const std::string& name, const nlohmann::json& value) {
     } catch (const nlohmann::json::exception&) {
         return false;  // e.g. a string that is not valid UTF-8
     }
+    if (allowWrite && !allowWrite(name)) return false;
     std::error_code ec;
     fs::create_directories(documentsDir_, ec);
     const fs::path path = documentsDir_ / name;
@@ -97,6 +105,7 @@ bool Files::saveJson(const std::string& name, const nlohmann::json& value) {
         return false;
     }
     syncDirectory(documentsDir_);
+    if (afterSave) afterSave(name);
     return true;
 }
 

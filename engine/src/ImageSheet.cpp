@@ -33,7 +33,10 @@ const SpriteSequence* ImageSheet::findSequence(const std::string& name) const {
 FrameRect ImageSheet::frameRect(int frame) const {
     if (frame < 1 || frame > frameCount_) return {};
     const int index = frame - 1;
-    return {(index % columns_) * frameWidth_, (index / columns_) * frameHeight_, frameWidth_, frameHeight_};
+    const float d = texture_.density;
+    auto pixels = [d](int logical) { return static_cast<int>(static_cast<float>(logical) * d + 0.5f); };
+    return {pixels((index % columns_) * frameWidth_), pixels((index / columns_) * frameHeight_), pixels(frameWidth_),
+            pixels(frameHeight_)};
 }
 
 }  // namespace eng

@@ -1,7 +1,10 @@
 #include "engine/Runtime.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "engine/HiResImages.h"
 
 namespace eng {
 
@@ -57,6 +60,8 @@ struct Runtime::Impl {
     Runtime* previous = nullptr;
 
     Group& parentOr(Group* parent) { return parent ? *parent : stage; }
+    // The picture's dense variant when the screen warrants it and the bundle has it, else the picture.
+    Texture loadDensest(const std::string& relPath);
 
     void advanceSprites(double elapsed) {
         // Compacted in place: dead and stopped sprites leave the list, the rest advance.
@@ -130,7 +135,7 @@ struct Runtime::Impl {
                 ImageDraw d;
                 common(d);
                 d.texture = &image.texture();
-                d.source = {0, 0, image.texture().width, image.texture().height};
+                d.source = {0, 0, image.texture().pixelWidth(), image.texture().pixelHeight()};
                 d.tint = image.tint;
                 r.drawImage(d);
                 break;
@@ -246,11 +251,32 @@ Sprite& Runtime::newSprite(Group* parent, std::shared_ptr<const ImageSheet> shee
     return s;
 }
 
+Texture Runtime::Impl::loadDensest(const std::string& relPath) {
+    Renderer& renderer = backend.renderer();
+    if (HiResImages::wanted(backend.pixelsPerUnit())) {
+        const std::string dense = HiResImages::variantPath(relPath);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(files.bundlePath(dense), error)) {
+            Texture tex = renderer.loadTexture(files.bundlePath(dense));
+            // A variant the device cannot take (beyond its texture size limit) leaves the base picture.
+            if (tex.isLoaded()) {
+                tex.path = dense;
+                tex.density = static_cast<float>(HiResImages::kDensity);
+                tex.width = (tex.width + HiResImages::kDensity / 2) / HiResImages::kDensity;
+                tex.height = (tex.height + HiResImages::kDensity / 2) / HiResImages::kDensity;
+                return tex;
+            }
+        }
+    }
+    Texture tex = renderer.loadTexture(files.bundlePath(relPath));
+    tex.path = relPath;
+    return tex;
+}
+
 const Texture& Runtime::texture(const std::string& relPath) {
     auto it = impl_->textures.find(relPath);
     if (it != impl_->textures.end()) return it->second;
-    Texture tex = impl_->backend.renderer().loadTexture(impl_->files.bundlePath(relPath));
-    tex.path = relPath;
+    Texture tex = impl_->loadDensest(relPath);
     if (!tex.isLoaded()) {
         // Reported once: the failure is cached with the path.
         tex.width = tex.height = kPlaceholderSize;
@@ -266,7 +292,8 @@ void Runtime::animate(Sprite& sprite) {
 }
 
 Runtime::FrameListenerId Runtime::addFrameListener(std::function<void()> listener) {
-    impl_->frameListeners.push_back(std::make_unique<Impl::FrameListener>(impl_->nextListener, std::move(listener)));
+    impl_->frameListeners.push_back(
+        std::make_unique<Impl::FrameListener>(Impl::FrameListener{impl_->nextListener, std::move(listener)}));
     return impl_->nextListener++;
 }
 

@@ -77,7 +77,7 @@ void Logo::initDataManager() {
     GameAnalytics& analytics = registry.set("gameAnalytics", std::make_unique<GameAnalytics>());
     // Save-file problems met before analytics existed are reported now that it does.
     for (const std::string& problem : services::userManager().takeStartProblems()) {
-        analytics.error("Error", problem);
+        analytics.error(UserManager::problemSeverity, problem);
     }
     registry.set("adsManager", std::make_unique<AdsManager>());
     registry.set("coin", std::make_unique<Coin>("coin"));

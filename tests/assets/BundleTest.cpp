@@ -12,6 +12,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -128,6 +129,88 @@ TEST(Bundle, GroundTilesMeetWithoutSeams) {
         }
     }
 }
+
+// Every image has a variant drawn at four times its pixels for dense screens, beside it.
+std::vector<std::string> imagePaths() {
+    std::vector<std::string> paths;
+    for (const auto& sheet : SpriteCatalogue::sheets()) paths.push_back(sheet.image);
+    paths.push_back(SpriteCatalogue::logoImage);
+    paths.push_back(SpriteCatalogue::failImage);
+    return paths;
+}
+
+std::string densePath(const std::string& path) {
+    const std::size_t dot = path.rfind(".png");
+    return path.substr(0, dot) + "@4x.png";
+}
+
+class DenseVariantTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(DenseVariantTest, IsTheSameDrawingAtExactlyFourTimesThePixels) {
+    constexpr int kDensity = 4;
+    Image base, dense;
+    ASSERT_TRUE(base.load(kBundle + "/" + GetParam()));
+    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(GetParam()))) << densePath(GetParam());
+    ASSERT_EQ(dense.width, base.width * kDensity);
+    ASSERT_EQ(dense.height, base.height * kDensity);
+
+    // Averaged back down to the base grid it matches the base picture: the same drawing in the
+    // same place, not another one, not shifted (edges and fine lines differ a little, by design).
+    // Measured over the pixels with some art, so a mostly empty sheet cannot hide a wrong frame.
+    double difference = 0;
+    long drawn = 0;
+    for (int y = 0; y < base.height; ++y) {
+        for (int x = 0; x < base.width; ++x) {
+            double pixelDifference = 0;
+            bool art = false;
+            for (int c = 0; c < 4; ++c) {
+                double sum = 0;
+                for (int dy = 0; dy < kDensity; ++dy) {
+                    for (int dx = 0; dx < kDensity; ++dx) {
+                        const std::size_t i = (static_cast<std::size_t>(y * kDensity + dy) * static_cast<std::size_t>(dense.width) +
+                                               static_cast<std::size_t>(x * kDensity + dx)) * 4;
+                        const double alpha = dense.rgba[i + 3] / 255.0;
+                        sum += c == 3 ? dense.rgba[i + 3] : dense.rgba[i + static_cast<std::size_t>(c)] * alpha;
+                    }
+                }
+                const std::size_t j = (static_cast<std::size_t>(y) * static_cast<std::size_t>(base.width) + static_cast<std::size_t>(x)) * 4;
+                const double baseValue = c == 3 ? base.rgba[j + 3] : base.rgba[j + static_cast<std::size_t>(c)] * (base.rgba[j + 3] / 255.0);
+                pixelDifference += std::abs(sum / (kDensity * kDensity) - baseValue);
+                if (c == 3) art = sum > 0 || baseValue > 0;
+            }
+            if (art) {
+                difference += pixelDifference;
+                ++drawn;
+            }
+        }
+    }
+    ASSERT_GT(drawn, 0);
+    const double meanDifference = difference / (static_cast<double>(drawn) * 4);
+    EXPECT_LT(meanDifference, 4.0) << "mean difference per channel, of 255";
+}
+
+TEST_P(SheetTest, DenseVariantHasArtInExactlyTheFramesOfTheBaseSheet) {
+    const auto* sheet = SpriteCatalogue::find(GetParam());
+    ASSERT_NE(sheet, nullptr);
+    Image base, dense;
+    ASSERT_TRUE(base.load(kBundle + "/" + sheet->image));
+    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image)));
+    ASSERT_EQ(dense.width, base.width * 4);
+    const int columns = base.width / sheet->frameWidth;
+    for (int frame = 1; frame <= sheet->frameCount; ++frame) {
+        const int x = (frame - 1) % columns * sheet->frameWidth;
+        const int y = (frame - 1) / columns * sheet->frameHeight;
+        const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;
+        const bool denseArt = dense.opaquePixels(x * 4, y * 4, sheet->frameWidth * 4, sheet->frameHeight * 4) > 0;
+        EXPECT_EQ(denseArt, baseArt) << sheet->name << " frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundle, DenseVariantTest, testing::ValuesIn(imagePaths()), [](const auto& info) {
+    std::string name = info.param;
+    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+});
 
 TEST(Bundle, PicturesHaveTheirFixedWidths) {
     Image logo, fail;

@@ -5,6 +5,7 @@
 #include "Classes/Data/Services.h"
 #include "Classes/GameUIs/ContinueBoard.h"
 #include "Classes/GameUIs/PauseBoard.h"
+#include "Classes/Games/GameKeys.h"
 #include "GameFixture.h"
 #include "engine/Text.h"
 #include "engine/plugins/LocalAnalytics.h"
@@ -188,6 +189,27 @@ TEST_F(ContinueBoardTest, PaidContinueTakesTheCoinsAndRevivesTheSnakeInPowerMode
     tap(result(), "yes");
     EXPECT_EQ(coin().target(), 300);
     EXPECT_EQ(events("design").back()["event_id"], "continue:count2");
+}
+
+TEST_F(ContinueBoardTest, KeysPressTheOpenBoardsButtonsOnceItTakesTouches) {
+    game().setStatus(GameStatus::Pause);
+    run(1000);
+    games::onGameKey(game(), Key::Pause, true);
+    EXPECT_EQ(pause().target, "none") << "locked while its advertisement shows";
+    ASSERT_TRUE(network().close());
+    run(20);
+    games::onGameKey(game(), Key::Pause, true);
+    EXPECT_EQ(pause().target, "yes") << "Pause again resumes";
+    run(500);
+    ASSERT_EQ(game().status, GameStatus::Doing);
+
+    game().setStatus(GameStatus::Result);
+    games::onGameKey(game(), Key::N, true);
+    EXPECT_EQ(result().target, "none") << "locked while it opens";
+    run(500);
+    games::onGameKey(game(), Key::N, true);
+    EXPECT_EQ(result().target, "no");
+    EXPECT_FALSE(result().isVisible);
 }
 
 class BrokeContinueTest : public BoardsFixture {

@@ -45,6 +45,14 @@ TEST(PropertyManagerParse, OnlyTheLastColumnLosesItsCarriageReturn) {
     EXPECT_EQ(table.rows[0], (Row{"a\r", "one\r", "하나"}));
 }
 
+TEST(PropertyManagerParse, ALastFieldOfOnlyALineEndIsNoText) {
+    // Found by fuzzing: "\r;\r" once gave a one-column table a row with an empty text key.
+    const auto oneColumn = PropertyManager::parse({"key\r", "\r;\r", "\r"}, ';');
+    EXPECT_TRUE(oneColumn.rows.empty());
+    const auto twoColumns = PropertyManager::parse({"key;EN", "a;\r", "b;\r;\r"}, ';');
+    EXPECT_TRUE(twoColumns.rows.empty());
+}
+
 TEST(PropertyManager, ReadsTheBundlesTextTable) {
     TestApp app;
     PropertyManager properties;

@@ -329,3 +329,50 @@ TEST(SdlRenderer, TextIsRasterisedAgainOnlyWhenItsGlyphsChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bundle whose "Res/sheet.png" has two 10-pixel frames, blue and red, and whose "@4x" variant has
+// two 40-pixel frames coloured green and white, so a picture shows which file it came from.
+struct DenseBundle {
+    DenseBundle() : dir(std::filesystem::path(::testing::TempDir()) / "dense_bundle") {
+        std::filesystem::create_directories(dir / "Res");
+        const auto base = writeSheet("dense_base.png", 10, 10, {0xff0000ff, 0xffff0000});
+        const auto dense = writeSheet("dense_4x.png", 40, 40, {0xff00ff00, 0xffffffff});
+        std::filesystem::copy_file(base, dir / "Res/sheet.png", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(dense, dir / "Res/sheet@4x.png", std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST(SdlRenderer, APictureLoadedElsewhereShowsItsDenseVariantOnADenseScreenAtTheSameSize) {
+    const DenseBundle bundle;
+    struct Case {
+        int width, height;
+        std::uint32_t colour;
+    };
+    // 1080 x 2160 maps 1.6875 pixels to a unit: the variant; 640 x 640 one pixel: the base file.
+    for (const Case& c : {Case{1080, 2160, 0xffffffffu}, Case{640, 640, 0xffff0000u}}) {
+        SCOPED_TRACE(c.width);
+        RenderFixture fx(c.width, c.height, bundle.dir);
+        // As a headless run's texture reaches a screenshot: its own id, the base size, density 1.
+        const eng::Texture texture{99, 20, 10, "Res/sheet.png"};
+        auto draw = imageAt(texture, placed(320, 320, 0, 4, 4), 10, 10);
+        draw.frame = 2;
+        draw.source = {10, 0, 10, 10};
+        const auto pixels = fx.frame([&](SdlRenderer& r) { r.drawImage(draw); });
+        EXPECT_EQ(fx.at(pixels, 320, 320), c.colour);
+        EXPECT_EQ(fx.at(pixels, 301, 301), c.colour);  // 40 x 40 units either way
+        EXPECT_EQ(fx.at(pixels, 339, 339), c.colour);
+        EXPECT_EQ(fx.at(pixels, 342, 320), kBlack);
+        EXPECT_EQ(fx.at(pixels, 320, 298), kBlack);
+    }
+}
+
+TEST(SdlRenderer, SoftwareRendererRefusesPicturesBeyondWhatItDrawsSafely) {
+    RenderFixture fx(640, 640);
+    EXPECT_TRUE(fx.renderer().loadTexture(writeSheet("side2048.png", 2048, 1, {0xffffffff})).isLoaded());
+    EXPECT_FALSE(fx.renderer().loadTexture(writeSheet("side2049.png", 2049, 1, {0xffffffff})).isLoaded());
+}

@@ -1,5 +1,6 @@
 #include "BundleWriter.h"
 
+#include "HiResWriter.h"
 #include "IconArt.h"
 #include "Mp3Encoder.h"
 #include "PictureArt.h"
@@ -83,5 +84,6 @@ bool BundleWriter::writeIcons(const std::string& outDir) const {
 }
 
 bool BundleWriter::write(const std::string& outDir) const {
-    return writeImages(outDir) && writeSounds(outDir) && writeTexts(outDir) && writeIcons(outDir);
+    return writeImages(outDir) && HiResWriter(font_).write(outDir) && writeSounds(outDir) && writeTexts(outDir) &&
+           writeIcons(outDir);
 }

@@ -8,6 +8,12 @@
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
 
+Canvas Canvas::atDensity(int designWidth, int designHeight, int density) {
+    Canvas canvas(designWidth * density, designHeight * density);
+    canvas.density_ = density;
+    return canvas;
+}
+
 void Canvas::blend(int x, int y, Color color, float coverage) {
     const float a = std::clamp(color.a * coverage, 0.0f, 1.0f);
     if (a <= 0) {

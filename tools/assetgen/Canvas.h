@@ -10,9 +10,14 @@
 class Canvas {
 public:
     Canvas(int width, int height);
+    // A canvas for a drawing designed `designWidth` x `designHeight` units large, `density` pixels per
+    // unit: the same art comes out sharper instead of larger (the @4x files for dense screens).
+    static Canvas atDensity(int designWidth, int designHeight, int density);
 
-    int width() const { return width_; }
+    int width() const { return width_; } // pixels
     int height() const { return height_; }
+    // Pixels per design unit; pens start at this scale.
+    int density() const { return density_; }
 
     // Paints over the canvas where the shape lies, with a one-pixel anti-aliased edge.
     void fill(const Shape& shape, const Paint& paint, float opacity = 1.0f);
@@ -44,5 +49,6 @@ private:
 
     int width_;
     int height_;
+    int density_ = 1;
     std::vector<Premultiplied> pixels_;
 };

@@ -146,11 +146,14 @@ Vec2 Font::inkSize(const std::string& utf8, float pixelHeight, float spacing) co
     return Vec2{field.inkRight - field.inkLeft, field.inkBottom - field.inkTop} / kOversample;
 }
 
-Shape Font::text(const std::string& utf8, Vec2 centre, float pixelHeight, float reach, float spacing) const {
-    auto field = std::make_shared<const Field>(buildField(utf8, pixelHeight, reach, spacing));
+Shape Font::text(const std::string& utf8, Vec2 centre, float pixelHeight, float reach, float spacing,
+                 float resolution) const {
+    auto field = std::make_shared<const Field>(
+        buildField(utf8, pixelHeight * resolution, reach * resolution, spacing * resolution));
     const Vec2 inkCentre{(field->inkLeft + field->inkRight) / 2, (field->inkTop + field->inkBottom) / 2};
-    return [field, inkCentre, centre](Vec2 p) {
-        const Vec2 g = (p - centre) * kOversample + inkCentre;
+    const float cellsPerUnit = static_cast<float>(kOversample) * resolution;
+    return [field, inkCentre, centre, cellsPerUnit](Vec2 p) {
+        const Vec2 g = (p - centre) * cellsPerUnit + inkCentre;
         const float w = static_cast<float>(field->width);
         const float h = static_cast<float>(field->height);
         if (field->width == 0) {
@@ -171,6 +174,6 @@ Shape Font::text(const std::string& utf8, Vec2 centre, float pixelHeight, float 
         };
         const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * tx;
         const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * tx;
-        return (top + (bottom - top) * ty + outside) / kOversample;
+        return (top + (bottom - top) * ty + outside) / cellsPerUnit;
     };
 }

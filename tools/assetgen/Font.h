@@ -19,7 +19,10 @@ public:
 
     // The UTF-8 line at the given pixel height (ascent to descent), its ink box centred on `centre`.
     // `reach` is how far outside the glyphs, in pixels, distances must stay true (outline plus shadow).
-    Shape text(const std::string& utf8, Vec2 centre, float pixelHeight, float reach, float spacing = 0) const;
+    // `resolution` rasterises the glyphs that many times finer while keeping the shape's size, so text
+    // drawn onto a dense canvas keeps sharp corners instead of a magnified field.
+    Shape text(const std::string& utf8, Vec2 centre, float pixelHeight, float reach, float spacing = 0,
+               float resolution = 1) const;
     // Width and height of the ink box of the line at that pixel height.
     Vec2 inkSize(const std::string& utf8, float pixelHeight, float spacing = 0) const;
 

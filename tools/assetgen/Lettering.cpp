@@ -8,7 +8,9 @@ void Lettering::draw(const Pen& pen, const Font& font, const std::string& text, 
     const float fit = ink.x > maxWidth ? maxWidth / ink.x : 1.0f;
     const float height = pixelHeight * fit;
     const float reach = style.lineWidth + style.shadowDrop + 4;
-    const Shape glyphs = font.text(text, centre, height, reach, style.spacing * fit);
+    // Rasterised at the canvas density: a dense canvas gets finer glyphs, not magnified ones.
+    const Shape glyphs = font.text(text, centre, height, reach, style.spacing * fit,
+                                   static_cast<float>(pen.canvas().density()));
     const Vec2 size = ink * fit;
     const float top = centre.y - size.y / 2;
     const float bottom = centre.y + size.y / 2;

@@ -1,10 +1,16 @@
 #include "Pen.h"
 
 Pen::Pen(Canvas& canvas, Vec2 origin, float scale, float rotation)
-    : canvas_(&canvas), origin_(origin), scale_(scale), rotation_(rotation) {}
+    : canvas_(&canvas), origin_(origin * static_cast<float>(canvas.density())),
+      scale_(scale * static_cast<float>(canvas.density())), rotation_(rotation) {}
 
 Pen Pen::placed(Vec2 origin, float scale, float rotation) const {
-    return Pen(*canvas_, origin_ + origin.rotated(rotation_) * scale_, scale_ * scale, rotation_ + rotation);
+    // Set directly: this pen's origin and scale are already in pixels.
+    Pen pen(*this);
+    pen.origin_ = origin_ + origin.rotated(rotation_) * scale_;
+    pen.scale_ = scale_ * scale;
+    pen.rotation_ = rotation_ + rotation;
+    return pen;
 }
 
 Shape Pen::toCanvas(const Shape& shape) const {

@@ -4,7 +4,8 @@
 
 // Draws on a canvas in design units: each figure is designed once in its own frame (a 32-unit
 // square for units) and a pen places it at any position, scale and rotation, so the same snake
-// head serves the sprite sheet and the large failure picture.
+// head serves the sprite sheet and the large failure picture. A pen on a canvas of density d maps
+// one design unit to d pixels, so every drawing also comes out at high resolution unchanged.
 class Pen {
 public:
     explicit Pen(Canvas& canvas, Vec2 origin = {0, 0}, float scale = 1.0f, float rotation = 0.0f);

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-Canvas PictureArt::logo(const Font& font) {
-    Canvas canvas(kLogoWidth, kLogoHeight);
+Canvas PictureArt::logo(const Font& font, int density) {
+    Canvas canvas = Canvas::atDensity(kLogoWidth, kLogoHeight, density);
     const Pen pen(canvas);
     const Color line = Color::rgb(16, 52, 60);
 
@@ -57,8 +57,8 @@ Canvas PictureArt::logo(const Font& font) {
     return canvas;
 }
 
-Canvas PictureArt::fail() {
-    Canvas canvas(kFailWidth, kFailHeight);
+Canvas PictureArt::fail(int density) {
+    Canvas canvas = Canvas::atDensity(kFailWidth, kFailHeight, density);
     const Pen pen(canvas);
 
     // A patch of meadow, so the blue snake stands out on the blue board.

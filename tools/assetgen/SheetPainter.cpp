@@ -12,9 +12,11 @@
 #include "TitleArt.h"
 
 #include <algorithm>
+#include <future>
+#include <vector>
 
-Canvas SheetPainter::frame(const SpriteCatalogue::Sheet& sheet, int frameNumber) const {
-    Canvas canvas(sheet.frameWidth, sheet.frameHeight);
+Canvas SheetPainter::frame(const SpriteCatalogue::Sheet& sheet, int frameNumber, int density) const {
+    Canvas canvas = Canvas::atDensity(sheet.frameWidth, sheet.frameHeight, density);
     const bool used = std::any_of(sheet.sequences.begin(), sheet.sequences.end(), [&](const auto& sequence) {
         return std::find(sequence.frames.begin(), sequence.frames.end(), frameNumber) != sequence.frames.end();
     });
@@ -48,14 +50,22 @@ int SheetPainter::columns(const SpriteCatalogue::Sheet& sheet) {
     return 8;
 }
 
-Canvas SheetPainter::sheetImage(const SpriteCatalogue::Sheet& sheet) const {
+Canvas SheetPainter::sheetImage(const SpriteCatalogue::Sheet& sheet, int density) const {
     const int cols = columns(sheet);
     const int rows = (sheet.frameCount + cols - 1) / cols;
-    Canvas image(cols * sheet.frameWidth, rows * sheet.frameHeight);
+    const int frameWidth = sheet.frameWidth * density;
+    const int frameHeight = sheet.frameHeight * density;
+    Canvas image(cols * frameWidth, rows * frameHeight);
+    // Frames are independent drawings, so they are drawn side by side (a dense title sheet takes a
+    // minute on one core); they are placed in order, so the bytes stay the same.
+    std::vector<std::future<Canvas>> frames;
+    for (int n = 1; n <= sheet.frameCount; ++n) {
+        frames.push_back(std::async(std::launch::async, [this, &sheet, n, density] { return frame(sheet, n, density); }));
+    }
     for (int n = 1; n <= sheet.frameCount; ++n) {
         const int col = (n - 1) % cols;
         const int row = (n - 1) / cols;
-        image.draw(frame(sheet, n), col * sheet.frameWidth, row * sheet.frameHeight);
+        image.draw(frames[static_cast<std::size_t>(n - 1)].get(), col * frameWidth, row * frameHeight);
     }
     return image;
 }

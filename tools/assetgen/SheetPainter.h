@@ -10,10 +10,11 @@ class SheetPainter {
 public:
     explicit SheetPainter(const Font& font) : font_(font) {}
 
-    // One frame (1-based) at the sheet's frame size; frames no sequence shows come back empty.
-    Canvas frame(const SpriteCatalogue::Sheet& sheet, int frameNumber) const;
+    // One frame (1-based) at the sheet's frame size times `density`; frames no sequence shows come
+    // back empty.
+    Canvas frame(const SpriteCatalogue::Sheet& sheet, int frameNumber, int density = 1) const;
     // The whole sheet: frames left to right, then top to bottom, `columns(sheet)` per row.
-    Canvas sheetImage(const SpriteCatalogue::Sheet& sheet) const;
+    Canvas sheetImage(const SpriteCatalogue::Sheet& sheet, int density = 1) const;
     static int columns(const SpriteCatalogue::Sheet& sheet);
 
 private:

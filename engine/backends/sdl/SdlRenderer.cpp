@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/HiResImages.h"
+
 namespace eng::sdl {
 namespace {
 
@@ -147,6 +149,43 @@ void appendRoundedBox(double left, double top, double right, double bottom, doub
     }
 }
 
+// The local box (0, 0)-(width, height) cut into pieces x pieces quads, each showing its share of uv.
+void appendQuadGrid(const BoxToPixels& map, double width, double height, SDL_FRect uv, int pieces, SDL_Color color,
+                    std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+    if (pieces <= 1) {
+        appendQuad(map, 0, 0, width, height, uv, color, vertices, indices);
+        return;
+    }
+    // A shared grid of corners, so neighbouring pieces meet on exactly the same positions and texels.
+    const int base = static_cast<int>(vertices.size());
+    const int side = pieces + 1;
+    for (int row = 0; row <= pieces; ++row) {
+        for (int col = 0; col <= pieces; ++col) {
+            const double fx = static_cast<double>(col) / pieces, fy = static_cast<double>(row) / pieces;
+            vertices.push_back({map(width * fx, height * fy), color,
+                                {static_cast<float>(uv.x + uv.w * fx), static_cast<float>(uv.y + uv.h * fy)}});
+        }
+    }
+    for (int row = 0; row < pieces; ++row) {
+        for (int col = 0; col < pieces; ++col) {
+            const int a = base + row * side + col, b = a + 1, c = a + side + 1, d = a + side;
+            indices.insert(indices.end(), {a, b, c, a, c, d});
+        }
+    }
+}
+
+// SDL's software triangle filler multiplies a texel coordinate by eight times the triangle's pixel area
+// in 32-bit integers; a 4096-pixel texture drawn across half the screen overflows it and reads outside
+// the texture. Cutting the quad keeps every product in range; the cuts can show as faint lines, so
+// it is a last resort (the software renderer also refuses textures over kSoftwareMaxSide).
+int softwarePieces(const BoxToPixels& map, double width, double height, int textureSide) {
+    const SDL_FPoint o = map(0, 0), right = map(width, 0), down = map(0, height);
+    const double area = std::abs((right.x - o.x) * (down.y - o.y) - (right.y - o.y) * (down.x - o.x));
+    const double worst = 8 * (area / 2) * std::max(1, textureSide);
+    constexpr double kLimit = 0.9 * 2147483648.0;
+    return worst <= kLimit ? 1 : std::min(64, static_cast<int>(std::ceil(std::sqrt(worst / kLimit))));
+}
+
 void recolor(std::vector<SDL_Vertex>& vertices, SDL_Color color) {
     for (SDL_Vertex& v : vertices) v.color = color;
 }
@@ -165,6 +204,7 @@ SurfacePtr whiteSilhouette(const std::string& path) {
     return argb;
 }
 
+constexpr int kSoftwareMaxSide = 2048;
 constexpr std::uint64_t kTextPruneAfterFrames = 600;  // a text not drawn for 10 s gives its pixels back
 
 }  // namespace
@@ -177,6 +217,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, int deviceWidth, int deviceHeig
       letterbox_(Letterbox::fit(deviceWidth, deviceHeight)),
       bundleDir_(std::move(bundleDir)),
       defaultFont_(std::move(defaultFont)) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) SDL_Log("text disabled: %s", TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
@@ -215,11 +257,33 @@ Texture SdlRenderer::loadTexture(const std::string& path) {
     }
     int width = 0, height = 0;
     SDL_QueryTexture(texture.get(), nullptr, nullptr, &width, &height);
+    if (software_ && std::max(width, height) > kSoftwareMaxSide) {
+        // Beyond what the software triangle filler draws safely at screen size; the engine then
+        // falls back to the base picture of a dense variant.
+        SDL_Log("picture %s is too large for the software renderer (%d x %d)", path.c_str(), width, height);
+        return {0, 0, 0, path};
+    }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     textures_.push_back({std::move(texture), nullptr, path, width, height});
     const int id = static_cast<int>(textures_.size());
     textureIds_[path] = id;
     return {id, width, height, path};
+}
+
+int SdlRenderer::foreignTexture(const Texture& texture) {
+    if (auto it = foreignIds_.find(texture.path); it != foreignIds_.end()) return it->second;
+    std::filesystem::path path(texture.path);
+    if (path.is_relative()) path = bundleDir_ / path;
+    int id = 0;
+    // Loaded at base density by a renderer without pixels: this one may show the denser variant.
+    if (texture.density == 1 && HiResImages::wanted(letterbox_.scale)) {
+        const std::filesystem::path dense = HiResImages::variantPath(path.string());
+        std::error_code error;
+        if (std::filesystem::is_regular_file(dense, error)) id = loadTexture(dense.string()).id;
+    }
+    if (id == 0) id = loadTexture(path.string()).id;
+    foreignIds_[texture.path] = id;
+    return id;
 }
 
 SDL_Texture* SdlRenderer::silhouette(LoadedTexture& loaded) {
@@ -329,9 +393,7 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
         int id = draw.texture->id;
         // A texture loaded by another renderer (a headless run's screenshot) is found by its path.
         if (id > static_cast<int>(textures_.size()) || !isSamePicture(textures_[id - 1].path, draw.texture->path)) {
-            std::filesystem::path path(draw.texture->path);
-            if (path.is_relative()) path = bundleDir_ / path;
-            id = loadTexture(path.string()).id;
+            id = foreignTexture(*draw.texture);
         }
         if (id > 0) loaded = &textures_[id - 1];
     }
@@ -340,13 +402,21 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
     float width = draw.width, height = draw.height;
     if (loaded) {
         FrameRect source = draw.source;
+        // The source is in the pixels of the file the engine knows of; as a fraction of that file it
+        // also fits this renderer's copy when that is a denser variant of it (a screenshot).
+        int fileWidth = draw.texture->pixelWidth(), fileHeight = draw.texture->pixelHeight();
+        if (fileWidth <= 0 || fileHeight <= 0) {
+            fileWidth = loaded->width;
+            fileHeight = loaded->height;
+        }
         if (source.w <= 0 || source.h <= 0) {
             if (draw.frame != 0) return;  // a sheet frame that does not exist shows nothing
-            source = {0, 0, loaded->width, loaded->height};
+            source = {0, 0, fileWidth, fileHeight};
         }
         texture = loaded->texture.get();
-        uv = {static_cast<float>(source.x) / loaded->width, static_cast<float>(source.y) / loaded->height,
-              static_cast<float>(source.w) / loaded->width, static_cast<float>(source.h) / loaded->height};
+        const auto w = static_cast<float>(fileWidth), h = static_cast<float>(fileHeight);
+        uv = {static_cast<float>(source.x) / w, static_cast<float>(source.y) / h, static_cast<float>(source.w) / w,
+              static_cast<float>(source.h) / h};
     } else if (width <= 0 || height <= 0) {
         // A picture that never loaded has no size of its own; show the placeholder at a size one notices.
         width = height = 32;
@@ -356,7 +426,8 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
     std::vector<int>& indices = indices_;
     vertices.clear();
     indices.clear();
-    appendQuad(map, 0, 0, width, height, uv, color, vertices, indices);
+    const int pieces = loaded && software_ ? softwarePieces(map, width, height, std::max(loaded->width, loaded->height)) : 1;
+    appendQuadGrid(map, width, height, uv, pieces, color, vertices, indices);
     submit(texture, vertices, indices, false);
     if (draw.brightness > 0) {
         SDL_Texture* white = loaded ? silhouette(*loaded) : nullptr;

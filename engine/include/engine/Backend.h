@@ -15,6 +15,9 @@ public:
     virtual DeviceInfo deviceInfo() const = 0;
     // The system clock in ms since the app started.
     virtual double nowMs() = 0;
+    // Device pixels per canvas unit (the letterbox scale), which decides whether dense art is worth
+    // loading. Recording backends have no pixels and stay at 1.
+    virtual double pixelsPerUnit() const { return 1; }
 };
 
 }  // namespace eng

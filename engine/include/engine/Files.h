@@ -23,6 +23,9 @@ struct JsonLoad {
 class Files {
 public:
     static constexpr std::uintmax_t kMaxJsonBytes = 1 << 20;  // larger save files are not parsed
+    // Deeper save files are not used: writing or comparing a value recurses once per level, and a
+    // megabyte of "[" would run out of stack. The game's own files are three levels deep.
+    static constexpr int kMaxJsonDepth = 64;
 
     Files(std::filesystem::path bundleDir, std::filesystem::path documentsDir);
 
@@ -34,8 +37,8 @@ public:
     // to handle); nullopt when it cannot be opened.
     std::optional<std::vector<std::string>> readLines(const std::string& relPath) const;
 
-    // A save file of the documents folder: missing, unreadable (not valid JSON, over 1 MiB, an I/O
-    // error) or a JSON value.
+    // A save file of the documents folder: missing, unreadable (not valid JSON, over 1 MiB, nested
+    // deeper than kMaxJsonDepth, an I/O error) or a JSON value.
     JsonLoad loadJson(const std::string& name) const;
     // Writes a temporary file, flushes it and renames it over the old one. Returns false on any
     // failure, leaving the old file as it was.
@@ -46,6 +49,11 @@ public:
     // Test hook: called between writing the temporary file and the rename; returning false makes the
     // save fail there, as if the app had died before the rename.
     std::function<bool(const std::filesystem::path& tmp)> beforeRename;
+    // Test hook: called before a save writes anything; returning false makes the save of that file fail
+    // there, as on a full disk or a read-only folder.
+    std::function<bool(const std::string& name)> allowWrite;
+    // Test hook: called after a save of the file `name` has been put in place.
+    std::function<void(const std::string& name)> afterSave;
 
 private:
     std::filesystem::path bundleDir_;

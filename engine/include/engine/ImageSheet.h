@@ -7,7 +7,7 @@
 
 namespace eng {
 
-// A pixel rectangle inside a texture.
+// A rectangle of the texture's file pixels.
 struct FrameRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
@@ -33,7 +33,9 @@ public:
     int frameCount() const { return frameCount_; }
     const std::vector<SpriteSequence>& sequences() const { return sequences_; }
     const SpriteSequence* findSequence(const std::string& name) const;  // nullptr when absent
-    FrameRect frameRect(int frame) const;  // frame from 1; out-of-range frames give an empty rect
+    // Frame from 1, in the file's pixels (frame size times the texture density); out-of-range frames
+    // give an empty rect. The frame grid itself is laid out in logical pixels.
+    FrameRect frameRect(int frame) const;
 
 private:
     Texture texture_;

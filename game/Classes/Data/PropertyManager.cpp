@@ -35,6 +35,10 @@ PropertyManager::Row splitFields(const std::string& line, char separator) {
 void dropCarriageReturn(PropertyManager::Row& row, std::size_t lastColumn) {
     if (row.size() > lastColumn && !row[lastColumn].empty() && row[lastColumn].back() == '\r') {
         row[lastColumn].pop_back();
+        // A field that was nothing but the line end is no field: texts are never empty.
+        if (row[lastColumn].empty()) {
+            row.erase(row.begin() + static_cast<std::ptrdiff_t>(lastColumn));
+        }
     }
 }
 

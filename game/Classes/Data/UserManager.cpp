@@ -111,21 +111,26 @@ std::optional<json> UserManager::load(const std::string& name, json::value_t roo
     }
     // Start afresh, but keep what was there so a fresh default never overwrites the player's data.
     const bool keptAside = files.keepAside(name);
-    problem(name + " could not be used (" + why + ")" +
+    problem(name, name + " could not be used (" + why + ")" +
             (keptAside ? "; kept aside as " + name + ".bad" : "; could not be kept aside"));
     return std::nullopt;
 }
 
+// Every write puts the whole table, so a write that failed (full disk, read-only folder) is simply
+// made again with the next change; until then the values live on in memory.
 void UserManager::write(const std::string& name, const json& value) {
     if (!eng::rt().files().saveJson(name, value)) {
-        problem(name + " could not be written");
+        problem(name, name + " could not be written");
     }
 }
 
-void UserManager::problem(const std::string& message) {
+void UserManager::problem(const std::string& name, const std::string& message) {
+    if (!reportedFiles_.insert(name).second) {
+        return;
+    }
     std::cerr << "save data: " << message << '\n';
     if (GameAnalytics* analytics = services::findGameAnalytics()) {
-        analytics->error("Error", message);
+        analytics->error(problemSeverity, message);
     } else {
         startProblems_.push_back(message);
     }

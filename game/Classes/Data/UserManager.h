@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     bool isFullCount() const;
     void resetAdsCount();
 
+    // Save-file problems (a file that could not be used or written) go to analytics with this
+    // severity, once per file and run: a full disk must not send a report at every coin.
+    static constexpr const char* problemSeverity = "Debug";
     // Problems with the save files found while no analytics service existed yet; handed over once.
     std::vector<std::string> takeStartProblems();
 
@@ -67,7 +71,8 @@ private:
     // The file's JSON value, or nullopt when it is missing or unusable (an unusable one is kept aside).
     std::optional<nlohmann::json> load(const std::string& name, nlohmann::json::value_t rootType);
     void write(const std::string& name, const nlohmann::json& value);
-    void problem(const std::string& message);
+    // Reports a problem with the file `name`, unless one was reported for it already.
+    void problem(const std::string& name, const std::string& message);
 
     void loadOptions();
     void loadVersion();
@@ -75,6 +80,7 @@ private:
     void loadMaps();
 
     std::vector<std::string> startProblems_;
+    std::set<std::string> reportedFiles_;
 };
 
 }  // namespace game

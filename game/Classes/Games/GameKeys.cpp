@@ -1,11 +1,34 @@
 #include "Classes/Games/GameKeys.h"
 
+#include "Classes/Commons/Board.h"
 #include "Classes/Games/ControlManager.h"
 #include "Classes/Games/GameManager.h"
+#include "Classes/Games/UIManager.h"
 
 namespace game::games {
 
+namespace {
+
+// The open board of the game screen, or null while none takes keys.
+Board* openBoard(GameManager& game) {
+    GameBoard* board = game.status == GameStatus::Pause    ? game.uiManager->boards.pause.get()
+                       : game.status == GameStatus::Result ? game.uiManager->boards.result.get()
+                                                           : nullptr;
+    return dynamic_cast<Board*>(board);
+}
+
+}  // namespace
+
 void onGameKey(GameManager& game, Key key, bool pressed) {
+    if (Board* board = pressed ? openBoard(game) : nullptr) {
+        // Each press goes through the board's button protocol, so a locked board ignores it.
+        if (key == Key::Enter || key == Key::Y || (key == Key::Pause && game.status == GameStatus::Pause)) {
+            board->pressButtonNamed("yes");
+        } else if (key == Key::N) {
+            board->pressButtonNamed("no");
+        }
+        return;
+    }
     ControlManager& controls = *game.controlManager;
     switch (key) {
         case Key::Right:

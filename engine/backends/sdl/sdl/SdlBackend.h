@@ -47,6 +47,7 @@ public:
     AudioDevice& audio() override { return *audio_; }
     DeviceInfo deviceInfo() const override { return device_; }
     double nowMs() override;
+    double pixelsPerUnit() const override { return renderer_->letterbox().scale; }
 
     // Hands the pending window and input events to the engine and answers the app's keys (F11 full
     // screen, F12 screenshot). Returns false once the window is being closed; a touch in progress has

@@ -85,6 +85,8 @@ private:
     Raster rasterise(const GlyphKey& key);
     TextEntry* textEntry(const TextDraw& draw);
     SDL_Texture* silhouette(LoadedTexture& loaded);
+    // The id of this renderer's copy of a texture another renderer loaded (0 when it cannot be loaded).
+    int foreignTexture(const Texture& texture);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                 bool additive);
 
@@ -96,6 +98,7 @@ private:
     TexturePtr placeholder_;
     std::vector<LoadedTexture> textures_;  // texture id n is textures_[n - 1]
     std::unordered_map<std::string, int> textureIds_;
+    std::unordered_map<std::string, int> foreignIds_;  // by the other renderer's path
     std::unordered_map<std::string, FontPtr> fonts_;  // by "path@size"
     std::unordered_map<std::uint64_t, TextEntry> texts_;  // by text object id
     GlyphKey lastMeasuredKey_;
@@ -106,6 +109,7 @@ private:
     std::uint64_t frame_ = 0;
     int textRasterisations_ = 0;
     bool ttfReady_ = false;
+    bool software_ = false;  // SDL's software renderer: large textured quads are drawn in pieces
 };
 
 }  // namespace eng::sdl

@@ -1,0 +1,122 @@
+#include "harness/Invariants.h"
+
+#include <fstream>
+
+#include "Classes/Commons/Coin.h"
+#include "Classes/Data/Services.h"
+#include "Classes/Data/UserManager.h"
+#include "Classes/GameUIs/ScoreBoard.h"
+#include "Classes/Games/GameManager.h"
+#include "Classes/Games/UIManager.h"
+#include "Classes/Games/UnitManager.h"
+#include "Classes/Units/Frog.h"
+#include "Main.h"
+#include "engine/Runtime.h"
+
+namespace harness {
+
+using nlohmann::json;
+
+Invariants::Invariants(eng::Runtime& runtime) : runtime_(runtime) {
+    runtime_.files().afterSave = [this](const std::string& name) { checkSave(name); };
+}
+
+Invariants::~Invariants() { runtime_.files().afterSave = nullptr; }
+
+json Invariants::toJson() const {
+    return {{"checks", checks_},
+            {"savesChecked", savesChecked_},
+            {"catches", totalCatches_},
+            {"violations", violationCount_},
+            {"firstViolations", violations_}};
+}
+
+void Invariants::violated(const std::string& what) {
+    ++violationCount_;
+    if (violations_.size() < kMaxKeptViolations) {
+        violations_.push_back("at " + std::to_string(runtime_.now()) + " ms: " + what);
+    }
+}
+
+void Invariants::checkSave(const std::string& name) {
+    const auto* user = game::services::find<game::UserManager>("userManager");
+    if (!user) {
+        return;  // the save data's own first writes, before it is registered
+    }
+    const json* table = name == game::UserManager::gameFile      ? &user->games
+                        : name == game::UserManager::optionFile  ? &user->options
+                        : name == game::UserManager::versionFile ? &user->version
+                        : name == game::UserManager::mapFile     ? &user->maps
+                                                                 : nullptr;
+    if (!table) {
+        return;
+    }
+    ++savesChecked_;
+    std::ifstream in(runtime_.files().documentsDir() / name, std::ios::binary);
+    const json saved = json::parse(in, nullptr, false);
+    if (saved != *table) {
+        violated(name + " as saved differs from the table in memory");
+    }
+}
+
+void Invariants::check() {
+    ++checks_;
+    if (const auto* user = game::services::find<game::UserManager>("userManager")) {
+        const std::int64_t coins = user->gameNumber("coin");
+        const std::int64_t best = user->gameNumber("best");
+        if (coins < 0) violated("coins " + std::to_string(coins) + " below 0");
+        if (best < best_) violated("best score fell from " + std::to_string(best_) + " to " + std::to_string(best));
+        best_ = best;
+    }
+    if (const auto* coin = game::services::find<game::Coin>("coin"); coin && coin->target() < 0) {
+        violated("the coin counter shows " + std::to_string(coin->target()));
+    }
+    checkScore();
+}
+
+void Invariants::checkScore() {
+    const game::games::GameManager* game = game::findGameManager();
+    if (!game || !game->unitManager || !game->uiManager || !game->uiManager->scoreBoard) {
+        return;
+    }
+    using game::games::GameStatus;
+    switch (game->status) {
+        case GameStatus::Doing:
+        case GameStatus::Pause:
+        case GameStatus::Resume:
+        case GameStatus::Fail:
+        case GameStatus::Result:
+        case GameStatus::Continue: break;
+        default:
+            // Between games (leaving, the advertisement, home): the next one starts from 0 again.
+            catches_ = 0;
+            countedDead_.clear();
+            return;
+    }
+    // A creature is caught when it goes while still on the field; a poison that ran past the far side
+    // goes without a point. A gone creature stays in the list until the next pass of the unit manager.
+    // Gone ones are known by address only while they stay in the list: a new creature may take the
+    // address of one removed in the same frame.
+    std::set<const void*> stillDead;
+    const auto& start = game->unitManager->pos.start;
+    for (const auto& unit : game->unitManager->units) {
+        const auto* creature = dynamic_cast<const game::units::Frog*>(unit.get());
+        if (!creature || creature->isAlive) continue;
+        stillDead.insert(creature);
+        if (countedDead_.count(creature)) continue;
+        const bool departed = creature->x < start[0] || creature->y < start[1] || creature->x > start[2] ||
+                              creature->y > start[3];
+        if (!departed) {
+            ++catches_;
+            ++totalCatches_;
+        }
+    }
+    countedDead_ = std::move(stillDead);
+    const int score = game->uiManager->scoreBoard->score;
+    if (score != catches_) {
+        violated("score " + std::to_string(score) + " but " + std::to_string(catches_) + " catches");
+        catches_ = score;  // one report per difference, not one per frame
+    }
+}
+
+}  // namespace harness

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HarnessRun.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build tree's bundle (Res/ and Fonts/ beside the binary).
+fs::path realBundle() { return fs::path(SNAKE_BINARY).parent_path(); }
+
+// A copy of the bundle, made of links, that lacks one file.
+void bundleWithout(const fs::path& dir, const fs::path& missing) {
+    fs::create_directory(dir / "Res");
+    const fs::path res = fs::canonical(realBundle() / "Res");  // a link to the sources in a build tree
+    for (const auto& entry : fs::recursive_directory_iterator(res)) {
+        const fs::path rel = "Res" / fs::relative(entry.path(), res);
+        if (rel == missing) continue;
+        if (entry.is_directory()) {
+            fs::create_directories(dir / rel);
+        } else {
+            fs::create_symlink(entry.path(), dir / rel);
+        }
+    }
+    fs::create_directory_symlink(fs::canonical(realBundle() / "Fonts"), dir / "Fonts");
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+bool hasError(const nlohmann::json& dump, const std::string& severity, const std::string& text) {
+    for (const auto& error : dump["errors"])
+        if (error["severity"] == severity && error["message"].get<std::string>().find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(BundleDefects, AMissingTextTableStopsTheHeadlessStartWithOneLine) {
+    TempFolder bundle, data;
+    bundleWithout(bundle.path(), "Res/script-1.csv");
+    const auto run = runHeadless({"--bundle", bundle.path().string(), "--data", data.path().string()},
+                                 "dump -\nwait 4000\ndump -\n");
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "") << "stopped before the logo: nothing ran";
+    const auto said = lines(run.err);
+    ASSERT_EQ(said.size(), 1u) << run.err;
+    EXPECT_NE(said[0].find("Res/script-1.csv"), std::string::npos) << said[0];
+    EXPECT_TRUE(fs::is_empty(data.path())) << "no save file was made";
+}
+
+TEST(BundleDefects, AMissingTextTableStopsTheWindowStartBeforeItOpens) {
+    TempFolder bundle, data, scratch;
+    bundleWithout(bundle.path(), "Res/script-1.csv");
+    const fs::path err = scratch / "err.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+                                std::string(SNAKE_BINARY) + "' --bundle '" + bundle.path().string() + "' --data '" +
+                                data.path().string() + "' >/dev/null 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const auto said = lines(readFile(err));
+    ASSERT_EQ(said.size(), 1u) << readFile(err);
+    EXPECT_NE(said[0].find("Res/script-1.csv"), std::string::npos) << said[0];
+}
+
+// The sheets are loaded with the services, before analytics exists to take a report: the log has it.
+TEST(BundleDefects, AMissingImageSheetIsReportedAndTheGameGoesOn) {
+    for (const std::string sheet : {"Res/UIs/coin.png", "Res/Titles/title.png"}) {
+        TempFolder bundle, data;
+        bundleWithout(bundle.path(), sheet);
+        const auto run =
+            runHeadless({"--bundle", bundle.path().string(), "--data", data.path().string(), "--seed", "3"},
+                        toHomeWithConsent() + "tap 320 320\nwait 3000\ndump -\n");
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const auto dumps = run.dumps();
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(dumps[0]["scene"], "Game") << "the game went on";
+        EXPECT_NE(run.err.find("missing image: " + sheet), std::string::npos) << run.err;
+    }
+}
+
+TEST(BundleDefects, AMissingSoundIsReportedAsTheSoundServiceSays) {
+    TempFolder bundle, data;
+    bundleWithout(bundle.path(), "Res/Sounds/UIs/home1.mp3");
+    const auto run = runHeadless({"--bundle", bundle.path().string(), "--data", data.path().string(), "--seed", "3"},
+                                 toHomeWithConsent() + "dump -\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const auto dumps = run.dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["scene"], "Home");
+    EXPECT_TRUE(hasError(dumps[0], "Debug", "no Sound:home1")) << dumps[0]["errors"];
+    EXPECT_NE(run.err.find("error sound:home1"), std::string::npos);
+}
+
+// Deployment secrets come from the settings file and the environment only, and go nowhere the
+// player, a log reader or a backup of the phone could see them.
+TEST(Secrets, NeitherTheAnalyticsKeyNorTheSecretLeaves) {
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    const std::string secret = "fedcba9876543210fedcba9876543210fedcba98";
+    TempFolder data, config;
+    writeFile(config / "deploy.conf", "analytics.gameKey = " + key +
+                                          "\nads.android.banner = banner-unit\n"
+                                          "ads.android.interstitial = full-unit\n");
+    setenv("SNAKE_ANALYTICS_SECRET", secret.c_str(), 1);
+    const auto run = runHeadless({"--settings", (config / "deploy.conf").string(), "--data", data.path().string(),
+                                  "--seed", "5", "--platform", "android"},
+                                 toHomeWithConsent() + "tap 320 320\nwait 20000\nsystem suspend\nsystem resume\n"
+                                                       "dump -\n");
+    unsetenv("SNAKE_ANALYTICS_SECRET");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_EQ(run.dumps().size(), 1u);
+
+    for (const std::string& hidden : {key, secret}) {
+        EXPECT_EQ(run.out.find(hidden), std::string::npos) << "standard output and the dump";
+        EXPECT_EQ(run.err.find(hidden), std::string::npos) << "standard error";
+        std::size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(data.path())) {
+            if (!entry.is_regular_file()) continue;
+            ++files;
+            EXPECT_EQ(readFile(entry.path()).find(hidden), std::string::npos) << entry.path();
+        }
+        EXPECT_GE(files, 5u) << "the four save files and the event log";
+    }
+    EXPECT_TRUE(fs::exists(data / "analytics.jsonl"));
+}
+
+}  // namespace
+}  // namespace e2e

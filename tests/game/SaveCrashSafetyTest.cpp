@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "Classes/Data/MetaManager.h"
+#include "Classes/Data/UserManager.h"
+#include "TestApp.h"
+#include "engine/Runtime.h"
+#include "headless/HeadlessBackend.h"
+
+namespace game::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The child: starts the save data on the folder (loading and writing back all four files), then saves
+// one counter after another until it is killed. Each save of the game file holds the same number in
+// `coin`, `coin0` and `best`, each save of the option file the same number twice in `pos`, so a file
+// that mixes two saves shows at once.
+// Once started it says so through `started`, a pipe to the parent.
+[[noreturn]] void saveForever(const fs::path& documents, int started) {
+    try {
+        eng::headless::HeadlessBackend backend(TestApp::phone());
+        eng::Runtime runtime(backend, {SNAKE_BUNDLE_DIR, documents, {}});
+        runtime.registry().set("metaManager", std::make_unique<MetaManager>());
+        UserManager user;
+        const char byte = 1;
+        if (write(started, &byte, 1) != 1) _exit(4);
+        for (;;) {
+            const std::int64_t n = user.gameNumber("coin") + 1;
+            user.games["coin"] = n;
+            user.games["coin0"] = n;
+            user.setGame("best", n);
+            user.setOptions("pos", json::array({n, n}));
+        }
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+struct Counters {
+    std::int64_t game = 0;
+    std::int64_t options = 0;
+};
+
+TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
+    TestApp app;  // for its empty folder; the children have runtimes of their own
+    constexpr int kKills = 250;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> loopDelayUs(0, 20000);
+    std::uniform_real_distribution<double> unit(0, 1);
+    // How long a child takes to start (slower under the sanitizers), measured as the test goes.
+    auto startupUs = std::chrono::microseconds(20000);
+
+    const std::map<std::string, json::value_t> files = {{UserManager::optionFile, json::value_t::object},
+                                                        {UserManager::versionFile, json::value_t::array},
+                                                        {UserManager::gameFile, json::value_t::object},
+                                                        {UserManager::mapFile, json::value_t::array}};
+    std::map<std::string, bool> seen;
+    Counters last;
+    int advanced = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const auto forked = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipe[0]);
+            saveForever(app.documents, pipe[1]);
+        }
+        close(pipe[1]);
+        if (unit(random) < 0.25) {
+            // While it loads and writes back all four files at its start.
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                static_cast<long>(unit(random) * static_cast<double>(startupUs.count()))));
+        } else {
+            // While it saves one counter after another.
+            char byte = 0;
+            ASSERT_EQ(read(pipe[0], &byte, 1), 1) << "the child did not start";
+            startupUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - forked);
+            std::this_thread::sleep_for(std::chrono::microseconds(loopDelayUs(random)));
+        }
+        close(pipe[0]);
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself at kill " << kill;
+
+        for (const auto& [name, rootType] : files) {
+            const fs::path path = app.documents / name;
+            if (!fs::exists(path)) {
+                ASSERT_FALSE(seen[name]) << name << " vanished at kill " << kill;
+                continue;  // killed before its first save
+            }
+            seen[name] = true;
+            const json value = json::parse(app.readDocument(name), nullptr, false);
+            ASSERT_FALSE(value.is_discarded()) << name << " does not parse after kill " << kill;
+            ASSERT_EQ(value.type(), rootType) << name;
+            ASSERT_FALSE(fs::exists(app.documents / (name + ".bad"))) << "the loader found " << name << " broken";
+        }
+        if (seen[UserManager::gameFile]) {
+            const json games = json::parse(app.readDocument(UserManager::gameFile));
+            const auto coin = games["coin"].get<std::int64_t>();
+            ASSERT_EQ(games["coin0"], coin) << "a mix of two saves at kill " << kill;
+            ASSERT_EQ(games["best"], coin) << "a mix of two saves at kill " << kill;
+            ASSERT_GE(coin, last.game) << "an older save came back at kill " << kill;
+            advanced += coin > last.game;
+            last.game = coin;
+        }
+        if (seen[UserManager::optionFile]) {
+            const json pos = json::parse(app.readDocument(UserManager::optionFile))["pos"];
+            // Until the first counter is saved, pos holds its default pair.
+            if (pos[0] == pos[1]) {
+                ASSERT_GE(pos[0].get<double>(), static_cast<double>(last.options));
+                last.options = pos[0].get<std::int64_t>();
+            } else {
+                ASSERT_EQ(last.options, 0) << "a mix of two option saves at kill " << kill;
+            }
+        }
+    }
+    // Most kills came while counters were being saved, so most of them found a newer one.
+    EXPECT_GT(advanced, kKills / 2);
+    std::cout << kKills << " kills survived; the counter reached " << last.game << "\n";
+}
+
+}  // namespace
+}  // namespace game::test
