@@ -21,6 +21,7 @@ public:
     // Asks the cache for the object and for what follows it in memory, where its life record usually
     // sits (made right after it), so that a get() a little later finds both at hand.
     void prefetch() const {
+        if (!object_) return;
         const auto* at = reinterpret_cast<const char*>(object_);
         __builtin_prefetch(at);
         __builtin_prefetch(at + sizeof(T));
