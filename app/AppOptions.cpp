@@ -127,11 +127,18 @@ void AppOptions::addTo(CommandLine& commandLine) {
                           "play a script's touches, keys and waits into the window as its input "
                           "(\"-\": read live from standard input)",
                           storePath(driveScript));
+    commandLine.addOption("--frames", "N", "run off-screen for N frames and exit; says when the first is shown",
+                          [this](const std::string& value) -> std::optional<std::string> {
+                              int n = 0;
+                              if (!parseNumber(value, n) || n < 1) return "expected a whole number of frames";
+                              frames = n;
+                              return std::nullopt;
+                          });
     commandLine.addFlag("--help", "show this help", [this] { help = true; });
 }
 
 std::optional<std::string> AppOptions::validate() const {
     if (afterGiven_ && !screenshotFile) return "--after needs --screenshot";
-    if (fullscreen && (screenshotFile || offscreen)) return "--fullscreen makes no sense off-screen";
+    if (fullscreen && (screenshotFile || offscreen || frames)) return "--fullscreen makes no sense off-screen";
     return std::nullopt;
 }

@@ -27,6 +27,8 @@ struct AppOptions {
     std::optional<std::filesystem::path> recordFile;  // the session, written as a replayable script
     std::optional<std::filesystem::path> dumpAtExit;
     std::optional<std::filesystem::path> driveScript;  // input played into the window on the real clock  // the state dump once the run is over
+    // Off-screen: stop after this many presented frames (start-up and memory measurements).
+    std::optional<int> frames;
     bool help = false;
 
     // Registers the window app's options, each writing into this object.

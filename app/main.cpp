@@ -156,6 +156,7 @@ void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::option
 // One frame after another: window and input events, the engine's frame, drawing, showing, waiting.
 int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptions& options, WindowSession& session) {
     int status = 0;
+    int presented = 0;
     while (true) {
         if (session.driver && !session.driver->beforeEvents(backend.nowMs(), *session.synthetic)) {
             status = 2;
@@ -169,6 +170,11 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
         runtime.frame();
         runtime.render();
         backend.present();
+        if (options.frames) {
+            // The benchmarks time the start-up up to this line.
+            if (++presented == 1) std::cout << "first frame presented" << std::endl;
+            if (presented >= *options.frames) break;
+        }
         if (options.screenshotFile && runtime.now() >= options.screenshotAfterMs) {
             status = backend.saveScreenshot(*options.screenshotFile) ? 0 : 1;
             if (status != 0) std::cerr << "snake: cannot write " << *options.screenshotFile << "\n";
@@ -197,7 +203,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
     screen.deviceWidth = options.deviceWidth;
     screen.deviceHeight = options.deviceHeight;
     screen.safeInsets = options.safeInsets;
-    screen.offscreen = options.offscreen || options.screenshotFile.has_value();
+    screen.offscreen = options.offscreen || options.screenshotFile.has_value() || options.frames.has_value();
     screen.audio = !screen.offscreen;  // a picture needs no sound
     screen.fullscreen = options.fullscreen;
     screen.title = game::Config::kDisplayName;

@@ -4,17 +4,31 @@
 
 namespace eng {
 
+void Group::closeGaps() const {
+    if (gaps_ == 0) return;
+    std::erase(children_, nullptr);
+    gaps_ = 0;
+    renumberFrom(0);
+}
+
+void Group::renumberFrom(std::size_t first) const {
+    for (std::size_t i = first; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+}
+
 void Group::adopt(std::unique_ptr<DisplayObject> child, std::size_t index) {
+    closeGaps();
     child->parent_ = this;
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+    renumberFrom(index);
 }
 
 std::unique_ptr<DisplayObject> Group::detach(DisplayObject& child) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
-    if (it == children_.end()) return nullptr;
-    std::unique_ptr<DisplayObject> owned = std::move(*it);
-    children_.erase(it);
+    if (child.parent_ != this) return nullptr;
+    const std::size_t index = child.indexInParent_;
+    if (index >= children_.size() || children_[index].get() != &child) return nullptr;
+    std::unique_ptr<DisplayObject> owned = std::move(children_[index]);
+    ++gaps_;
     owned->parent_ = nullptr;
     return owned;
 }
@@ -24,12 +38,14 @@ void Group::moveTo(DisplayObject& child, bool front) {
 }
 
 void Group::move(DisplayObject& child, std::size_t index) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
-    if (it == children_.end()) return;
-    std::unique_ptr<DisplayObject> owned = std::move(*it);
-    children_.erase(it);
+    if (child.parent_ != this) return;
+    closeGaps();
+    const std::size_t from = child.indexInParent_;
+    std::unique_ptr<DisplayObject> owned = std::move(children_[from]);
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(from));
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+    renumberFrom(std::min(from, index));
 }
 
 void Group::adoptExisting(DisplayObject& child) {
@@ -45,13 +61,16 @@ void Group::clear() {
     // Moved out first, so the vector is already empty while the children are destroyed.
     auto doomed = std::move(children_);
     children_.clear();
-    for (auto& c : doomed) c->parent_ = nullptr;
+    gaps_ = 0;
+    for (auto& c : doomed) {
+        if (c) c->parent_ = nullptr;
+    }
     doomed.clear();
 }
 
 bool Group::containsPoint(double canvasX, double canvasY) const {
     return std::any_of(children_.begin(), children_.end(),
-                       [&](const auto& c) { return c->isVisible && c->containsPoint(canvasX, canvasY); });
+                       [&](const auto& c) { return c && c->isVisible && c->containsPoint(canvasX, canvasY); });
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/Events.h"
 
@@ -44,6 +45,10 @@ struct TweenManager::Impl {
     std::vector<std::unique_ptr<Tween>> tweens;
     std::vector<Tween*> activating;  // reused every update, so a frame allocates nothing
     std::vector<Tween*> finishing;
+    // The live and not yet swept tweens by tag and by bound target, so that cancelling a tag and a new
+    // tween claiming its properties look only at the tweens concerned, however many others run.
+    std::unordered_map<std::string, std::vector<Tween*>> byTag;
+    std::unordered_map<std::uint64_t, std::vector<Tween*>> byTarget;
     double now = 0;
     std::function<double()> clock;
     TweenId nextId = 1;
@@ -57,8 +62,18 @@ struct TweenManager::Impl {
     Tween& add(std::unique_ptr<Tween> t) {
         t->id = nextId++;
         Tween& ref = *t;
+        if (!ref.tag.empty()) byTag[ref.tag].push_back(&ref);
+        if (ref.bound) byTarget[ref.targetId].push_back(&ref);
         tweens.push_back(std::move(t));
         return ref;
+    }
+
+    template <class Key>
+    static void unindex(std::unordered_map<Key, std::vector<Tween*>>& index, const Key& key, const Tween* t) {
+        auto it = index.find(key);
+        if (it == index.end()) return;
+        std::erase(it->second, t);
+        if (it->second.empty()) index.erase(it);
     }
 
     void kill(Tween& t) {
@@ -67,14 +82,22 @@ struct TweenManager::Impl {
     }
 
     void sweep() {
-        std::erase_if(tweens, [](const auto& t) { return t->dead; });
+        std::erase_if(tweens, [this](const auto& t) {
+            if (!t->dead) return false;
+            if (!t->tag.empty()) unindex(byTag, t->tag, t.get());
+            if (t->bound) unindex(byTarget, t->targetId, t.get());
+            return true;
+        });
     }
 
     // The later-activated tween decides a property: the earlier ones on the same object let go of it.
     void claim(Tween& winner) {
-        for (auto& other : tweens) {
+        if (!winner.bound) return;
+        auto same = byTarget.find(winner.targetId);
+        if (same == byTarget.end()) return;
+        for (Tween* other : same->second) {
             Tween& o = *other;
-            if (&o == &winner || o.dead || !o.active || o.targetId != winner.targetId || !o.bound) continue;
+            if (&o == &winner || o.dead || !o.active) continue;
             for (int i = 0; i < winner.channelCount; ++i) {
                 const TweenProperty p = winner.channels[static_cast<std::size_t>(i)].property;
                 auto first = o.channels.begin(), last = o.channels.begin() + o.channelCount;
@@ -221,10 +244,13 @@ void TweenManager::cancel(TweenId id) {
 }
 
 void TweenManager::cancel(const std::string& tag) {
-    for (auto& t : impl_->tweens) {
-        if (!t->dead && t->tag == tag) impl_->kill(*t);
+    // The cancelled tweens are dead at once and leave the list at the next sweep: sweeping the whole
+    // list on every cancel made a pulse running down a long snake cost the square of its length.
+    auto it = impl_->byTag.find(tag);
+    if (it == impl_->byTag.end()) return;
+    for (Impl::Tween* t : it->second) {
+        if (!t->dead) impl_->kill(*t);
     }
-    if (!impl_->updating) impl_->sweep();
 }
 
 void TweenManager::cancelTarget(const DisplayObject& target) {

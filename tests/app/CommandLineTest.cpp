@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--platform", "web"}, std::vector<std::string>{"--seed", "-1"},
                       std::vector<std::string>{"--after", "100"},  // without --screenshot
                       std::vector<std::string>{"--screenshot", "a.png", "--after", "soon"},
+                      std::vector<std::string>{"--frames", "0"},
+                      std::vector<std::string>{"--frames", "2", "--fullscreen"},
                       std::vector<std::string>{"--fullscreen=yes"}, std::vector<std::string>{"--frobnicate"}));
 
 TEST(CommandLine, FrontEndsAddTheirOwnOptions) {

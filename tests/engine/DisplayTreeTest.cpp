@@ -26,6 +26,23 @@ TEST_F(EngineTest, DrawOrderFollowsTreeOrderAfterToFrontAndToBack) {
     EXPECT_EQ(ids(draw()), (std::vector{c.id(), b.id(), a.id()}));
 }
 
+TEST_F(EngineTest, RemovalsBetweenReorderingsKeepTheOrderOfTheRest) {
+    Group& g = runtime.newGroup(nullptr);
+    std::vector<Rect*> rects;
+    for (int i = 0; i < 6; ++i) rects.push_back(&runtime.newRect(&g, 0, 0, 10, 10));
+    const auto id = [&](int i) { return rects[static_cast<std::size_t>(i)]->id(); };
+    const std::uint64_t idsBefore[] = {id(0), id(1), id(2), id(3), id(4), id(5)};
+    rects[1]->removeSelf();
+    rects[4]->removeSelf();
+    EXPECT_EQ(g.numChildren(), 4u);
+    rects[5]->toBack();  // a reordering right after removals, before anything looked at the group
+    rects[0]->removeSelf();
+    Rect& added = runtime.newRect(&g, 0, 0, 10, 10);
+    rects[2]->toFront();
+    EXPECT_EQ(ids(draw()), (std::vector{idsBefore[5], idsBefore[3], added.id(), idsBefore[2]}));
+    EXPECT_EQ(g.numChildren(), 4u);
+}
+
 TEST_F(EngineTest, RemovingAGroupDestroysItsSubtreeAndKillsRefs) {
     Group& g = runtime.newGroup(nullptr);
     Rect& child = runtime.newRect(&g, 0, 0, 10, 10);

@@ -87,6 +87,22 @@ TEST_F(EngineTest, CancelByTagStopsOnlyThatTagWithoutCompletions) {
     EXPECT_EQ(b.x, 100.f);
 }
 
+TEST_F(EngineTest, ATagCancelledAndStartedAgainBeforeTheNextFrameRunsOnlyTheNewTween) {
+    // The pulse down the snake's body: cancel the segment's tag, start it anew, many times a frame.
+    Rect& r = runtime.newRect(nullptr, 0, 0, 1, 1);
+    std::vector<int> done;
+    for (int i = 1; i <= 3; ++i) {
+        tweens.cancel("body1Tag");
+        tweens.to(r, {.x = 10.f * static_cast<float>(i)}, {.time = 100, .tag = "body1Tag", .onComplete = [&done, i] {
+                                                               done.push_back(i);
+                                                           }});
+    }
+    EXPECT_EQ(tweens.size(), 1u);
+    run(200);
+    EXPECT_EQ(done, std::vector<int>{3});
+    EXPECT_EQ(r.x, 30.f);
+}
+
 TEST_F(EngineTest, CancelByIdAndByTarget) {
     Rect& a = runtime.newRect(nullptr, 0, 0, 1, 1);
     Rect& b = runtime.newRect(nullptr, 0, 0, 1, 1);

@@ -1,6 +1,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,21 @@ TEST(AppBinary, ScreenshotRunsOffScreenAndWritesTheDeviceScreen) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->w, 1000);
     EXPECT_EQ(shot->h, 1000);
+}
+
+TEST(AppBinary, FramesRunsOffScreenAndSaysWhenTheFirstFrameIsShown) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "snake-frames";
+    std::filesystem::remove_all(dir);
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + SNAKE_APP + "' --frames 3 --data '" +
+                                dir.string() + "' 2>/dev/null";
+    std::FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string printed;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) printed += buffer;
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(printed, "first frame presented\n");
 }
 
 TEST(AppBinary, WrongArgumentsExitWithUsage) {

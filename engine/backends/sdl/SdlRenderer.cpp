@@ -119,6 +119,36 @@ void appendQuad(const BoxToPixels& map, double x0, double y0, double x1, double 
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// The filled rounded box (left, top)-(right, bottom) whose outline is `outline` (made by roundedOutline
+// with the same box, radius and segments): three axis-aligned quads, which SDL's software renderer fills
+// as plain rectangles, and a small fan in each corner. The same pixels as one fan over the outline.
+void appendRoundedBox(double left, double top, double right, double bottom, double radius, int segments,
+                      const std::vector<Point>& outline, const BoxToPixels& map, SDL_Color color,
+                      std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+    const SDL_FRect noUv{0, 0, 0, 0};
+    radius = std::clamp(radius, 0.0, std::min(right - left, bottom - top) / 2);
+    if (radius <= 0 || segments == 0) {
+        appendQuad(map, left, top, right, bottom, noUv, color, vertices, indices);
+        return;
+    }
+    appendQuad(map, left + radius, top, right - radius, bottom, noUv, color, vertices, indices);
+    appendQuad(map, left, top + radius, left + radius, bottom - radius, noUv, color, vertices, indices);
+    appendQuad(map, right - radius, top + radius, right, bottom - radius, noUv, color, vertices, indices);
+    const Point centres[4] = {{right - radius, top + radius},
+                              {right - radius, bottom - radius},
+                              {left + radius, bottom - radius},
+                              {left + radius, top + radius}};  // in the outline's corner order
+    for (int k = 0; k < 4; ++k) {
+        const int base = static_cast<int>(vertices.size());
+        vertices.push_back({map(centres[k].x, centres[k].y), color, {0, 0}});
+        for (int i = 0; i <= segments; ++i) {
+            const Point& p = outline[static_cast<std::size_t>(k * (segments + 1) + i)];
+            vertices.push_back({map(p.x, p.y), color, {0, 0}});
+        }
+        for (int i = 0; i < segments; ++i) indices.insert(indices.end(), {base, base + 1 + i, base + 2 + i});
+    }
+}
+
 // The local box (0, 0)-(width, height) cut into pieces x pieces quads, each showing its share of uv.
 void appendQuadGrid(const BoxToPixels& map, double width, double height, SDL_FRect uv, int pieces, SDL_Color color,
                     std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
@@ -305,6 +335,13 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
     const int segments =
         radius > 0 ? std::clamp(static_cast<int>(std::ceil(1.5 * std::sqrt((radius + half) * map.pixelsPerUnit()))), 2, 24)
                    : 0;
+    // Boxes go as axis-aligned quads, two triangles each, which SDL's software renderer recognises and
+    // fills as plain rectangles; a fan of triangles around the centre would be rasterised triangle by
+    // triangle, many times slower on a full-screen cover or a board. SDL fills those rectangles with
+    // plain blending only, so a box with a brightness pass (added on top) keeps its fan.
+    const bool boxes = draw.brightness <= 0;
+    const bool square = boxes && segments == 0;
+    const SDL_FRect noUv{0, 0, 0, 0};
     const auto inner = roundedOutline(inset, inset, w - inset, h - inset, radius - inset, segments);
     const Point centre{w / 2, h / 2};
 
@@ -314,7 +351,12 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
     indices.clear();
     const SDL_Color fill = toSdl(draw.fill, draw.alpha);
     if (fill.a > 0) {
-        appendFan(inner, centre, map, fill, vertices, indices);
+        if (boxes) {
+            appendRoundedBox(inset, inset, w - inset, h - inset, radius - inset, segments, inner, map, fill, vertices,
+                             indices);
+        } else {
+            appendFan(inner, centre, map, fill, vertices, indices);
+        }
         submit(nullptr, vertices, indices, false);
         if (draw.brightness > 0) {
             recolor(vertices, brightWhite(draw.brightness, fill.a));
@@ -325,8 +367,16 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
     if (half > 0 && stroke.a > 0) {
         vertices.clear();
         indices.clear();
-        const auto outer = roundedOutline(-half, -half, w + half, h + half, radius + half, segments);
-        appendRing(outer, inner, map, stroke, vertices, indices);
+        if (square) {
+            // The ring as four bands: top and bottom full width, left and right between them.
+            appendQuad(map, -half, -half, w + half, inset, noUv, stroke, vertices, indices);
+            appendQuad(map, -half, h - inset, w + half, h + half, noUv, stroke, vertices, indices);
+            appendQuad(map, -half, inset, inset, h - inset, noUv, stroke, vertices, indices);
+            appendQuad(map, w - inset, inset, w + half, h - inset, noUv, stroke, vertices, indices);
+        } else {
+            const auto outer = roundedOutline(-half, -half, w + half, h + half, radius + half, segments);
+            appendRing(outer, inner, map, stroke, vertices, indices);
+        }
         submit(nullptr, vertices, indices, false);
         if (draw.brightness > 0) {
             recolor(vertices, brightWhite(draw.brightness, stroke.a));

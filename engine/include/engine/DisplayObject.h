@@ -81,6 +81,7 @@ protected:
 private:
     friend class Group;
     Group* parent_ = nullptr;
+    std::size_t indexInParent_ = 0;  // where it sits among its group's children
     std::uint64_t id_;
     std::function<bool(const TouchEvent&)> touchListener_;
 };

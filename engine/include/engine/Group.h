@@ -34,8 +34,11 @@ public:
     // Moves an existing object (from any group) into this one, on top.
     void adoptExisting(DisplayObject& child);
 
-    const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
-    std::size_t numChildren() const { return children_.size(); }
+    const std::vector<std::unique_ptr<DisplayObject>>& children() const {
+        closeGaps();
+        return children_;
+    }
+    std::size_t numChildren() const { return children_.size() - gaps_; }
     // Destroys every child.
     void clear();
 
@@ -46,8 +49,14 @@ private:
     void adopt(std::unique_ptr<DisplayObject> child, std::size_t index);
     std::unique_ptr<DisplayObject> detach(DisplayObject& child);
     void moveTo(DisplayObject& child, bool front);
+    // Closes the gaps left by removed children and renumbers the rest.
+    void closeGaps() const;
+    void renumberFrom(std::size_t first) const;
 
-    std::vector<std::unique_ptr<DisplayObject>> children_;
+    // A removed child leaves an empty slot until the children are next looked at: removing many objects
+    // from a crowded group in one frame then costs one pass instead of one pass each.
+    mutable std::vector<std::unique_ptr<DisplayObject>> children_;
+    mutable std::size_t gaps_ = 0;
 };
 
 }  // namespace eng

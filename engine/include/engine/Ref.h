@@ -18,6 +18,14 @@ public:
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool expired() const { return life_.expired(); }
+    // Asks the cache for the object and for what follows it in memory, where its life record usually
+    // sits (made right after it), so that a get() a little later finds both at hand.
+    void prefetch() const {
+        if (!object_) return;
+        const auto* at = reinterpret_cast<const char*>(object_);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + sizeof(T));
+    }
 
     template <class U>
     Ref<U> as() const { return Ref<U>(static_cast<U*>(object_), life_); }

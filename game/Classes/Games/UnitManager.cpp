@@ -16,6 +16,11 @@ namespace game::games {
 
 namespace {
 
+// How far ahead of the unit being updated the next units are fetched into the cache, and how much of
+// each: a creature's fields fill its first three cache lines.
+constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchBytes = 192;
+
 struct SpawnRule {
     double first;
     int nextLow, nextHigh;
@@ -69,16 +74,35 @@ void UnitManager::readyPlay() {
 
 void UnitManager::update(double elapsedMs) {
     // Last to first, so the snake moves last: creatures test the head where it was last frame.
+    // A gone unit is cleared and destroyed where it stands and the list is closed up once afterwards:
+    // erasing each from the middle would cost a pass over the list per unit on a crowded field.
+    bool removed = false;
     for (std::size_t i = units.size(); i-- > 0;) {
-        if (i >= units.size()) {
+        if (i >= units.size() || !units[i]) {
             continue;
+        }
+        // Each unit lives in a heap block of its own: on a crowded field nearly every one is a cache
+        // miss, so the units a few places further on are fetched while this one updates.
+        // The unit's own images are asked for a little later, once the unit itself has arrived.
+        if (i >= kPrefetchAhead && units[i - kPrefetchAhead]) {
+            const auto* ahead = reinterpret_cast<const char*>(units[i - kPrefetchAhead].get());
+            for (std::size_t line = 0; line < kPrefetchBytes; line += 64) {
+                __builtin_prefetch(ahead + line);
+            }
+        }
+        if (i >= kPrefetchAhead / 2 && units[i - kPrefetchAhead / 2]) {
+            units[i - kPrefetchAhead / 2]->prefetch();
         }
         if (units[i]->isAlive) {
             units[i]->update(elapsedMs);
         } else {
             units[i]->clearSelf();
-            units.erase(units.begin() + static_cast<std::ptrdiff_t>(i));
+            units[i].reset();
+            removed = true;
         }
+    }
+    if (removed) {
+        std::erase(units, nullptr);
     }
     if (units.size() <= 1) {
         addFrog("frog");
@@ -175,7 +199,8 @@ bool UnitManager::isSnakeActive() const {
 
 bool UnitManager::checkSnake(double x, double y, double r) {
     units::Snake* snake = getSnake();
-    if (!isSnakeActive() || !snake->isCollided(x, y, r)) {
+    const bool active = snake && (snake->mode == units::SnakeMode::Alive || snake->mode == units::SnakeMode::Power);
+    if (!active || !snake->isCollided(x, y, r)) {
         return false;
     }
     sound("bite");
@@ -260,7 +285,7 @@ void UnitManager::sound(const std::string& name) {
 }
 
 units::Snake* UnitManager::getSnake() const {
-    return units.empty() ? nullptr : dynamic_cast<units::Snake*>(units.front().get());
+    return units.empty() || !units.front() ? nullptr : units.front()->asSnake();
 }
 
 nlohmann::json UnitManager::dumpUnits() const {

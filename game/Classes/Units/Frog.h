@@ -43,6 +43,7 @@ public:
     virtual void init(const Args& args);
     void update(double elapsedMs) override;
     void clearSelf() override;
+    void prefetch() const override { image_.prefetch(); }
     void setStatus(FrogStatus next);
 
     nlohmann::json dumpState() const;

@@ -13,6 +13,8 @@ namespace game::units {
 
 namespace {
 
+constexpr std::size_t kPrefetchAhead = 8;  // segments fetched ahead of the one being placed
+
 struct ModeTiming {
     double tick;
     int ticks;
@@ -151,6 +153,13 @@ void Snake::placeMarks() {
             const double d = static_cast<double>(k) * size;
             if (d > after + tolerance) {
                 break;
+            }
+            // Segments sit in heap blocks of their own; fetching a few ahead hides the cache misses of
+            // a long body.
+            if (k + kPrefetchAhead <= marks.size()) {
+                const auto* ahead = reinterpret_cast<const char*>(marks[k - 1 + kPrefetchAhead].get());
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
             }
             marks[k - 1]->setPos(trace.getMarkPos(d - before));
             ++k;

@@ -35,6 +35,7 @@ public:
 
     void update(double elapsedMs) override;
     void clearSelf() override;
+    Snake* asSnake() override { return this; }
 
     void setArrow(int code);
     // +1 turns clockwise on the screen, -1 counter-clockwise.
