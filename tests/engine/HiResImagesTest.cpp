@@ -47,8 +47,9 @@ TEST(HiResImages, TheVariantIsPickedOnlyWhenItExistsAndTheScreenIsDense) {
         float density;
     };
     const Case cases[] = {
-        {1.6875, true, "Res/Units/frog@4x.png", 4},  // 1080 x 2160 phone
-        {1.5, true, "Res/Units/frog.png", 1},         // not magnified enough to look soft
+        {3.375, true, "Res/Units/frog@4x.png", 4},  // 2160 x 4320 screen
+        {1.6875, true, "Res/Units/frog.png", 1},     // 1080 x 2160 phone: base art, start-up stays quick
+        {2.5, true, "Res/Units/frog.png", 1},        // not magnified enough to look soft
         {1.0, true, "Res/Units/frog.png", 1},         // headless and small windows
         {3.0, false, "Res/Units/frog.png", 1},        // no variant in the bundle
     };
@@ -80,7 +81,7 @@ TEST(HiResImages, AVariantTheRendererCannotLoadFallsBackToTheBasePicture) {
 }
 
 TEST(HiResImages, DenseImagesAndSpritesKeepTheirCanvasSize) {
-    DenseBundle b(1.6875, true);
+    DenseBundle b(3.375, true);
     Image& image = b.runtime->newImage(nullptr, "Res/Units/frog.png", 0, 0);
     EXPECT_EQ(image.width(), 128);
     EXPECT_EQ(image.height(), 64);

@@ -353,8 +353,8 @@ TEST(SdlRenderer, APictureLoadedElsewhereShowsItsDenseVariantOnADenseScreenAtThe
         int width, height;
         std::uint32_t colour;
     };
-    // 1080 x 2160 maps 1.6875 pixels to a unit: the variant; 640 x 640 one pixel: the base file.
-    for (const Case& c : {Case{1080, 2160, 0xffffffffu}, Case{640, 640, 0xffff0000u}}) {
+    // 2160 x 4320 maps 3.375 pixels to a unit: the variant; 1080 x 2160 (1.6875) and 640 x 640: the base file.
+    for (const Case& c : {Case{2160, 4320, 0xffffffffu}, Case{1080, 2160, 0xffff0000u}, Case{640, 640, 0xffff0000u}}) {
         SCOPED_TRACE(c.width);
         RenderFixture fx(c.width, c.height, bundle.dir);
         // As a headless run's texture reaches a screenshot: its own id, the base size, density 1.
