@@ -56,6 +56,7 @@ struct Runtime::Impl {
     FrameListenerId nextListener = 1;
     int dispatchingFrame = 0;
     std::uint64_t frames = 0;
+    std::vector<std::function<void()>> waitingForBundle;
     double lastClock = 0;
     Runtime* previous = nullptr;
 
@@ -304,8 +305,21 @@ void Runtime::removeFrameListener(FrameListenerId id) {
     impl_->sweepFrameListeners();
 }
 
+void Runtime::whenBundleReady(std::function<void()> then) {
+    if (impl_->backend.bundleReady()) {
+        then();
+        return;
+    }
+    impl_->waitingForBundle.push_back(std::move(then));
+}
+
 void Runtime::frame() {
     Impl& m = *impl_;
+    if (!m.waitingForBundle.empty() && m.backend.bundleReady()) {
+        std::vector<std::function<void()>> ready;
+        ready.swap(m.waitingForBundle);
+        for (auto& then : ready) m.events.guard(then);
+    }
     const double now = m.backend.nowMs();
     const double elapsed = now > m.lastClock ? now - m.lastClock : 0;
     m.lastClock = now;

@@ -86,8 +86,11 @@ void Logo::initDataManager() {
 }
 
 void Logo::changeScene() {
-    initDataManager();
-    eng::rt().scenes().gotoScene("Home", eng::SceneEffect::Fade, 500);
+    // In a browser the bundle streams in while the logo shows; the logo stays until it is all there.
+    eng::rt().whenBundleReady([] {
+        initDataManager();
+        eng::rt().scenes().gotoScene("Home", eng::SceneEffect::Fade, 500);
+    });
 }
 
 }  // namespace game

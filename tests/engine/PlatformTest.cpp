@@ -76,3 +76,29 @@ TEST(DeviceTest, ReportsTheBackendsMetricsAndRemembersBarCalls) {
     EXPECT_TRUE(d.statusBarHidden());
     EXPECT_EQ(d.immersiveCalls(), 1);
 }
+
+// A platform that streams the bundle in, as a browser does, until `arrived` is set.
+class StreamingBackend : public headless::HeadlessBackend {
+public:
+    bool bundleReady() const override { return arrived; }
+    bool arrived = false;
+};
+
+TEST(BundleTest, WorkWaitingForTheBundleRunsOnceAtTheFirstFrameAfterItArrivesAndAtOnceAfterwards) {
+    TempDir bundle, documents;
+    StreamingBackend backend;
+    Runtime runtime(backend, {bundle.path(), documents.path(), {}});
+    int ran = 0;
+    runtime.whenBundleReady([&] { ++ran; });
+    backend.advance(10);
+    runtime.frame();
+    EXPECT_EQ(ran, 0) << "the bundle is still on its way";
+    backend.arrived = true;
+    backend.advance(10);
+    runtime.frame();
+    EXPECT_EQ(ran, 1);
+    runtime.frame();
+    EXPECT_EQ(ran, 1) << "once only";
+    runtime.whenBundleReady([&] { ran += 10; });
+    EXPECT_EQ(ran, 11) << "at once when the bundle is there";
+}

@@ -12,4 +12,6 @@ command -v node >/dev/null && command -v npm >/dev/null || skip "Node.js and npm
 "$root/run" web --no-serve
 cd "$root/tests/web"
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
-node play.test.mjs --dir "$root/build-web" --chromium "$chromium" --shots "$root/build-web/screenshots"
+for test in play site; do
+  node $test.test.mjs --dir "$root/build-web/site" --chromium "$chromium" --shots "$root/build-web/screenshots"
+done

@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { gameDriver } from './lib/game.mjs';
 
 const args = Object.fromEntries(
   process.argv.slice(2).reduce((pairs, arg, i, all) => (arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs), []));
@@ -62,29 +63,7 @@ try {
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   const cdp = await context.newCDPSession(page);
 
-  const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
-  // Polls the state dump until `test` holds; `seen` watches every dump on the way.
-  async function waitFor(what, test, { timeoutMs = 15000, seen } = {}) {
-    const end = Date.now() + timeoutMs;
-    let last = null;
-    while (Date.now() < end) {
-      last = await state();
-      if (last && seen) seen(last);
-      if (last && test(last)) return last;
-      await page.waitForTimeout(50);
-    }
-    throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
-  }
-  // Canvas units to page coordinates: the canvas of 640 x 640 units is letter-boxed onto the screen.
-  const toPage = (x, y) => page.evaluate(([cx, cy]) => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    const s = Math.min(r.width, r.height) / 640;
-    return [r.left + (r.width - 640 * s) / 2 + cx * s, r.top + (r.height - 640 * s) / 2 + cy * s];
-  }, [x, y]);
-  const tap = async (x, y) => {
-    const [px, py] = await toPage(x, y);
-    await page.touchscreen.tap(px, py);
-  };
+  const { state, waitFor, toPage, tap } = gameDriver(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   // A finger drawn from one canvas point to another in a few moves.
   async function swipe(x0, y0, x1, y1) {

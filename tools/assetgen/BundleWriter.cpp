@@ -8,6 +8,7 @@
 #include "SheetPainter.h"
 #include "SoundArt.h"
 #include "WavFile.h"
+#include "WebIconArt.h"
 
 #include <Data/SoundTable.h>
 #include <Data/SpriteCatalogue.h>
@@ -85,5 +86,5 @@ bool BundleWriter::writeIcons(const std::string& outDir) const {
 
 bool BundleWriter::write(const std::string& outDir) const {
     return writeImages(outDir) && HiResWriter(font_).write(outDir) && writeSounds(outDir) && writeTexts(outDir) &&
-           writeIcons(outDir);
+           writeIcons(outDir) && WebIconArt::write(outDir);
 }

@@ -48,6 +48,8 @@ double WebBackend::nowMs() { return emscripten_get_now() - clockStart_; }
 
 bool WebBackend::ready() const { return snakeweb_ready() != 0; }
 
+bool WebBackend::bundleReady() const { return snakeweb_bundle_ready() != 0; }
+
 WebBackend* WebBackend::active() { return activeBackend; }
 
 }  // namespace eng::web

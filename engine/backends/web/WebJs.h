@@ -7,6 +7,7 @@ void snakeweb_setup(int* screen);  // out: pixel width, height, safe insets top,
 void snakeweb_language(char* buffer, int size);
 void snakeweb_prepare(const char* bundleDir, const char* documentsDir, const char* fontPath);
 int snakeweb_ready();
+int snakeweb_bundle_ready();
 
 int snakeweb_load_image(const char* path, int* size);  // 0 when not in the bundle
 void snakeweb_begin_frame();

@@ -22,7 +22,8 @@ mergeInto(LibraryManager.library, {
     started: false,                 // the C++ side knows the screen and follows its resizes
     documentsDir: null,
     syncing: false, syncAgain: false, syncWaiters: [],
-    ready: 0, waiting: 0,
+    ready: 0,                       // the saved files are loaded: the game may start
+    bundleReady: 0,                 // the whole bundle is there, the font loaded
 
     // Portrait screens (phones, tablets held upright) are the device screen themselves; anything
     // wider shows a 1:2 phone screen as tall as the window, so a desktop browser letter-boxes it.
@@ -194,6 +195,42 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // A PNG of the file system: its bytes and, from the IHDR chunk, width and height; null (and a
+    // warning) when it is missing or not a PNG.
+    readPicture: function(path) {
+      var bytes;
+      try { bytes = FS.readFile(path); } catch (err) {
+        console.warn('picture not in the bundle: ' + path);
+        return null;
+      }
+      var png = bytes.length >= 24 && bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47;
+      if (!png) {
+        console.warn('not a PNG picture: ' + path);
+        return null;
+      }
+      var word = function(at) {
+        return ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
+      };
+      return {bytes: bytes, width: word(16), height: word(20)};
+    },
+
+    // Decodes PNG bytes in the background into `entry`, whose pixels are `scale` times the size the
+    // game was told (a stand-in's scale is below 1).
+    decodeInto: function(entry, bytes, path, scale, done) {
+      var url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+      var image = new Image();
+      var decoded = function() {
+        URL.revokeObjectURL(url);
+        if (entry.scale === 1 && entry.image && scale !== 1) return;  // the variant came first
+        entry.image = image;
+        entry.scale = scale;
+        if (done) done();
+      };
+      var failed = function() { console.warn('cannot decode picture ' + path); URL.revokeObjectURL(url); };
+      image.src = url;
+      if (image.decode) image.decode().then(decoded, failed); else { image.onload = decoded; image.onerror = failed; }
+    },
+
     loadFont: function(path, family, done) {
       var bytes;
       try { bytes = FS.readFile(PATH_FS.resolve(SW.bundleDir, path)); } catch (err) {
@@ -359,47 +396,53 @@ mergeInto(LibraryManager.library, {
   snakeweb_prepare: function(bundleDir, documentsDir, fontPath) {
     SW.bundleDir = UTF8ToString(bundleDir);
     var font = UTF8ToString(fontPath);
-    SW.waiting = 2;
-    var done = function() { if (--SW.waiting === 0) SW.ready = 1; };
-    SW.mountDocuments(UTF8ToString(documentsDir), done);
-    // The default font is the bundle's font under the empty path as well as its own.
-    SW.loadFont(font, 'SnakeFont1', function() {
-      if (SW.fonts[font]) SW.fonts[''] = SW.fonts[font];
-      done();
+    SW.mountDocuments(UTF8ToString(documentsDir), function() { SW.ready = 1; });
+    // The font comes with the rest of the bundle, while the logo shows. The default font is the
+    // bundle's font under the empty path as well as its own.
+    SnakeBundle.whenArrived(function() {
+      SW.loadFont(font, 'SnakeFont1', function() {
+        if (SW.fonts[font]) SW.fonts[''] = SW.fonts[font];
+        SW.bundleReady = 1;
+      });
     });
   },
 
   snakeweb_ready__deps: ['$SW'],
   snakeweb_ready: function() { return SW.ready; },
 
+  snakeweb_bundle_ready__deps: ['$SW'],
+  snakeweb_bundle_ready: function() { return SW.bundleReady; },
+
   // The size comes from the PNG header at once; the picture itself is decoded in the background
   // (only the pictures the game asks for, so a dense variant costs memory only where it is used) and
-  // draws from the frame its pixels are ready.
+  // draws from the frame its pixels are ready. A dense variant not fetched yet takes its size from the
+  // site's index and draws as its base picture, magnified, until it has arrived.
   snakeweb_load_image__deps: ['$SW'],
   snakeweb_load_image: function(pathPtr, out) {
     var path = PATH_FS.resolve(UTF8ToString(pathPtr));
-    var bytes;
-    try { bytes = FS.readFile(path); } catch (err) {
-      console.warn('picture not in the bundle: ' + path);
-      return 0;
+    var pending = SnakeBundle.pendingVariant(path);
+    var entry;
+    if (pending) {
+      entry = {image: null, scale: 1, width: pending['size'][0], height: pending['size'][1]};
+      var base = SW.readPicture(pending['base']);
+      if (base) {
+        SW.decodeInto(entry, base.bytes, pending['base'], base.width / entry.width);
+      }
+      var id = SW.images.length;
+      SnakeBundle.fetchVariant(path).then(function(bytes) {
+        SW.decodeInto(entry, bytes, path, 1, function() {
+          // Copies made from the stand-in are made again from the variant.
+          SW.silhouettes[id] = null;
+          SW.tinted.forEach(function(copy, key) { if (key.indexOf(id + ':') === 0) SW.tinted.delete(key); });
+        });
+      }, function(err) { console.warn('dense picture ' + path + ' cannot be fetched: ' + err.message); });
+    } else {
+      var picture = SW.readPicture(path);
+      if (!picture) return 0;
+      entry = {image: null, scale: 1, width: picture.width, height: picture.height};
+      SW.decodeInto(entry, picture.bytes, path, 1);
     }
-    // A PNG starts with its signature and the IHDR chunk: width and height, big-endian, at 16 and 20.
-    var png = bytes.length >= 24 && bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47;
-    if (!png) {
-      console.warn('not a PNG picture: ' + path);
-      return 0;
-    }
-    var word = function(at) {
-      return ((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]) >>> 0;
-    };
-    var entry = {image: null, width: word(16), height: word(20)};
     SW.images.push(entry);
-    var url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
-    var image = new Image();
-    var done = function() { entry.image = image; URL.revokeObjectURL(url); };
-    var failed = function() { console.warn('cannot decode picture ' + path); URL.revokeObjectURL(url); };
-    image.src = url;
-    if (image.decode) image.decode().then(done, failed); else { image.onload = done; image.onerror = failed; }
     HEAP32[(out >> 2) + 0] = entry.width;
     HEAP32[(out >> 2) + 1] = entry.height;
     return SW.images.length - 1;
@@ -477,11 +520,12 @@ mergeInto(LibraryManager.library, {
     }
     var r = Math.round(p[12] * 255), g = Math.round(p[13] * 255), b = Math.round(p[14] * 255);
     var source = (r === 255 && g === 255 && b === 255) ? image : SW.tint(id, r, g, b);
-    ctx.drawImage(source, p[8], p[9], p[10], p[11], 0, 0, p[6], p[7]);
+    var k = entry.scale;  // the picture's pixels per pixel of the size the game knows
+    ctx.drawImage(source, p[8] * k, p[9] * k, p[10] * k, p[11] * k, 0, 0, p[6], p[7]);
     if (brightness > 0) {
       ctx.globalCompositeOperation = 'lighter';
       ctx.globalAlpha = Math.min(1, alpha * brightness);
-      ctx.drawImage(SW.silhouette(id), p[8], p[9], p[10], p[11], 0, 0, p[6], p[7]);
+      ctx.drawImage(SW.silhouette(id), p[8] * k, p[9] * k, p[10] * k, p[11] * k, 0, 0, p[6], p[7]);
       ctx.globalCompositeOperation = 'source-over';
     }
   },

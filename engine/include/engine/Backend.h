@@ -18,6 +18,9 @@ public:
     // Device pixels per canvas unit (the letterbox scale), which decides whether dense art is worth
     // loading. Recording backends have no pixels and stay at 1.
     virtual double pixelsPerUnit() const { return 1; }
+    // True once every file of the app bundle can be read. A browser streams the bundle in while the
+    // first scene shows; other platforms have it all from the start.
+    virtual bool bundleReady() const { return true; }
 };
 
 }  // namespace eng

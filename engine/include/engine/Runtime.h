@@ -88,6 +88,9 @@ public:
     void removeFrameListener(FrameListenerId id);
 
     void frame();
+    // Runs `then` once the whole app bundle can be read: at once where it can, else at the first frame
+    // after it has arrived (a browser streams it in while the first scene shows).
+    void whenBundleReady(std::function<void()> then);
     void render();
     // Draws the same picture through another renderer (a headless run's screenshot). Textures are
     // matched by path there, so that renderer loads its own copy of each picture.

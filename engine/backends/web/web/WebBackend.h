@@ -18,7 +18,7 @@ class WebBackend : public Backend {
 public:
     struct Options {
         std::string platform = "web";
-        std::filesystem::path bundleDir = "/bundle";        // preloaded Res/ and Fonts/
+        std::filesystem::path bundleDir = "/bundle";        // Res/ and Fonts/, fetched from the site
         std::filesystem::path documentsDir = "/documents";  // mounted on the browser's storage
         std::string font = "Fonts/1.ttf";                   // default font, inside the bundle
     };
@@ -34,9 +34,11 @@ public:
     double nowMs() override;
     double pixelsPerUnit() const override { return renderer_.letterbox().scale; }
 
-    // True once the saved files have been read from the browser's storage and the font is loaded;
-    // the game must not start before.
+    // True once the saved files have been read from the browser's storage; the game must not start
+    // before. The logo comes with the program; the rest of the bundle may still be on its way.
     bool ready() const;
+    // True once the rest of the bundle has arrived and the font is loaded.
+    bool bundleReady() const override;
     WebInput& input() { return input_; }
     // The page gave the canvas a new pixel size of the same shape.
     void resize(int pixelWidth, int pixelHeight);

@@ -1,0 +1,92 @@
+// The game's service worker: it keeps one build's files and serves them, with or without a network.
+// A new build's worker fetches its whole set beside the old one and takes over only at the next
+// start, once no page of the old build is open; then the old build's cache is deleted. So a page and
+// every file it loads always come from one build.
+const BUILD = __BUILD__;
+// The page ('./') and every file the first visit fetches.
+const PRECACHE = __PRECACHE__;
+// Dense art variants: kept once a screen has fetched them.
+const LAZY = new Set(__LAZY__);
+const PREFIX = 'snake-';
+const CACHE = PREFIX + BUILD;
+const scope = new URL('./', self.location.href);
+const known = new Set(PRECACHE.filter((p) => p !== './').map((p) => new URL(p, scope).href));
+const lazy = new Set([...LAZY].map((p) => new URL(p, scope).href));
+const pageUrl = scope.href;
+
+async function buildCaches() {
+  const names = await caches.keys();
+  return names.filter((name) => name.startsWith(PREFIX) && name !== CACHE);
+}
+
+// A file of this build: from an older build's cache when it has the same versioned name (the same
+// bytes), else from the network (the browser's HTTP cache spares a second download of what the page
+// has just fetched).
+async function take(cache, old, url) {
+  for (const name of old) {
+    const hit = await (await caches.open(name)).match(url);
+    if (hit) return cache.put(url, hit);
+  }
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
+  return cache.put(url, response);
+}
+
+async function install() {
+  const cache = await caches.open(CACHE);
+  const old = await buildCaches();
+  // The page is fetched past the HTTP cache and must be this build's page.
+  const page = await fetch(new Request(pageUrl, { cache: 'no-cache' }));
+  const text = await page.clone().text();
+  if (!page.ok || !text.includes(BUILD)) throw new Error('the site holds another build than this worker');
+  await cache.put(pageUrl, page);
+  await Promise.all([...known].map((url) => take(cache, old, url)));
+  // Dense art this device has used before, where the new build has the same files.
+  for (const name of old) {
+    for (const request of await (await caches.open(name)).keys()) {
+      if (lazy.has(request.url)) await take(cache, [name], request.url);
+    }
+  }
+}
+
+self.addEventListener('install', (event) => event.waitUntil(install()));
+
+self.addEventListener('activate', (event) => event.waitUntil((async () => {
+  await Promise.all((await buildCaches()).map((name) => caches.delete(name)));
+  // The first visit's page is this build's own: it is served from here from now on.
+  await self.clients.claim();
+})()));
+
+async function respond(request, url) {
+  const cache = await caches.open(CACHE);
+  const hit = await cache.match(url);
+  if (hit) return hit;
+  const response = await fetch(request);
+  if (response.ok && lazy.has(url)) await cache.put(url, response.clone());
+  return response;
+}
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  url.hash = '';
+  if (request.mode === 'navigate') {
+    if (url.href === pageUrl || url.href === pageUrl + 'index.html') event.respondWith(respond(request, pageUrl));
+    return;
+  }
+  // Only this build's files; anything else (settings beside the page, other sites) is the network's.
+  if (known.has(url.href) || lazy.has(url.href)) event.respondWith(respond(request, url.href));
+});
+
+// The page names the dense art it fetched before this worker was in charge, to keep it as well.
+self.addEventListener('message', (event) => {
+  const urls = (event.data && event.data.keep) || [];
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    for (const href of urls) {
+      const url = new URL(href, scope).href;
+      if (lazy.has(url) && !(await cache.match(url))) await take(cache, [], url).catch(() => {});
+    }
+  })());
+});

@@ -1,0 +1,120 @@
+// The app bundle over the network (linked before the generated script). The site's index
+// (window.snakeSite, written into index.html when the site is laid out) gives every bundle file its
+// versioned URL. Only the files marked "boot" (the logo) are fetched before the program starts; the
+// rest streams in behind it while the first scene runs, and SnakeBundle.ready() says when all is
+// there. Dense variants ("@2x", "@4x" pictures) are fetched only when a screen asks for one: they
+// stand in the file system as empty files, so the engine finds them, and are filled when they arrive.
+var SnakeBundle = (function() {
+  var site = (typeof window === 'object' && window['snakeSite']) || null;
+  var entries = (site && site['bundle']) || {};
+  var state = {arrived: false, listeners: [], variantsWanted: {}, variantWaiters: {}, fetchedUrls: []};
+
+  function directoryOf(path) { return path.slice(0, path.lastIndexOf('/')) || '/'; }
+
+  function makeDirectories(path) {
+    var parts = directoryOf(path).split('/').filter(Boolean), at = '';
+    parts.forEach(function(part) {
+      at += '/' + part;
+      try { FS.mkdir(at); } catch (err) {}  // already there
+    });
+  }
+
+  // Fetches a URL of the site, trying again with growing pauses while the network fails (a phone
+  // that loses its signal for a moment still gets the whole bundle).
+  function fetchBytes(url) {
+    var attempt = 0;
+    return new Promise(function(resolve, reject) {
+      var tryOnce = function() {
+        fetch(url, {credentials: 'same-origin'}).then(function(response) {
+          if (!response.ok) throw {status: response.status};
+          return response.arrayBuffer();
+        }).then(function(buffer) { resolve(new Uint8Array(buffer)); }, function(err) {
+          if (err && err.status) { reject(new Error('HTTP ' + err.status + ' for ' + url)); return; }
+          setTimeout(tryOnce, Math.min(4000, 250 * Math.pow(2, attempt++)));
+        });
+      };
+      tryOnce();
+    });
+  }
+
+  function store(path, bytes) {
+    makeDirectories(path);
+    try { FS.unlink(path); } catch (err) {}
+    FS.writeFile(path, bytes);
+  }
+
+  function fetchInto(path) {
+    return fetchBytes(entries[path]['url']).then(function(bytes) { store(path, bytes); }, function(err) {
+      console.warn('bundle file ' + path + ' is missing from the site: ' + err.message);
+    });
+  }
+
+  function each(test) {
+    return Object.keys(entries).filter(function(path) { return test(entries[path]); });
+  }
+
+  // Everything that is neither boot nor a dense variant, then the ready signal.
+  function streamRest() {
+    var rest = each(function(e) { return !e['boot'] && !e['lazy']; });
+    Promise.all(rest.map(fetchInto)).then(function() {
+      state.arrived = true;
+      var listeners = state.listeners;
+      state.listeners = [];
+      listeners.forEach(function(listener) { listener(); });
+    });
+  }
+
+  if (!site) {
+    console.error('this page has no site index: open the published site (build-web/site/), not the build folder');
+  } else {
+    Module['locateFile'] = function(name, prefix) { return site['program'][name] || prefix + name; };
+    Module['preRun'] = [].concat(Module['preRun'] || [], [function() {
+      // Dense variants stand in as empty files until a screen fetches them.
+      each(function(e) { return e['lazy']; }).forEach(function(path) { store(path, new Uint8Array(0)); });
+      addRunDependency('snake-boot');
+      Promise.all(each(function(e) { return e['boot']; }).map(fetchInto)).then(function() {
+        removeRunDependency('snake-boot');
+      });
+    }]);
+    // The program and the logo have come first; the rest of the bundle follows once the program runs.
+    Module['postRun'] = [].concat(Module['postRun'] || [], [streamRest]);
+  }
+
+  return {
+    // True once every file but the dense variants is in the file system.
+    arrived: function() { return state.arrived || !site; },
+    whenArrived: function(listener) {
+      if (state.arrived || !site) listener(); else state.listeners.push(listener);
+    },
+    // The URLs of the dense variants fetched so far.
+    fetchedVariants: function() { return state.fetchedUrls.slice(); },
+    // What the site says about a dense variant still to be fetched: {url, size [w, h], base, density};
+    // null for every other file.
+    pendingVariant: function(path) {
+      var e = entries[path];
+      return e && e['lazy'] && !e.fetched ? e : null;
+    },
+    // Fetches a dense variant into the file system and resolves with its bytes. The first variant of a
+    // density that a screen asks for brings the others of that density in behind it: the screen that
+    // draws one draws them all.
+    fetchVariant: function(path) {
+      var e = entries[path];
+      if (!state.variantWaiters[path]) {
+        state.variantWaiters[path] = fetchBytes(e['url']).then(function(bytes) {
+          store(path, bytes);
+          e.fetched = true;
+          state.fetchedUrls.push(e['url']);
+          return bytes;
+        });
+      }
+      var density = e['density'];
+      if (!state.variantsWanted[density]) {
+        state.variantsWanted[density] = true;
+        each(function(other) { return other['lazy'] && other['density'] === density; }).forEach(function(other) {
+          if (!state.variantWaiters[other]) SnakeBundle.fetchVariant(other).catch(function() {});
+        });
+      }
+      return state.variantWaiters[path];
+    },
+  };
+})();

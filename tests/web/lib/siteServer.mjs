@@ -1,0 +1,40 @@
+// The site served by our own server (tools/web/serve.py), as `./run web` serves it: content types,
+// the pre-compressed copies and cache lifetimes as a static host gives them. Every response is logged,
+// so a test can count the bytes the server sent.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const serveTool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../tools/web/serve.py');
+
+// Resolves to { url, responses, bytesSent(), close() } once the server listens on a free port.
+export function serveSite(dir) {
+  const child = spawn('python3', [serveTool, '--port', '0', '--log', dir], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const responses = [];  // { method, path, status, encoding, bytes }
+  return new Promise((resolve, reject) => {
+    let buffered = '';
+    let url = null;
+    child.on('exit', (code) => { if (!url) reject(new Error(`serve.py exited (${code}) before it listened`)); });
+    child.stdout.on('data', (chunk) => {
+      buffered += chunk;
+      let end;
+      while ((end = buffered.indexOf('\n')) >= 0) {
+        const line = buffered.slice(0, end);
+        buffered = buffered.slice(end + 1);
+        if (!url) {
+          url = line.match(/at (http:\S+)/)?.[1];
+          if (!url) { reject(new Error(`serve.py: ${line}`)); return; }
+          resolve({
+            url,
+            responses,
+            bytesSent: () => responses.reduce((sum, r) => sum + r.bytes, 0),
+            close: () => new Promise((done) => { child.once('exit', done); child.kill(); }),
+          });
+          continue;
+        }
+        const [method, pathName, status, encoding, bytes] = line.split(' ');
+        responses.push({ method, path: pathName, status: Number(status), encoding, bytes: Number(bytes) });
+      }
+    });
+  });
+}

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Serves a built site the way a static host should: the right types, the pre-compressed copies to
+browsers that take them, versioned files cached for ever and the rest revalidated.
+
+    serve.py [--port 8000] [--bind 127.0.0.1] [--log] SITE_DIR
+
+With --port 0 a free port is taken; the first line printed names the address either way. --log prints
+one line per response: method, path, status, encoding and the bytes of its body.
+"""
+import argparse
+import email.utils
+import hashlib
+import http.server
+import os
+import re
+import sys
+import urllib.parse
+
+TYPES = {
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
+    '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.css': 'text/css',
+    '.png': 'image/png', '.svg': 'image/svg+xml', '.mp3': 'audio/mpeg', '.ttf': 'font/ttf',
+    '.csv': 'text/csv; charset=utf-8', '.txt': 'text/plain; charset=utf-8',
+}
+# "index.0123abcd89.wasm": the name carries the content's hash, so the content never changes.
+VERSIONED = re.compile(r'\.[0-9a-f]{10}\.[A-Za-z0-9]+$')
+# The encodings kept beside a file, best first.
+ENCODINGS = (('br', '.br'), ('gzip', '.gz'))
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header allows (q above 0)."""
+    allowed = set()
+    for part in (header or '').split(','):
+        fields = part.strip().split(';')
+        name = fields[0].strip().lower()
+        q = 1.0
+        for field in fields[1:]:
+            key, _, value = field.strip().partition('=')
+            if key == 'q':
+                try:
+                    q = float(value)
+                except ValueError:
+                    q = 0.0
+        if name and q > 0:
+            allowed.add(name)
+    return allowed
+
+
+class SiteHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    server_version = 'SnakeSite'
+    sys_version = ''
+
+    def resolve(self):
+        """The file a request names, inside the site and not hidden; None when there is none."""
+        path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
+        if path.endswith('/'):
+            path += 'index.html'
+        parts = [p for p in path.split('/') if p]
+        if any(p.startswith('.') or p in ('..',) for p in parts):
+            return None
+        file = os.path.realpath(os.path.join(self.server.root, *parts))
+        if not file.startswith(self.server.root + os.sep) or not os.path.isfile(file):
+            return None
+        return file
+
+    def send_file(self, head_only):
+        file = self.resolve()
+        if file is None:
+            self.reply_empty(404)
+            return
+        encoding, body = None, file
+        allowed = accepted(self.headers.get('Accept-Encoding'))
+        for name, suffix in ENCODINGS:
+            if name in allowed and os.path.isfile(file + suffix):
+                encoding, body = name, file + suffix
+                break
+        stat = os.stat(body)
+        tag = '"%s"' % hashlib.sha1(f'{body}:{stat.st_size}:{stat.st_mtime_ns}'.encode()).hexdigest()[:20]
+        headers = {
+            'Content-Type': TYPES.get(os.path.splitext(file)[1], 'application/octet-stream'),
+            'Cache-Control': 'public, max-age=31536000, immutable' if VERSIONED.search(file) else 'no-cache',
+            'ETag': tag,
+            'Last-Modified': email.utils.formatdate(stat.st_mtime, usegmt=True),
+            'Vary': 'Accept-Encoding',
+            'X-Content-Type-Options': 'nosniff',
+        }
+        if encoding:
+            headers['Content-Encoding'] = encoding
+        if tag in [t.strip() for t in self.headers.get('If-None-Match', '').split(',')]:
+            self.send_response(304)
+            for key in ('Cache-Control', 'ETag', 'Vary'):
+                self.send_header(key, headers[key])
+            self.send_header('Content-Length', '0')
+            self.end_headers()
+            self.note(304, encoding, 0)
+            return
+        self.send_response(200)
+        for key, value in headers.items():
+            self.send_header(key, value)
+        self.send_header('Content-Length', str(stat.st_size))
+        self.end_headers()
+        if head_only:
+            self.note(200, encoding, 0)
+            return
+        with open(body, 'rb') as f:
+            while True:
+                chunk = f.read(1 << 16)
+                if not chunk:
+                    break
+                self.wfile.write(chunk)
+        self.note(200, encoding, stat.st_size)
+
+    def reply_empty(self, status):
+        self.send_response(status)
+        self.send_header('Content-Length', '0')
+        self.send_header('Cache-Control', 'no-cache')
+        self.end_headers()
+        self.note(status, None, 0)
+
+    def do_GET(self):
+        self.send_file(head_only=False)
+
+    def do_HEAD(self):
+        self.send_file(head_only=True)
+
+    def note(self, status, encoding, size):
+        if self.server.log:
+            print(f'{self.command} {self.path} {status} {encoding or "identity"} {size}', flush=True)
+
+    def log_message(self, format, *args):  # the --log lines replace the standard access log
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--port', type=int, default=8000)
+    parser.add_argument('--bind', default='127.0.0.1')
+    parser.add_argument('--log', action='store_true')
+    parser.add_argument('site')
+    args = parser.parse_args()
+    root = os.path.realpath(args.site)
+    if not os.path.isfile(os.path.join(root, 'index.html')):
+        sys.exit(f'serve.py: {args.site} has no index.html (build it with ./run web --no-serve)')
+    server = http.server.ThreadingHTTPServer((args.bind, args.port), SiteHandler)
+    server.daemon_threads = True
+    server.root = root
+    server.log = args.log
+    host, port = server.server_address[:2]
+    print(f'serving {root} at http://{host}:{port}/', flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == '__main__':
+    main()
