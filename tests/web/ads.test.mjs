@@ -13,46 +13,21 @@
 import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { testArgs } from './lib/args.mjs';
+import { serve } from './lib/serve.mjs';
+import { chromiumFlags } from './lib/browser.mjs';
 
-const args = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, arg, i, all) => (arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs), []));
-const siteDir = path.resolve(args.dir ?? 'build-web');
-const chromiumPath = args.chromium ?? '/usr/bin/chromium';
-const shotsDir = path.resolve(args.shots ?? path.join(siteDir, 'screenshots'));
-fs.mkdirSync(shotsDir, { recursive: true });
+const { siteDir, shotsDir, chromium: chromiumPath } = testArgs();
 const standInScript = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), 'ad-placement-standin.js'), 'utf8');
 const AD_SCRIPT = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js*';
 const CLIENT = 'ca-pub-0000000000000001';
 const SLOT = '1234567890';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
-
-// A static server of the build folder on a free port of the loopback interface.
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-const server = await serve(siteDir);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-});
+const { server, url } = await serve(siteDir);
+// One browser; each scenario has a context (profile) of its own, so they can run side by side.
+const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumFlags });
 
 // A fresh phone-sized page. `settings` is served as the site's settings.json (null: the build's own);
 // `script` answers the ad script's request: 'standIn' or 'fail'. Nothing leaves the machine.
