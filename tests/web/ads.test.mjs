@@ -99,11 +99,10 @@ async function startGame(p) {
 // Pauses the game; resolves with the state once the pause board has its advertisement's answer.
 async function pauseAndWait(p) {
   const before = await p.state();
-  const logLength = (await p.adsLog()).length;
   await p.press('Escape');
   await p.waitFor('the pause board', (s) => s.game.status === 'pause');
   const after = await p.waitFor('the pause board unlocked', (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
-  return { before, after, events: (await p.adsLog()).slice(logLength) };
+  return { before, after };
 }
 
 // The game frozen and silent while the stand-in holds an ad on screen: its clock stands still, no
@@ -141,107 +140,107 @@ async function scenario(name, options, body) {
 
 const publisher = { 'ads.web.client': CLIENT, 'ads.web.bannerSlot': SLOT, 'ads.web.test': 'on' };
 
+// The scenarios run side by side: most of their time is the game's own animations.
 try {
-  await scenario('publisher', { settings: publisher }, async (p) => {
-    // Before the answer: the script is there (after the first frame, async, test mode), nothing asked.
-    await p.waitFor('the consent board', (s) => s.home?.status === 'consent');
-    const tag = await p.page.waitForFunction(() => {
-      const s = document.querySelector('script[src*="adsbygoogle.js"]');
-      return s && { src: s.src, async: s.async, test: s.getAttribute('data-adbreak-test') };
-    }).then((h) => h.jsonValue());
-    assert.equal(tag.src, `https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js?client=${CLIENT}`);
-    assert.equal(tag.async, true);
-    assert.equal(tag.test, 'on');
-    assert.equal(p.scriptRequests.length, 1);
-    assert.equal(p.scriptRequests[0].gameStarted, true, 'the script is asked for only once the game runs');
-    await p.page.waitForFunction(() => window.adStandIn);
-    await p.page.waitForTimeout(300);
-    assert.deepEqual(await p.standIn(() => window.adStandIn.calls.map((c) => c.what)), [], 'no request before the consent answer');
-    const layout = await p.page.evaluate(() => {
-      const c = document.getElementById('screen').getBoundingClientRect();
-      const b = document.getElementById('banner');
-      return { canvasBottom: c.bottom, canvasWidth: c.width, height: innerHeight, banner: b.getBoundingClientRect().toJSON(), visibility: b.style.visibility };
-    });
-    assert.ok(layout.canvasBottom <= layout.height - 50 + 0.5, `the letterbox leaves room for the strip: ${JSON.stringify(layout)}`);
-    assert.equal(layout.banner.top, layout.canvasBottom);
-    assert.equal(layout.banner.width, layout.canvasWidth);
-    assert.equal(layout.visibility, 'hidden', 'no banner before an ad fills it');
-
-    await answerConsent(p, 'KeyY');
-    const banner = await p.page.waitForFunction(() => {
-      const b = document.getElementById('banner');
-      const unit = b.querySelector('ins.adsbygoogle');
-      return b.style.visibility === 'visible' && unit && {
-        client: unit.getAttribute('data-ad-client'), slot: unit.getAttribute('data-ad-slot'),
-        width: unit.getBoundingClientRect().width, height: unit.getBoundingClientRect().height,
-        strip: b.getBoundingClientRect().width,
-      };
-    }, null, { timeout: 5000 }).then((h) => h.jsonValue());
-    assert.deepEqual([banner.client, banner.slot, banner.height], [CLIENT, SLOT, 50]);
-    assert.equal(banner.width, Math.floor(banner.strip), 'the banner unit is sized to the strip');
-    const asked = await p.standIn(() => window.adStandIn.calls);
-    assert.ok(asked.length > 0 && asked.every((c) => c.npa === 0 && c.paused === 0), `personalised requests after "yes": ${JSON.stringify(asked)}`);
-    assert.equal(asked[0].what, 'adConfig');
-
-    // The first reward offer was placed at start ('viewed'); each pause's end places the next one.
-    await p.standIn(() => {
-      // then no rewarded ads for the seven games below.
-      window.adStandIn.rewards.push('dismissed', 'notReady', 'frequencyCapped', 'error', ...Array(40).fill('frequencyCapped'));
-      window.adStandIn.holdAd = true;
-    });
-    await startGame(p);
-
-    const cases = [
-      ['viewed', 50, ['reward rewardedInterstitial', 'closed rewardedInterstitial viewed']],
-      ['dismissed', 0, ['closed rewardedInterstitial dismissed']],
-      ['notReady', 0, []],
-      ['frequencyCapped', 0, []],
-      ['error', 0, []],
-    ];
-    for (const [status, reward, ends] of cases) {
-      const before = await p.state();
-      const logLength = (await p.adsLog()).length;
-      await p.press('Escape');
-      await p.waitFor('the pause board', (s) => s.game.status === 'pause');
-      if (status === 'viewed' || status === 'dismissed') await checkHeld(p, `rewarded (${status})`);
-      const after = await p.waitFor(`the board unlocked after "${status}"`, (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
-      // The coins reach the save file when their animation has run; a second call back would pay twice.
-      if (reward) await p.waitFor(`${reward} coins`, (s) => p.coins(s) >= p.coins(before) + reward, { timeoutMs: 5000 });
-      await p.page.waitForTimeout(300);
-      const settled = await p.state();
-      assert.equal(p.coins(settled) - p.coins(before), reward, `"${status}": ${reward} coins`);
-      const events = (await p.adsLog()).slice(logLength).filter((e) => /^(reward|closed|failed) rewardedInterstitial/.test(e));
-      // Failures ended the offer before the board asked ('failed' for the offer placed at the last end).
-      const shown = events.filter((e) => !/^failed/.test(e));
-      assert.deepEqual(shown, ends, `"${status}": the board's request ends once`);
-      console.log(`ads test:   pause "${status}": ${p.coins(settled) - p.coins(before)} coins, board unlocked, events ${JSON.stringify(events)}`);
-      assert.equal(after.game.status, 'pause');
-      await p.press('KeyY');  // resume
-      await p.waitFor('the game again', (s) => s.game.status === 'doing');
-    }
-
-    // Games 1 to 7: the first interstitial comes at the end of the 7th.
-    for (let game = 1; game <= 7; ++game) {
-      if (game > 1) await startGame(p);
-      const { after } = await pauseAndWait(p);
-      assert.equal(after.files['gamefile.json'].adsCount, 7 - game);
-      await p.press('KeyN');  // leave the game
-      if (game < 7) {
-        await p.waitFor(`home after game ${game}`, (s) => s.scene === 'Home' && s.home?.status === 'doing');
-        const shown = await p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'beforeAd' && c.detail === 'next').length);
-        assert.equal(shown, 0, `no interstitial after game ${game}`);
-      }
-    }
-    const under = await checkHeld(p, 'interstitial');
-    assert.equal(under.scene, 'Game', 'the interstitial shows before the game leaves');
-    const home = await p.waitFor('home after game 7', (s) => s.scene === 'Home' && s.home?.status === 'doing');
-    assert.equal(home.files['gamefile.json'].adsCount, 4, 'the count starts again from 4');
-    const breaks = await p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'adBreak' && c.detail.startsWith('next')).length);
-    assert.equal(breaks, 1, 'one interstitial in seven games');
-    await p.page.screenshot({ path: path.join(shotsDir, 'ads-publisher.png') });
-  });
-
   await Promise.all([
+    scenario('publisher', { settings: publisher }, async (p) => {
+      // Before the answer: the script is there (after the first frame, async, test mode), nothing asked.
+      await p.waitFor('the consent board', (s) => s.home?.status === 'consent');
+      const tag = await p.page.waitForFunction(() => {
+        const s = document.querySelector('script[src*="adsbygoogle.js"]');
+        return s && { src: s.src, async: s.async, test: s.getAttribute('data-adbreak-test') };
+      }).then((h) => h.jsonValue());
+      assert.equal(tag.src, `https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js?client=${CLIENT}`);
+      assert.equal(tag.async, true);
+      assert.equal(tag.test, 'on');
+      assert.equal(p.scriptRequests.length, 1);
+      assert.equal(p.scriptRequests[0].gameStarted, true, 'the script is asked for only once the game runs');
+      await p.page.waitForFunction(() => window.adStandIn);
+      await p.page.waitForTimeout(300);
+      assert.deepEqual(await p.standIn(() => window.adStandIn.calls.map((c) => c.what)), [], 'no request before the consent answer');
+      const layout = await p.page.evaluate(() => {
+        const c = document.getElementById('screen').getBoundingClientRect();
+        const b = document.getElementById('banner');
+        return { canvasBottom: c.bottom, canvasWidth: c.width, height: innerHeight, banner: b.getBoundingClientRect().toJSON(), visibility: b.style.visibility };
+      });
+      assert.ok(layout.canvasBottom <= layout.height - 50 + 0.5, `the letterbox leaves room for the strip: ${JSON.stringify(layout)}`);
+      assert.equal(layout.banner.top, layout.canvasBottom);
+      assert.equal(layout.banner.width, layout.canvasWidth);
+      assert.equal(layout.visibility, 'hidden', 'no banner before an ad fills it');
+
+      await answerConsent(p, 'KeyY');
+      const banner = await p.page.waitForFunction(() => {
+        const b = document.getElementById('banner');
+        const unit = b.querySelector('ins.adsbygoogle');
+        return b.style.visibility === 'visible' && unit && {
+          client: unit.getAttribute('data-ad-client'), slot: unit.getAttribute('data-ad-slot'),
+          width: unit.getBoundingClientRect().width, height: unit.getBoundingClientRect().height,
+          strip: b.getBoundingClientRect().width,
+        };
+      }, null, { timeout: 5000 }).then((h) => h.jsonValue());
+      assert.deepEqual([banner.client, banner.slot, banner.height], [CLIENT, SLOT, 50]);
+      assert.equal(banner.width, Math.floor(banner.strip), 'the banner unit is sized to the strip');
+      const asked = await p.standIn(() => window.adStandIn.calls);
+      assert.ok(asked.length > 0 && asked.every((c) => c.npa === 0 && c.paused === 0), `personalised requests after "yes": ${JSON.stringify(asked)}`);
+      assert.equal(asked[0].what, 'adConfig');
+
+      // The first reward offer was placed at start ('viewed'); each pause's end places the next one.
+      await p.standIn(() => {
+        // then no rewarded ads for the seven games below.
+        window.adStandIn.rewards.push('dismissed', 'notReady', 'frequencyCapped', 'error', ...Array(40).fill('frequencyCapped'));
+        window.adStandIn.holdAd = true;
+      });
+      await startGame(p);
+
+      const cases = [
+        ['viewed', 50, ['reward rewardedInterstitial', 'closed rewardedInterstitial viewed']],
+        ['dismissed', 0, ['closed rewardedInterstitial dismissed']],
+        ['notReady', 0, []],
+        ['frequencyCapped', 0, []],
+        ['error', 0, []],
+      ];
+      for (const [status, reward, ends] of cases) {
+        const before = await p.state();
+        const logLength = (await p.adsLog()).length;
+        await p.press('Escape');
+        await p.waitFor('the pause board', (s) => s.game.status === 'pause');
+        if (status === 'viewed' || status === 'dismissed') await checkHeld(p, `rewarded (${status})`);
+        const after = await p.waitFor(`the board unlocked after "${status}"`, (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
+        // The coins reach the save file when their animation has run; a second call back would pay twice.
+        if (reward) await p.waitFor(`${reward} coins`, (s) => p.coins(s) >= p.coins(before) + reward, { timeoutMs: 5000 });
+        await p.page.waitForTimeout(300);
+        const settled = await p.state();
+        assert.equal(p.coins(settled) - p.coins(before), reward, `"${status}": ${reward} coins`);
+        const events = (await p.adsLog()).slice(logLength).filter((e) => /^(reward|closed|failed) rewardedInterstitial/.test(e));
+        // Failures ended the offer before the board asked ('failed' for the offer placed at the last end).
+        const shown = events.filter((e) => !/^failed/.test(e));
+        assert.deepEqual(shown, ends, `"${status}": the board's request ends once`);
+        console.log(`ads test:   pause "${status}": ${p.coins(settled) - p.coins(before)} coins, board unlocked, events ${JSON.stringify(events)}`);
+        assert.equal(after.game.status, 'pause');
+        await p.press('KeyY');  // resume
+        await p.waitFor('the game again', (s) => s.game.status === 'doing');
+      }
+
+      // Games 1 to 7: the first interstitial comes at the end of the 7th.
+      for (let game = 1; game <= 7; ++game) {
+        if (game > 1) await startGame(p);
+        const { after } = await pauseAndWait(p);
+        assert.equal(after.files['gamefile.json'].adsCount, 7 - game);
+        await p.press('KeyN');  // leave the game
+        if (game < 7) {
+          await p.waitFor(`home after game ${game}`, (s) => s.scene === 'Home' && s.home?.status === 'doing');
+          const shown = await p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'beforeAd' && c.detail === 'next').length);
+          assert.equal(shown, 0, `no interstitial after game ${game}`);
+        }
+      }
+      const under = await checkHeld(p, 'interstitial');
+      assert.equal(under.scene, 'Game', 'the interstitial shows before the game leaves');
+      const home = await p.waitFor('home after game 7', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+      assert.equal(home.files['gamefile.json'].adsCount, 4, 'the count starts again from 4');
+      const breaks = await p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'adBreak' && c.detail.startsWith('next')).length);
+      assert.equal(breaks, 1, 'one interstitial in seven games');
+      await p.page.screenshot({ path: path.join(shotsDir, 'ads-publisher.png') });
+    }),
     scenario('refused and unfilled', { settings: publisher }, async (p) => {
       await p.page.waitForFunction(() => window.adStandIn);
       await p.standIn(() => { window.adStandIn.banner = 'unfilled'; });
