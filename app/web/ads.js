@@ -264,6 +264,11 @@
       return;
     }
     if (!placement || !ads.ready) return emit('failed', kind, 'no ad ready');
+    // The API ends an open reward offer "ignored" at the next ad break; it ends here already, so the
+    // offer made again when this ad is over is not held back by the old one.
+    Object.keys(ads.breaks).forEach(function(open) {
+      if (PLACEMENTS[open] && PLACEMENTS[open].type === 'reward') endBreak(open, {breakStatus: 'ignored'});
+    });
     placeBreak(kind, placement, null);
   };
 

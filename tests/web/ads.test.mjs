@@ -255,8 +255,10 @@ try {
       assert.ok((await p.adsLog()).includes('failed banner unfilled'));
 
       // How each end of an interstitial's ad break reaches the game, straight through the page's side.
-      const ends = { viewed: 'closed', notReady: 'failed', timeout: 'failed', error: 'failed', noAdPreloaded: 'failed',
-                     frequencyCapped: 'failed', ignored: 'failed', other: 'failed' };
+      // The reward offer open now is ended "ignored" by the first; the game offers it again after "viewed".
+      await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'));
+      const ends = { notReady: 'failed', timeout: 'failed', error: 'failed', noAdPreloaded: 'failed',
+                     frequencyCapped: 'failed', ignored: 'failed', other: 'failed', viewed: 'closed' };
       await p.page.waitForFunction(() => Module.webAds.ready);
       for (const [status, phase] of Object.entries(ends)) {
         const seen = await p.page.evaluate(async (breakStatus) => {
@@ -268,6 +270,8 @@ try {
         }, status);
         assert.deepEqual(seen, { events: [`${phase} interstitial ${status}`], held: false }, `an interstitial ending "${status}"`);
       }
+      assert.ok((await p.adsLog()).includes('failed rewardedInterstitial ignored'), 'the open reward offer ended');
+      await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'), null, { timeout: 3000 });
     }),
     scenario('script fails', { settings: publisher, script: 'fail', expectConsole: [/Failed to load resource/] }, async (p) => {
       await answerConsent(p, 'KeyY');
