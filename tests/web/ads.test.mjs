@@ -7,7 +7,8 @@
 //     dismissed, notReady, frequencyCapped and error (no coins), each with one end for the board;
 //   - seven games to the first interstitial, again frozen and silent while it shows;
 //   - "no" to consent asks for non-personalised ads, and an unfilled banner stays hidden;
-//   - an ad script that cannot load: no ads, one console line; no publisher: the simulated network.
+//   - an ad script that cannot load: no ads, one console line; no publisher (a settings file whose
+//     values are not of their form): the simulated network.
 //
 //   node ads.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import { chromium } from 'playwright-core';
@@ -281,8 +282,12 @@ try {
       const lines = p.consoleLines.filter((l) => l.includes('advertisement script could not be loaded'));
       assert.equal(lines.length, 1, 'the console says so once');
     }),
-    scenario('no publisher', {}, async (p) => {
+    // Values not of their form are left out: here every one, so the page has no publisher.
+    scenario('no publisher', { settings: { 'ads.web.client': 'ca-pub-1"><script>', 'ads.web.bannerSlot': '12ab', 'ads.web.test': 1, other: 'x' } }, async (p) => {
       await answerConsent(p, 'KeyY');
+      const refused = p.consoleLines.filter((l) => l.startsWith('warning: settings.json: left out:'));
+      assert.equal(refused.length, 1, `one line about the settings file: ${JSON.stringify(p.consoleLines)}`);
+      for (const key of ['ads.web.client', 'ads.web.bannerSlot', 'ads.web.test', 'other']) assert.ok(refused[0].includes(key), key);
       const s = await p.waitFor('the simulated banner', (s) => s.ads.bannerVisible);
       assert.equal(s.ads.isConsented, true);
       const page = await p.page.evaluate(() => ({ script: !!document.querySelector('script[src*="adsbygoogle"]'), strip: !!document.getElementById('banner') }));
