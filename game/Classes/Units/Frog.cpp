@@ -192,8 +192,8 @@ void Frog::clearSelf() {
 }
 
 nlohmann::json Frog::dumpState() const {
-    return {{"name", name},   {"x", x},         {"y", y},        {"arrow", arrow}, {"status", toString(status)},
-            {"count", count}, {"isAlive", isAlive}};
+    return {{"name", name}, {"x", x}, {"y", y}, {"arrow", arrow}, {"status", toString(status)}, {"count", count},
+            {"isAlive", isAlive}};
 }
 
 }  // namespace game::units
