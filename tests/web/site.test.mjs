@@ -34,14 +34,14 @@ const index = siteIndex(args.siteDir);
 const manifestName = fs.readFileSync(path.join(args.siteDir, 'index.html'), 'utf8').match(/rel="manifest" href="([^"]+)"/)[1];
 const manifest = JSON.parse(fs.readFileSync(path.join(args.siteDir, manifestName), 'utf8'));
 const touchIcon = fs.readFileSync(path.join(args.siteDir, 'index.html'), 'utf8').match(/rel="apple-touch-icon" href="([^"]+)"/)[1];
-const named = new Set(['index.html', 'sw.js', manifestName, touchIcon, ...Object.values(index.program),
+const named = new Set(['index.html', 'sw.js', 'settings.json', manifestName, touchIcon, ...Object.values(index.program),
   ...Object.values(index.bundle).map((e) => e.url), ...manifest.icons.map((i) => i.src)]);
 const present = filesBelow(args.siteDir);
 const stray = present.filter((f) => !named.has(f.replace(/\.(gz|br)$/, '')));
 assert.deepEqual(stray, [], 'nothing in the site that no page, manifest or worker names');
 for (const f of named) assert.ok(present.includes(f), `${f} is in the site`);
 for (const f of named) {
-  if (f === 'index.html' || f === 'sw.js') continue;
+  if (['index.html', 'sw.js', 'settings.json'].includes(f)) continue;
   assert.match(f, /\.[0-9a-f]{10}\.[a-z0-9]+$/, `${f} carries its content hash`);
 }
 assert.ok(present.includes(index.program['index.wasm'] + '.br') || present.includes(index.program['index.wasm'] + '.gz'),
@@ -70,6 +70,7 @@ try {
     [wasm, '', 'application/wasm', null, /immutable/],
     ['', 'br', 'text/html; charset=utf-8', 'br', /^no-cache$/],
     ['sw.js', 'br', 'text/javascript; charset=utf-8', 'br', /^no-cache$/],
+    ['settings.json', 'br', 'application/json', null, /^no-cache$/],
     [manifestName, 'br', 'application/manifest+json', 'br', /immutable/],
     [index.bundle['/bundle/Res/Logo/logo.png'].url, 'br', 'image/png', null, /immutable/],
   ];

@@ -3,8 +3,8 @@
 
     site.py --build BUILD_WEB --source ROOT --font FONT.ttf --out SITE [--name NAME] [--short-name NAME]
 
-Every file but index.html and the service worker gets its content hash in its name, so a host may
-cache it for ever. The app bundle (Res/ and Fonts/1.ttf) becomes one file per bundle file: the logo
+Every file but index.html, the service worker and the operator's files (settings.json) gets its
+content hash in its name, so a host may cache it for ever. The app bundle (Res/ and Fonts/1.ttf) becomes one file per bundle file: the logo
 first, the rest while the logo shows, and dense art variants ("@2x", "@4x", ...) only when a screen asks
 for one. Pictures are palette-quantised where that keeps them looking the same, the font is cut down to
 the glyphs the game can show, and every file that compresses is also written as .gz (and .br).
@@ -226,6 +226,9 @@ def build(args):
     for folder, _, files in os.walk(work):
         for name in files:
             compress(os.path.join(folder, name))
+    # The operator edits these on the site: fixed names, no compressed copies, never cached.
+    for name in args.operator_files:
+        shutil.copyfile(os.path.join(args.build, name), os.path.join(work, name))
     shutil.rmtree(out, ignore_errors=True)
     os.rename(work, out)
     print(f'site.py: {out} (build {build_id})')
@@ -240,6 +243,8 @@ def main():
     parser.add_argument('--name', default='Snake Snacks')
     parser.add_argument('--short-name', default='Snake Snacks')
     parser.add_argument('--colour', default='#000000')
+    parser.add_argument('--operator-files', nargs='*', default=[],
+                        help='files of the build folder published as they are, beside index.html')
     build(parser.parse_args())
 
 
