@@ -127,6 +127,10 @@ try {
   assert.equal(again.files['gamefile.json'].coin, coinsBefore + 50, 'the coins are saved offline');
   assert.equal(again.coin.count, coinsBefore + 50);
   await context.setOffline(false);
+  // Offline, the browser reports the site's settings file (read past every cache) as not loaded; the
+  // page goes on without settings, as it should.
+  const offlineLines = problems.splice(0).filter((line) => !line.includes('net::ERR_INTERNET_DISCONNECTED'));
+  assert.deepEqual(offlineLines, [], 'no console errors offline but the settings file that cannot load');
 
   step('a new build is published: the open page keeps its build');
   // The new build changes the text table's file and so its versioned name, the page and the worker.
