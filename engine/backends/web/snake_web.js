@@ -3,6 +3,9 @@
 // functions below and receives input through the exported snakeweb_on_* functions.
 mergeInto(LibraryManager.library, {
   $SW__deps: ['$FS', '$IDBFS', '$PATH_FS'],
+  // The saved files are read from IndexedDB while the program is still being compiled (this runs as
+  // the script is read, once the file system exists and before the program is fetched).
+  $SW__postset: 'SW.mountEarly();',
   $SW: {
     canvas: null,
     ctx: null,
@@ -173,6 +176,15 @@ mergeInto(LibraryManager.library, {
 
     // The documents folder lives in IndexedDB: loaded once before the game starts, written back after
     // each save (a save ends with the rename of its temporary file over the old one).
+    // The documents folder the backend asks for unless told otherwise, mounted before it asks.
+    early: {dir: '/documents', done: false, waiters: []},
+    mountEarly: function() {
+      SW.mountDocuments(SW.early.dir, function() {
+        SW.early.done = true;
+        SW.early.waiters.forEach(function(waiter) { waiter(); });
+      });
+    },
+
     mountDocuments: function(dir, done) {
       try { FS.mkdir(dir); } catch (err) {}
       FS.mount(IDBFS, {}, dir);
@@ -419,7 +431,11 @@ mergeInto(LibraryManager.library, {
   snakeweb_prepare: function(bundleDir, documentsDir, fontPath) {
     SW.bundleDir = UTF8ToString(bundleDir);
     var font = UTF8ToString(fontPath);
-    SW.mountDocuments(UTF8ToString(documentsDir), function() { SW.ready = 1; });
+    var dir = PATH_FS.resolve(UTF8ToString(documentsDir));
+    var ready = function() { SW.ready = 1; };
+    if (dir !== PATH_FS.resolve(SW.early.dir)) SW.mountDocuments(dir, ready);
+    else if (SW.early.done) ready();
+    else SW.early.waiters.push(ready);
     // The font comes with the rest of the bundle, while the logo shows. The default font is the
     // bundle's font under the empty path as well as its own.
     SnakeBundle.whenArrived(function() {
