@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "HarnessRun.h"
 #include "LiveWindow.h"
+#include "Picture.h"
 #include "Steering.h"
 
 namespace {
@@ -152,8 +154,15 @@ TEST(Boards, ContinueThenDeclineThenAPausedGameWithItsRewardedAd) {
     EXPECT_EQ(resumed["game"]["boards"]["pause"]["target"], "yes");
 
     ASSERT_EQ(run.finish(), 0) << run.err();
-    for (const char* picture : {"boards-continue-new.png", "boards-pause.png"}) {
-        EXPECT_GT(std::filesystem::file_size(std::filesystem::current_path() / picture), 1000u) << picture;
+    // Each board's blue panel over the light grey cover that dims the game.
+    const std::array<int, 3> panel{21, 134, 247}, cover{230, 230, 230};
+    for (const char* name : {"boards-continue-new.png", "boards-pause.png"}) {
+        const auto picture = e2e::Picture::load(std::filesystem::current_path() / name);
+        ASSERT_TRUE(picture) << name;
+        EXPECT_TRUE(e2e::near(picture->at(0.2, 0.5), panel)) << name;
+        EXPECT_TRUE(e2e::near(picture->at(0.8, 0.75), panel)) << name;
+        EXPECT_TRUE(e2e::near(picture->at(0.03, 0.3), cover)) << name;
+        EXPECT_TRUE(e2e::near(picture->at(0.97, 0.9), cover)) << name;
     }
 }
 
