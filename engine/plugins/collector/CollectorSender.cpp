@@ -1,0 +1,350 @@
+#include "engine/plugins/CollectorSender.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <random>
+
+#include "CollectorHttp.h"
+#include "EventQueue.h"
+#include "Payload.h"
+
+namespace eng {
+
+namespace {
+constexpr std::size_t kLongestEvent = 64 * 1024;  // a queued row longer than this is not one of ours
+
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool isHex(const std::string& text, std::size_t length) {
+    return text.size() == length &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+bool isLoopback(const std::string& host) {
+    if (host == "localhost" || host == "[::1]") return true;
+    if (!startsWith(host, "127.")) return false;
+    int dots = 0;
+    for (const char c : host) {
+        if (c == '.') ++dots;
+        else if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return dots == 3;
+}
+
+std::string describe(const CollectorHttp::Reply& reply) {
+    if (reply.status == 0) return "no answer (" + reply.error + ")";
+    return "answer " + std::to_string(reply.status);
+}
+
+std::uint64_t splitmix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+std::int64_t systemSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+std::optional<std::string> CollectorSender::endpointProblem(const std::string& endpoint) {
+    const bool plain = startsWith(endpoint, "http://");
+    if (!plain && !startsWith(endpoint, "https://"))
+        return "the analytics endpoint must be an https:// address";
+    const std::string rest = endpoint.substr(plain ? 7 : 8);
+    for (const char c : rest) {
+        if (std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c)) || c == '?' ||
+            c == '#' || c == '@' || c == '\\')
+            return "the analytics endpoint is not a plain address";
+    }
+    std::string host = rest.substr(0, rest.find('/'));
+    if (!host.empty() && host.front() == '[') {
+        host = host.substr(0, host.find(']') == std::string::npos ? host.size() : host.find(']') + 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    if (host.empty()) return "the analytics endpoint names no host";
+    if (plain && !isLoopback(host))
+        return "plain http:// is only for this machine's loopback address; the analytics endpoint must be https://";
+    return std::nullopt;
+}
+
+std::optional<std::string> CollectorSender::keyProblem(const std::string& gameKey, const std::string& secret) {
+    if (!isHex(gameKey, 32)) return "the analytics game key is not 32 hexadecimal digits";
+    if (!isHex(secret, 40)) return "the analytics secret is not 40 hexadecimal digits";
+    return std::nullopt;
+}
+
+CollectorSender::CollectorSender(Options options)
+    : options_(std::move(options)), http_(std::make_unique<CollectorHttp>(options_.requestTimeout)) {
+    while (!options_.endpoint.empty() && options_.endpoint.back() == '/') options_.endpoint.pop_back();
+    options_.largestBatch = std::max<std::size_t>(options_.largestBatch, 1);
+    batchSize_ = options_.largestBatch;
+    std::random_device device;
+    jitter_ = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+CollectorSender::~CollectorSender() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        stopDeadline_ = Clock::now() + options_.exitWait;
+    }
+    // A request still waiting on the collector then gives up.
+    http_->abortAt(stopDeadline_);
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void CollectorSender::say(std::string line) {
+    // Neither key ever reaches a console line, whatever a collector or a library put in the text.
+    for (const std::string* hidden : {&gameKey_, &secret_}) {
+        if (hidden->empty()) continue;
+        for (std::size_t at = line.find(*hidden); at != std::string::npos; at = line.find(*hidden, at))
+            line.replace(at, hidden->size(), "[hidden]");
+    }
+    if (options_.console) options_.console(line);
+    else std::cerr << "snake: analytics: " << line << std::endl;
+}
+
+std::string CollectorSender::url(const char* call) const {
+    return options_.endpoint + "/v2/" + gameKey_ + "/" + call;
+}
+
+void CollectorSender::start(const std::string& gameKey, const std::string& secret, const nlohmann::json& device) {
+    if (worker_.joinable()) return;
+    if (auto problem = keyProblem(gameKey, secret)) {
+        say(*problem + "; nothing is sent");
+        return;
+    }
+    if (auto problem = endpointProblem(options_.endpoint)) {
+        say(*problem + "; nothing is sent");
+        return;
+    }
+    gameKey_ = gameKey;
+    secret_ = secret;
+    device_ = device;
+    {
+        std::lock_guard lock(mutex_);
+        running_ = true;
+    }
+    worker_ = std::thread([this] { run(); });
+}
+
+void CollectorSender::enqueue(const std::string& event) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!running_) return;
+        fresh_.push_back(event);
+        // Should the worker be stuck on its store, memory still holds no more than the queue would.
+        if (fresh_.size() > options_.maxQueued) fresh_.erase(fresh_.begin());
+    }
+    wake_.notify_one();
+}
+
+void CollectorSender::flushNow() {
+    {
+        std::lock_guard lock(mutex_);
+        flushWanted_ = true;
+    }
+    wake_.notify_one();
+}
+
+CollectorSender::Clock::time_point CollectorSender::nextWake() const {
+    if (phase_ == Phase::Stopped || queued_ == 0) return Clock::time_point::max();
+    if (failures_ > 0) return retryAt_;
+    return queued_ >= options_.batchTrigger ? Clock::now() : nextBatchAt_;
+}
+
+void CollectorSender::run() {
+    std::string problem;
+    queue_ = EventQueue::open(options_.queueFile, problem);
+    if (!queue_) {
+        say("cannot open the queue " + options_.queueFile.string() + " (" + problem + "); nothing is sent this run");
+        phase_ = Phase::Stopped;
+    } else {
+        queued_ = queue_->size();
+    }
+    nextBatchAt_ = Clock::now();  // what an earlier run left goes at once
+    std::vector<std::string> fresh;
+    Clock::time_point deadline;
+    for (;;) {
+        bool flush = false;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait_until(lock, nextWake(), [this] { return !fresh_.empty() || flushWanted_ || stopping_; });
+            fresh.swap(fresh_);
+            flush = flushWanted_;
+            flushWanted_ = false;
+            if (stopping_) {
+                running_ = false;
+                deadline = stopDeadline_;
+            }
+        }
+        storeFresh(fresh);
+        if (deadline != Clock::time_point{}) break;
+        sendDue(flush);
+    }
+    // The app ends: one last go at the collector, back-off or not, until the deadline.
+    if (phase_ == Phase::Stopped) return;
+    while (queued_ > 0 && Clock::now() < deadline) {
+        if (phase_ == Phase::Init && !callInit()) break;
+        if (sendBatch() != Outcome::Sent) break;
+    }
+}
+
+void CollectorSender::storeFresh(std::vector<std::string>& fresh) {
+    if (fresh.empty()) return;
+    if (queue_) {
+        const std::size_t before = queued_ + fresh.size();
+        const std::size_t dropped = queue_->add(fresh, options_.maxQueued);
+        queued_ = before - std::min(before, dropped);
+        if (dropped > 0 && !toldDropped_) {
+            toldDropped_ = true;
+            say("the queue holds the newest " + std::to_string(options_.maxQueued) + " events; older ones were dropped");
+        }
+    }
+    fresh.clear();
+}
+
+void CollectorSender::sendDue(bool flush) {
+    if (phase_ == Phase::Stopped || queued_ == 0) return;
+    const auto now = Clock::now();
+    const bool due = flush || (failures_ > 0 ? now >= retryAt_ : now >= nextBatchAt_ || queued_ >= options_.batchTrigger);
+    if (!due) return;
+    nextBatchAt_ = now + options_.interval;
+    if (phase_ == Phase::Init && !callInit()) return;
+    // Drains the queue batch by batch while the collector takes them.
+    while (queued_ > 0 && sendBatch() == Outcome::Sent) {
+    }
+}
+
+void CollectorSender::failed(const std::string& why) {
+    ++failures_;
+    const auto first = std::max<Ms::rep>(options_.firstRetry.count(), 1);
+    Ms::rep delay = options_.longestRetry.count();
+    if (failures_ < 40) delay = std::min(delay, first << (failures_ - 1));
+    // Half the delay for sure, the other half at random: many players never come back all at once.
+    const Ms wait{delay / 2 + static_cast<Ms::rep>(splitmix(jitter_) % static_cast<std::uint64_t>(delay / 2 + 1))};
+    retryAt_ = Clock::now() + wait;
+    say(why + "; the events stay queued, next try in " + std::to_string(wait.count()) + " ms");
+}
+
+bool CollectorSender::callInit() {
+    const std::string body = device_.dump();
+    const CollectorHttp::Reply reply = http_->post(url("init"), body, false, Payload::signature(body, secret_));
+    if (reply.status == 200) {
+        const auto answer = nlohmann::json::parse(reply.body, nullptr, false);
+        if (answer.is_object() && answer.contains("enabled") && answer["enabled"] == false) {
+            say("the collector says this game is not enabled; nothing is sent this run, the events stay queued");
+            phase_ = Phase::Stopped;
+            return false;
+        }
+        if (answer.is_object() && answer.contains("server_ts") && answer["server_ts"].is_number_integer())
+            clockOffset_ = answer["server_ts"].get<std::int64_t>() - systemSeconds();
+        phase_ = Phase::Sending;
+        failures_ = 0;
+        return true;
+    }
+    if (reply.status == 401 || reply.status == 400) {
+        say("the collector refused the init call (" + describe(reply) +
+            "): check the game key and secret; nothing is sent this run, the events stay queued");
+        phase_ = Phase::Stopped;
+        return false;
+    }
+    failed("init: " + describe(reply));
+    return false;
+}
+
+CollectorSender::Outcome CollectorSender::sendBatch() {
+    const std::vector<EventQueue::Row> rows = queue_->oldest(batchSize_);
+    if (rows.empty()) {
+        queued_ = 0;
+        return Outcome::Empty;
+    }
+    nlohmann::json sent = nlohmann::json::array();
+    std::vector<std::int64_t> ids, broken;
+    for (const auto& row : rows) {
+        auto event = row.event.size() > kLongestEvent ? nlohmann::json() : nlohmann::json::parse(row.event, nullptr, false);
+        if (!event.is_object()) {
+            broken.push_back(row.id);
+            continue;
+        }
+        // Times as the collector counts them.
+        if (event.contains("client_ts") && event["client_ts"].is_number_integer())
+            event["client_ts"] = event["client_ts"].get<std::int64_t>() + clockOffset_;
+        sent.push_back(std::move(event));
+        ids.push_back(row.id);
+    }
+    auto forget = [this](const std::vector<std::int64_t>& gone) {
+        queue_->remove(gone);
+        queued_ -= std::min(queued_, gone.size());
+    };
+    if (!broken.empty()) {
+        say(std::to_string(broken.size()) + " queued entries were not events; dropped");
+        forget(broken);
+    }
+    if (sent.empty()) return Outcome::Sent;
+
+    const auto body = Payload::gzip(sent.dump());
+    if (!body) {
+        failed("cannot compress a batch");
+        return Outcome::Retry;
+    }
+    const CollectorHttp::Reply reply = http_->post(url("events"), *body, true, Payload::signature(*body, secret_));
+    switch (reply.status) {
+    case 200:
+        failures_ = 0;
+        forget(ids);
+        return Outcome::Sent;
+    case 400: {
+        // The collector took the valid events and lists the ones it refused; those are never sent again.
+        const auto answer = nlohmann::json::parse(reply.body, nullptr, false);
+        std::size_t refused = 0;
+        std::string detail;
+        if (answer.is_array()) {
+            for (const auto& entry : answer) {
+                if (!entry.is_object() || !entry.contains("event")) continue;
+                ++refused;
+                if (detail.size() < 300) {
+                    const auto& event = entry["event"];
+                    detail += std::string(detail.empty() ? "" : "; ") +
+                              (event.is_object() ? event.value("category", "?") + " " + event.value("event_id", "")
+                                                 : std::string("?")) +
+                              (entry.contains("errors") ? " " + entry["errors"].dump() : "");
+                }
+            }
+        }
+        if (refused == 0) {
+            say("the collector refused a batch of " + std::to_string(ids.size()) + " events as a whole (400); dropped");
+        } else {
+            if (detail.size() > 300) detail = detail.substr(0, 300) + "...";
+            say("the collector refused " + std::to_string(refused) + " of " + std::to_string(ids.size()) +
+                " events, dropped: " + detail);
+        }
+        failures_ = 0;
+        forget(ids);
+        return Outcome::Sent;
+    }
+    case 401:
+        say("the collector refused the game key and secret (401); nothing more is sent this run, the events stay queued");
+        phase_ = Phase::Stopped;
+        return Outcome::Stop;
+    case 413:
+        if (ids.size() == 1) {
+            say("an event is too large for the collector (413); dropped");
+            forget(ids);
+        } else {
+            batchSize_ = std::max<std::size_t>(ids.size() / 2, 1);
+        }
+        return Outcome::Sent;
+    default:
+        failed("events: " + describe(reply));
+        return Outcome::Retry;
+    }
+}
+
+}  // namespace eng
