@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kLongestReply = 1 << 20;
 
 CURL* handle(void* curl) { return static_cast<CURL*>(curl); }
+CURLM* multiHandle(void* multi) { return static_cast<CURLM*>(multi); }
 }  // namespace
 
 CollectorHttp::CollectorHttp(std::chrono::milliseconds timeout)
@@ -17,17 +18,21 @@ CollectorHttp::CollectorHttp(std::chrono::milliseconds timeout)
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     curl_ = curl_easy_init();
+    multi_ = curl_multi_init();
 }
 
-CollectorHttp::~CollectorHttp() { curl_easy_cleanup(handle(curl_)); }
+CollectorHttp::~CollectorHttp() {
+    curl_multi_cleanup(multiHandle(multi_));
+    curl_easy_cleanup(handle(curl_));
+}
 
 void CollectorHttp::abortAt(std::chrono::steady_clock::time_point deadline) {
     abortAt_ = deadline.time_since_epoch().count();
+    curl_multi_wakeup(multiHandle(multi_));
 }
 
-int CollectorHttp::progress(void* self, long long, long long, long long, long long) {
-    const auto* http = static_cast<const CollectorHttp*>(self);
-    return std::chrono::steady_clock::now().time_since_epoch().count() >= http->abortAt_ ? 1 : 0;
+bool CollectorHttp::aborted() const {
+    return std::chrono::steady_clock::now().time_since_epoch().count() >= abortAt_;
 }
 
 std::size_t CollectorHttp::collect(char* data, std::size_t size, std::size_t count, void* reply) {
@@ -41,7 +46,8 @@ CollectorHttp::Reply CollectorHttp::post(const std::string& url, const std::stri
                                          const std::string& authorization) {
     Reply reply;
     CURL* curl = handle(curl_);
-    if (!curl) {
+    CURLM* multi = multiHandle(multi_);
+    if (!curl || !multi) {
         reply.error = "no HTTP client";
         return reply;
     }
@@ -60,17 +66,28 @@ CollectorHttp::Reply CollectorHttp::post(const std::string& url, const std::stri
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<long long>(timeout_.count(), 10000)));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CollectorHttp::progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectorHttp::collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const CURLcode result = curl_easy_perform(curl);
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    curl_multi_add_handle(multi, curl);
+    for (int running = 1; running > 0 && !aborted();) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                if (message->msg == CURLMSG_DONE) result = message->data.result;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
     if (result == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     } else {
-        reply.error = error[0] ? error : curl_easy_strerror(result);
+        reply.error = result == CURLE_ABORTED_BY_CALLBACK ? "cut short: the app ends"
+                      : error[0]                          ? error
+                                                          : curl_easy_strerror(result);
     }
     curl_slist_free_all(headers);
     return reply;

@@ -25,10 +25,11 @@ public:
     void abortAt(std::chrono::steady_clock::time_point deadline);
 
 private:
-    static int progress(void* self, long long, long long, long long, long long);
     static std::size_t collect(char* data, std::size_t size, std::size_t count, void* reply);
+    bool aborted() const;
 
     void* curl_;
+    void* multi_;  // drives the transfer so that `abortAt` can cut it short at once
     std::chrono::milliseconds timeout_;
     std::atomic<std::chrono::steady_clock::rep> abortAt_;
 };
