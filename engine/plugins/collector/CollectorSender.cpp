@@ -91,12 +91,15 @@ CollectorSender::~CollectorSender() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        running_ = false;
         stopDeadline_ = Clock::now() + options_.exitWait;
     }
     // A request still waiting on the collector then gives up.
     http_->abortAt(stopDeadline_);
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    storeWake_.notify_all();
+    sendWake_.notify_all();
+    if (storer_.joinable()) storer_.join();
+    if (sender_.joinable()) sender_.join();
 }
 
 void CollectorSender::say(std::string line) {
@@ -115,7 +118,7 @@ std::string CollectorSender::url(const char* call) const {
 }
 
 void CollectorSender::start(const std::string& gameKey, const std::string& secret, const nlohmann::json& device) {
-    if (worker_.joinable()) return;
+    if (sender_.joinable()) return;
     if (auto problem = keyProblem(gameKey, secret)) {
         say(*problem + "; nothing is sent");
         return;
@@ -131,7 +134,8 @@ void CollectorSender::start(const std::string& gameKey, const std::string& secre
         std::lock_guard lock(mutex_);
         running_ = true;
     }
-    worker_ = std::thread([this] { run(); });
+    storer_ = std::thread([this] { storeLoop(); });
+    sender_ = std::thread([this] { sendLoop(); });
 }
 
 void CollectorSender::enqueue(const std::string& event) {
@@ -139,10 +143,10 @@ void CollectorSender::enqueue(const std::string& event) {
         std::lock_guard lock(mutex_);
         if (!running_) return;
         fresh_.push_back(event);
-        // Should the worker be stuck on its store, memory still holds no more than the queue would.
+        // Should the store be stuck, memory still holds no more than the queue would.
         if (fresh_.size() > options_.maxQueued) fresh_.erase(fresh_.begin());
     }
-    wake_.notify_one();
+    storeWake_.notify_one();
 }
 
 void CollectorSender::flushNow() {
@@ -150,75 +154,116 @@ void CollectorSender::flushNow() {
         std::lock_guard lock(mutex_);
         flushWanted_ = true;
     }
-    wake_.notify_one();
+    sendWake_.notify_one();
 }
 
+std::size_t CollectorSender::queued() {
+    std::lock_guard lock(mutex_);
+    return queued_;
+}
+
+// Called with `mutex_` held.
 CollectorSender::Clock::time_point CollectorSender::nextWake() const {
     if (phase_ == Phase::Stopped || queued_ == 0) return Clock::time_point::max();
     if (failures_ > 0) return retryAt_;
     return queued_ >= options_.batchTrigger ? Clock::now() : nextBatchAt_;
 }
 
-void CollectorSender::run() {
+void CollectorSender::storeLoop() {
     std::string problem;
-    queue_ = EventQueue::open(options_.queueFile, problem);
-    if (!queue_) {
-        say("cannot open the queue " + options_.queueFile.string() + " (" + problem + "); nothing is sent this run");
-        phase_ = Phase::Stopped;
-    } else {
-        queued_ = queue_->size();
+    auto opened = EventQueue::open(options_.queueFile, problem);
+    std::size_t waiting = 0;
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_ = std::move(opened);
+        if (queue_) waiting = queue_->size();
     }
-    nextBatchAt_ = Clock::now();  // what an earlier run left goes at once
-    std::vector<std::string> fresh;
+    if (!queue_) say("cannot open the queue " + options_.queueFile.string() + " (" + problem + "); nothing is sent this run");
+    {
+        std::lock_guard lock(mutex_);
+        queueOpened_ = true;
+        queued_ = waiting;
+    }
+    sendWake_.notify_one();
+    for (bool last = false; !last;) {
+        std::vector<std::string> fresh;
+        {
+            std::unique_lock lock(mutex_);
+            storeWake_.wait(lock, [this] { return !fresh_.empty() || stopping_; });
+            fresh.swap(fresh_);
+            last = stopping_;  // nothing is handed over once the app ends
+        }
+        if (fresh.empty() || !queue_) continue;
+        bool tell = false;
+        {
+            // The count follows the table under the table's lock (always taken before `mutex_`).
+            std::lock_guard tableLock(queueMutex_);
+            const std::size_t dropped = queue_->add(fresh, options_.maxQueued);
+            std::lock_guard lock(mutex_);
+            queued_ = queue_->size();
+            tell = dropped > 0 && !toldDropped_;
+            toldDropped_ = toldDropped_ || tell;
+        }
+        if (tell) say("the queue holds the newest " + std::to_string(options_.maxQueued) + " events; older ones were dropped");
+        sendWake_.notify_one();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        storeDone_ = true;
+    }
+    sendWake_.notify_one();
+}
+
+void CollectorSender::sendLoop() {
     Clock::time_point deadline;
+    {
+        std::unique_lock lock(mutex_);
+        sendWake_.wait(lock, [this] { return queueOpened_; });
+    }
+    if (!queue_) return;
+    nextBatchAt_ = Clock::now();  // what an earlier run left goes at once
     for (;;) {
         bool flush = false;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait_until(lock, nextWake(), [this] { return !fresh_.empty() || flushWanted_ || stopping_; });
-            fresh.swap(fresh_);
+            // Woken by a flush, the end, or a new event (which may bring the next batch nearer).
+            while (!flushWanted_ && !storeDone_) {
+                const auto at = nextWake();
+                if (at == Clock::time_point::max()) {
+                    sendWake_.wait(lock);
+                    continue;
+                }
+                if (Clock::now() >= at) break;
+                sendWake_.wait_until(lock, at);
+            }
             flush = flushWanted_;
             flushWanted_ = false;
-            if (stopping_) {
-                running_ = false;
+            if (storeDone_) {
                 deadline = stopDeadline_;
+                break;
             }
         }
-        storeFresh(fresh);
-        if (deadline != Clock::time_point{}) break;
         sendDue(flush);
     }
     // The app ends: one last go at the collector, back-off or not, until the deadline.
     if (phase_ == Phase::Stopped) return;
-    while (queued_ > 0 && Clock::now() < deadline) {
+    while (queued() > 0 && Clock::now() < deadline) {
         if (phase_ == Phase::Init && !callInit()) break;
         if (sendBatch() != Outcome::Sent) break;
     }
 }
 
-void CollectorSender::storeFresh(std::vector<std::string>& fresh) {
-    if (fresh.empty()) return;
-    if (queue_) {
-        const std::size_t before = queued_ + fresh.size();
-        const std::size_t dropped = queue_->add(fresh, options_.maxQueued);
-        queued_ = before - std::min(before, dropped);
-        if (dropped > 0 && !toldDropped_) {
-            toldDropped_ = true;
-            say("the queue holds the newest " + std::to_string(options_.maxQueued) + " events; older ones were dropped");
-        }
-    }
-    fresh.clear();
-}
-
 void CollectorSender::sendDue(bool flush) {
-    if (phase_ == Phase::Stopped || queued_ == 0) return;
+    const std::size_t waiting = queued();
+    if (phase_ == Phase::Stopped || waiting == 0) return;
     const auto now = Clock::now();
-    const bool due = flush || (failures_ > 0 ? now >= retryAt_ : now >= nextBatchAt_ || queued_ >= options_.batchTrigger);
+    const bool due =
+        flush || (failures_ > 0 ? now >= retryAt_ : now >= nextBatchAt_ || waiting >= options_.batchTrigger);
     if (!due) return;
     nextBatchAt_ = now + options_.interval;
     if (phase_ == Phase::Init && !callInit()) return;
     // Drains the queue batch by batch while the collector takes them.
-    while (queued_ > 0 && sendBatch() == Outcome::Sent) {
+    while (queued() > 0 && sendBatch() == Outcome::Sent) {
     }
 }
 
@@ -260,11 +305,14 @@ bool CollectorSender::callInit() {
 }
 
 CollectorSender::Outcome CollectorSender::sendBatch() {
-    const std::vector<EventQueue::Row> rows = queue_->oldest(batchSize_);
-    if (rows.empty()) {
-        queued_ = 0;
-        return Outcome::Empty;
+    std::vector<EventQueue::Row> rows;
+    {
+        std::lock_guard tableLock(queueMutex_);
+        rows = queue_->oldest(batchSize_);
+        std::lock_guard lock(mutex_);
+        queued_ = queue_->size();
     }
+    if (rows.empty()) return Outcome::Empty;
     nlohmann::json sent = nlohmann::json::array();
     std::vector<std::int64_t> ids, broken;
     for (const auto& row : rows) {
@@ -280,8 +328,10 @@ CollectorSender::Outcome CollectorSender::sendBatch() {
         ids.push_back(row.id);
     }
     auto forget = [this](const std::vector<std::int64_t>& gone) {
+        std::lock_guard tableLock(queueMutex_);
         queue_->remove(gone);
-        queued_ -= std::min(queued_, gone.size());
+        std::lock_guard lock(mutex_);
+        queued_ = queue_->size();
     };
     if (!broken.empty()) {
         say(std::to_string(broken.size()) + " queued entries were not events; dropped");

@@ -22,8 +22,8 @@ class EventQueue;
 
 // The desktop's sender to the analytics collector (its REST API v2), done as the collector's own SDKs
 // do it. Every event is stored in a SQLite queue before it is ever sent and leaves it only once the
-// collector has taken it; a worker thread does the storing and all the network, so the game's thread
-// only hands a line over.
+// collector has taken it. Two worker threads do the work, so the game's thread only hands a line over:
+// one stores each event as it comes (never waiting on the network), the other does all the network.
 //
 // The worker first calls `init` (the answer says whether the game is enabled and gives the server's
 // time, by which every event's `client_ts` is corrected), then posts batches, gzip-compressed and signed
@@ -73,10 +73,11 @@ public:
 private:
     enum class Phase { Init, Sending, Stopped };
     enum class Outcome { Sent, Empty, Retry, Stop };
-    void run();
+    void storeLoop();
+    void sendLoop();
+    std::size_t queued();
     Clock::time_point nextWake() const;
     void sendDue(bool flush);
-    void storeFresh(std::vector<std::string>& fresh);
     bool callInit();
     Outcome sendBatch();
     void failed(const std::string& why);
@@ -87,26 +88,30 @@ private:
     std::string gameKey_, secret_;
     nlohmann::json device_;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    std::mutex mutex_;  // guards what follows, up to the queue
+    std::condition_variable storeWake_, sendWake_;
     std::vector<std::string> fresh_;  // handed over, not yet stored
+    std::size_t queued_ = 0;          // in the queue now
     bool flushWanted_ = false;
     bool stopping_ = false;
     bool running_ = false;
+    bool queueOpened_ = false;
+    bool storeDone_ = false;  // the app ends and every event handed over is stored
+    bool toldDropped_ = false;
     Clock::time_point stopDeadline_{};
-    std::thread worker_;
 
-    // The worker's own.
+    std::mutex queueMutex_;  // one SQLite connection, for both threads
     std::unique_ptr<EventQueue> queue_;
+    std::thread storer_, sender_;
+
+    // The sending thread's own.
     std::unique_ptr<CollectorHttp> http_;
-    std::size_t queued_ = 0;
     Phase phase_ = Phase::Init;
     std::int64_t clockOffset_ = 0;  // server time minus this machine's, in seconds
     int failures_ = 0;
     Clock::time_point retryAt_{}, nextBatchAt_{};
     std::size_t batchSize_ = 0;
     std::uint64_t jitter_ = 0;
-    bool toldDropped_ = false;
 };
 
 }  // namespace eng
