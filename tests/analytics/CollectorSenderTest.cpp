@@ -19,16 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::vector<std::string> withoutTimes(const json& events) {
-    std::vector<std::string> out;
-    for (json event : events) {
-        event.erase("client_ts");
-        out.push_back(event.dump());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::size_t eventsTaken(const json& stats) { return stats["accepted"].size(); }
 
 class CollectorSenderTest : public PluginTest {
@@ -64,12 +54,7 @@ protected:
         return analytics;
     }
     std::unique_ptr<LocalAnalytics> install() { return install(options(collector.endpoint())); }
-    json logged() const {
-        json events = json::array();
-        std::ifstream in(documents() / LocalAnalytics::kLogFile);
-        for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
-        return events;
-    }
+    json logged() const { return loggedEvents(documents()); }
     std::vector<std::string> console() {
         std::lock_guard lock(consoleMutex_);
         return console_;

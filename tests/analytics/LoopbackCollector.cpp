@@ -1,7 +1,9 @@
 #include "LoopbackCollector.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -83,4 +85,21 @@ bool LoopbackCollector::waitFor(const std::function<bool(const nlohmann::json&)>
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return test(stats());
+}
+
+std::vector<std::string> withoutTimes(const nlohmann::json& events) {
+    std::vector<std::string> out;
+    for (nlohmann::json event : events) {
+        event.erase("client_ts");
+        out.push_back(event.dump());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+nlohmann::json loggedEvents(const std::filesystem::path& documents) {
+    nlohmann::json events = nlohmann::json::array();
+    std::ifstream in(documents / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+    return events;
 }

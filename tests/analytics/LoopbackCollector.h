@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -36,3 +38,8 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+// Events as text without their `client_ts`, sorted: two lists of events compare as multisets.
+std::vector<std::string> withoutTimes(const nlohmann::json& events);
+// The events of the analytics log in a documents folder.
+nlohmann::json loggedEvents(const std::filesystem::path& documents);

@@ -83,23 +83,6 @@ private:
     pid_t pid_ = -1;
 };
 
-std::vector<std::string> withoutTimes(const json& events) {
-    std::vector<std::string> out;
-    for (json event : events) {
-        event.erase("client_ts");
-        out.push_back(event.dump());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-json logged(const std::filesystem::path& documents) {
-    json events = json::array();
-    std::ifstream in(documents / "analytics.jsonl");
-    for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
-    return events;
-}
-
 class SnakeSenderTest : public ::testing::Test {
 protected:
     std::filesystem::path settings(const std::string& endpoint) {
@@ -140,7 +123,7 @@ TEST_F(SnakeSenderTest, AKillDuringABatchLosesNothingAndSendsNothingTwice) {
 
     const json stats = collector.stats();
     EXPECT_EQ(stats["faults"], json::array());
-    const json log = logged(data);
+    const json log = loggedEvents(data);
     EXPECT_GT(log.size(), taken);
     EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(log)) << "every logged event arrived, each once";
 }
