@@ -251,15 +251,15 @@ TEST_F(CollectorSenderTest, AddressesAndKeysItWillNotUse) {
         {"https://host/x?y", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!CollectorSender::endpointProblem(c.endpoint).has_value(), c.usable) << c.endpoint;
+        EXPECT_EQ(!eng::CollectorAddress::endpointProblem(c.endpoint).has_value(), c.usable) << c.endpoint;
     const std::string key = LoopbackCollector::kGameKey, secret = LoopbackCollector::kSecret;
-    EXPECT_FALSE(CollectorSender::keyProblem(key, secret));
-    EXPECT_TRUE(CollectorSender::keyProblem(key + "0", secret));
+    EXPECT_FALSE(eng::CollectorAddress::keyProblem(key, secret));
+    EXPECT_TRUE(eng::CollectorAddress::keyProblem(key + "0", secret));
     std::string notHex = secret, badKey = key;
     notHex[0] = 'x';
     badKey[0] = 'z';
-    EXPECT_TRUE(CollectorSender::keyProblem(key, notHex));
-    const auto problem = CollectorSender::keyProblem(badKey, secret);
+    EXPECT_TRUE(eng::CollectorAddress::keyProblem(key, notHex));
+    const auto problem = eng::CollectorAddress::keyProblem(badKey, secret);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->find(key.substr(2)), std::string::npos) << "never repeats a key";
 

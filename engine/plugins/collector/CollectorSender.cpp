@@ -1,7 +1,6 @@
 #include "engine/plugins/CollectorSender.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <random>
 
@@ -13,24 +12,6 @@ namespace eng {
 
 namespace {
 constexpr std::size_t kLongestEvent = 64 * 1024;  // a queued row longer than this is not one of ours
-
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-bool isHex(const std::string& text, std::size_t length) {
-    return text.size() == length &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
-}
-
-bool isLoopback(const std::string& host) {
-    if (host == "localhost" || host == "[::1]") return true;
-    if (!startsWith(host, "127.")) return false;
-    int dots = 0;
-    for (const char c : host) {
-        if (c == '.') ++dots;
-        else if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    }
-    return dots == 3;
-}
 
 std::string describe(const CollectorHttp::Reply& reply) {
     if (reply.status == 0) return "no answer (" + reply.error + ")";
@@ -49,34 +30,6 @@ std::int64_t systemSeconds() {
         .count();
 }
 }  // namespace
-
-std::optional<std::string> CollectorSender::endpointProblem(const std::string& endpoint) {
-    const bool plain = startsWith(endpoint, "http://");
-    if (!plain && !startsWith(endpoint, "https://"))
-        return "the analytics endpoint must be an https:// address";
-    const std::string rest = endpoint.substr(plain ? 7 : 8);
-    for (const char c : rest) {
-        if (std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c)) || c == '?' ||
-            c == '#' || c == '@' || c == '\\')
-            return "the analytics endpoint is not a plain address";
-    }
-    std::string host = rest.substr(0, rest.find('/'));
-    if (!host.empty() && host.front() == '[') {
-        host = host.substr(0, host.find(']') == std::string::npos ? host.size() : host.find(']') + 1);
-    } else {
-        host = host.substr(0, host.find(':'));
-    }
-    if (host.empty()) return "the analytics endpoint names no host";
-    if (plain && !isLoopback(host))
-        return "plain http:// is only for this machine's loopback address; the analytics endpoint must be https://";
-    return std::nullopt;
-}
-
-std::optional<std::string> CollectorSender::keyProblem(const std::string& gameKey, const std::string& secret) {
-    if (!isHex(gameKey, 32)) return "the analytics game key is not 32 hexadecimal digits";
-    if (!isHex(secret, 40)) return "the analytics secret is not 40 hexadecimal digits";
-    return std::nullopt;
-}
 
 CollectorSender::CollectorSender(Options options)
     : options_(std::move(options)), http_(std::make_unique<CollectorHttp>(options_.requestTimeout)) {
@@ -119,11 +72,11 @@ std::string CollectorSender::url(const char* call) const {
 
 void CollectorSender::start(const std::string& gameKey, const std::string& secret, const nlohmann::json& device) {
     if (sender_.joinable()) return;
-    if (auto problem = keyProblem(gameKey, secret)) {
+    if (auto problem = CollectorAddress::keyProblem(gameKey, secret)) {
         say(*problem + "; nothing is sent");
         return;
     }
-    if (auto problem = endpointProblem(options_.endpoint)) {
+    if (auto problem = CollectorAddress::endpointProblem(options_.endpoint)) {
         say(*problem + "; nothing is sent");
         return;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/AnalyticsSender.h"
+#include "engine/plugins/CollectorAddress.h"
 
 namespace eng {
 
@@ -38,7 +39,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using Ms = std::chrono::milliseconds;
     struct Options {
-        std::string endpoint = kProductionEndpoint;
+        std::string endpoint = CollectorAddress::kProduction;
         std::filesystem::path queueFile;
         Ms interval{8000};
         Ms firstRetry{5000};
@@ -50,16 +51,7 @@ public:
         std::size_t maxQueued = 10000;
         std::function<void(const std::string&)> console;  // one line, without its newline
     };
-    static constexpr const char* kProductionEndpoint = "https://api.gameanalytics.com";
-    static constexpr const char* kSandboxEndpoint = "https://sandbox-api.gameanalytics.com";
     static constexpr const char* kQueueFile = "analytics-queue.sqlite";
-
-    // Why the collector cannot be reached at this address; none when it can. Only https://, or plain
-    // http:// to this machine's own loopback address.
-    static std::optional<std::string> endpointProblem(const std::string& endpoint);
-    // Why these keys cannot be used (a game key of 32 hexadecimal digits, a secret of 40), never
-    // repeating them; none when they can.
-    static std::optional<std::string> keyProblem(const std::string& gameKey, const std::string& secret);
 
     explicit CollectorSender(Options options);
     ~CollectorSender() override;
