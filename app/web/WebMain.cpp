@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "PlatformPlugins.h"
+#include "WebCollectorSetup.h"
 #include "engine/Runtime.h"
 #include "harness/StateDump.h"
 #include "web/WebBackend.h"
@@ -35,7 +36,7 @@ void start() {
         [](const std::string& message) { emscripten_log(EM_LOG_ERROR, "snake: error: %s", message.c_str()); });
     app->backend.input().attach(runtime.touch(), runtime.events());
     // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog.
-    installPlugins(runtime, {});
+    installPlugins(runtime, {}, webCollectorSender(runtime.settings()));
     game::startApp();
 }
 
