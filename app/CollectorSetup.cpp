@@ -4,6 +4,7 @@
 
 #include "CollectorSettings.h"
 #include "engine/plugins/CollectorSender.h"
+#include "engine/plugins/LocalAnalytics.h"
 
 std::unique_ptr<eng::AnalyticsSender> collectorSender(const eng::Settings& settings,
                                                       const std::filesystem::path& documents, bool headless) {
@@ -13,5 +14,6 @@ std::unique_ptr<eng::AnalyticsSender> collectorSender(const eng::Settings& setti
     eng::CollectorSender::Options options;
     read->applyTo(options);
     options.queueFile = documents / eng::CollectorSender::kQueueFile;
+    options.logFile = documents / eng::LocalAnalytics::kLogFile;
     return std::make_unique<eng::CollectorSender>(std::move(options));
 }

@@ -29,6 +29,7 @@ protected:
         CollectorSender::Options o;
         o.endpoint = endpoint;
         o.queueFile = documents() / CollectorSender::kQueueFile;
+        o.logFile = documents() / LocalAnalytics::kLogFile;
         o.interval = milliseconds(50);
         o.firstRetry = milliseconds(20);
         o.longestRetry = milliseconds(200);
@@ -118,6 +119,42 @@ TEST_F(CollectorSenderTest, ARunThatCannotReachTheCollectorQueuesAndTheNextRunDe
     const json stats = collector.stats();
     EXPECT_EQ(stats["faults"], json::array());
     EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(logged()));  // both runs, each event once
+}
+
+TEST_F(CollectorSenderTest, EventsLoggedButNotYetQueuedWhenTheAppDiedGoAtTheNextStart) {
+    {
+        auto analytics = install();
+        analytics->addDesignEvent("ads:full", std::nullopt);
+        ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 2; }));
+    }
+    // As a kill between the log and the queue leaves it: the same text once more, and another event.
+    const json log = logged();
+    json missed = log.back();
+    missed["event_id"] = "ads:pause";
+    std::ofstream(documents() / LocalAnalytics::kLogFile, std::ios::app) << log.back().dump() << "\n"
+                                                                         << missed.dump() << "\n";
+    auto next = install();
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 5; }));
+    next.reset();
+    EXPECT_EQ(withoutTimes(collector.stats()["accepted"]), withoutTimes(logged()));
+}
+
+TEST_F(CollectorSenderTest, TheQueueKeepsTheNewestEventsAndSaysOnceThatOldOnesWent) {
+    {
+        auto o = options("http://127.0.0.1:9");
+        o.maxQueued = 5;
+        auto analytics = install(std::move(o));
+        for (int i = 1; i <= 9; ++i) analytics->addDesignEvent("e:" + std::to_string(i), std::nullopt);
+        run(100);
+    }
+    EXPECT_EQ(consoleLinesWith("newest 5 events"), 1u);
+    auto next = install();
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 6; }));
+    next.reset();
+    const json accepted = collector.stats()["accepted"];
+    ASSERT_EQ(accepted.size(), 6u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(accepted[i]["event_id"], "e:" + std::to_string(i + 5));
+    EXPECT_EQ(accepted[5]["category"], "user");  // the next run's own
 }
 
 TEST_F(CollectorSenderTest, EventsTheCollectorRefusesAreToldOnceAndDroppedTheRestAreTaken) {

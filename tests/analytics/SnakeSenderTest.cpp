@@ -125,7 +125,12 @@ TEST_F(SnakeSenderTest, AKillDuringABatchLosesNothingAndSendsNothingTwice) {
     EXPECT_EQ(stats["faults"], json::array());
     const json log = loggedEvents(data);
     EXPECT_GT(log.size(), taken);
-    EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(log)) << "every logged event arrived, each once";
+    const auto arrived = withoutTimes(stats["accepted"]), wanted = withoutTimes(log);
+    std::vector<std::string> lost, twice;
+    std::set_difference(wanted.begin(), wanted.end(), arrived.begin(), arrived.end(), std::back_inserter(lost));
+    std::set_difference(arrived.begin(), arrived.end(), wanted.begin(), wanted.end(), std::back_inserter(twice));
+    EXPECT_EQ(lost, std::vector<std::string>{}) << "every logged event arrived";
+    EXPECT_EQ(twice, std::vector<std::string>{}) << "none arrived twice";
 }
 
 TEST_F(SnakeSenderTest, SendingChangesNoDumpAndNoKeyIsWrittenOrPrinted) {

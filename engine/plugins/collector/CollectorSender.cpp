@@ -1,6 +1,7 @@
 #include "engine/plugins/CollectorSender.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <random>
 
@@ -23,6 +24,27 @@ std::uint64_t splitmix(std::uint64_t& state) {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
+}
+
+constexpr std::size_t kLogTail = 64 * 1024;  // a kill leaves no more than a few events unqueued
+
+// The lines at the end of the log after the last event the queue stored: those a kill caught between
+// the log and the queue. None when the queue has never stored one or the log does not hold it.
+std::vector<std::string> missedEvents(const std::string& tail, bool whole, const EventQueue::Last& last) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    if (!whole) at = tail.find('\n') == std::string::npos ? tail.size() : tail.find('\n') + 1;  // a cut line
+    for (std::size_t end; (end = tail.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(tail.substr(at, end - at));
+    if (last.event.empty()) return {};
+    std::size_t i = lines.size();
+    while (i > 0 && lines[i - 1] != last.event) --i;
+    if (i == 0) return {};
+    std::size_t first = i - 1;  // the run of that very text the queue's last event ends
+    while (first > 0 && lines[first - 1] == last.event) --first;
+    const auto run = static_cast<std::int64_t>(i - first);
+    const std::size_t storedThrough = run >= last.repeats ? first + static_cast<std::size_t>(last.repeats) : i;
+    return {lines.begin() + static_cast<std::ptrdiff_t>(storedThrough), lines.end()};
 }
 
 std::int64_t systemSeconds() {
@@ -83,6 +105,17 @@ void CollectorSender::start(const std::string& gameKey, const std::string& secre
     gameKey_ = gameKey;
     secret_ = secret;
     device_ = device;
+    if (!options_.logFile.empty()) {
+        // Read before this run logs anything; one short read at start.
+        std::ifstream log(options_.logFile, std::ios::binary | std::ios::ate);
+        const std::streamoff size = log ? static_cast<std::streamoff>(log.tellg()) : 0;
+        const std::streamoff from = std::max<std::streamoff>(0, size - static_cast<std::streamoff>(kLogTail));
+        logTail_.resize(static_cast<std::size_t>(size - from));
+        log.seekg(from);
+        log.read(logTail_.data(), static_cast<std::streamsize>(logTail_.size()));
+        logTail_.resize(static_cast<std::size_t>(std::max<std::streamsize>(log.gcount(), 0)));
+        tailIsWhole_ = from == 0;
+    }
     {
         std::lock_guard lock(mutex_);
         running_ = true;
@@ -97,7 +130,10 @@ void CollectorSender::enqueue(const std::string& event) {
         if (!running_) return;
         fresh_.push_back(event);
         // Should the store be stuck, memory still holds no more than the queue would.
-        if (fresh_.size() > options_.maxQueued) fresh_.erase(fresh_.begin());
+        if (fresh_.size() > options_.maxQueued) {
+            fresh_.erase(fresh_.begin());
+            ++droppedFresh_;
+        }
     }
     storeWake_.notify_one();
 }
@@ -132,6 +168,15 @@ void CollectorSender::storeLoop() {
         if (queue_) waiting = queue_->size();
     }
     if (!queue_) say("cannot open the queue " + options_.queueFile.string() + " (" + problem + "); nothing is sent this run");
+    if (queue_) {
+        const auto missed = missedEvents(logTail_, tailIsWhole_, queue_->last());
+        logTail_.clear();
+        if (!missed.empty()) {
+            std::lock_guard tableLock(queueMutex_);
+            queue_->add(missed, options_.maxQueued);
+            waiting = queue_->size();
+        }
+    }
     {
         std::lock_guard lock(mutex_);
         queueOpened_ = true;
@@ -154,7 +199,7 @@ void CollectorSender::storeLoop() {
             const std::size_t dropped = queue_->add(fresh, options_.maxQueued);
             std::lock_guard lock(mutex_);
             queued_ = queue_->size();
-            tell = dropped > 0 && !toldDropped_;
+            tell = (dropped > 0 || droppedFresh_ > 0) && !toldDropped_;
             toldDropped_ = toldDropped_ || tell;
         }
         if (tell) say("the queue holds the newest " + std::to_string(options_.maxQueued) + " events; older ones were dropped");
@@ -221,6 +266,13 @@ void CollectorSender::sendDue(bool flush) {
 }
 
 void CollectorSender::failed(const std::string& why) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            say(why + "; the events stay queued for the next run");
+            return;
+        }
+    }
     ++failures_;
     const auto first = std::max<Ms::rep>(options_.firstRetry.count(), 1);
     Ms::rep delay = options_.longestRetry.count();

@@ -32,9 +32,16 @@ std::unique_ptr<EventQueue> EventQueue::open(const std::filesystem::path& file, 
     sqlite3_busy_timeout(db, 1000);
     // Write-ahead logging: a kill of the process never loses a committed event.
     if (!queue->exec("PRAGMA journal_mode=WAL") || !queue->exec("PRAGMA synchronous=NORMAL") ||
-        !queue->exec("CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, event TEXT NOT NULL)")) {
+        !queue->exec("CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, event TEXT NOT NULL)") ||
+        !queue->exec("CREATE TABLE IF NOT EXISTS last (id INTEGER PRIMARY KEY CHECK (id = 1), event TEXT NOT NULL, "
+                     "repeats INTEGER NOT NULL)")) {
         problem = queue->lastError_;
         return nullptr;
+    }
+    Statement last(db, "SELECT event, repeats FROM last WHERE id = 1");
+    if (last && sqlite3_step(last.get()) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(last.get(), 0));
+        queue->last_ = {text ? text : "", sqlite3_column_int64(last.get(), 1)};
     }
     return queue;
 }
@@ -60,6 +67,19 @@ std::size_t EventQueue::add(const std::vector<std::string>& events, std::size_t 
             sqlite3_reset(insert.get());
         }
     }
+    Last last = last_;
+    for (const std::string& event : events) {
+        if (event == last.event) ++last.repeats;
+        else last = {event, 1};
+    }
+    {
+        Statement remember(db_, "INSERT OR REPLACE INTO last (id, event, repeats) VALUES (1, ?, ?)");
+        if (remember) {
+            sqlite3_bind_text(remember.get(), 1, last.event.data(), static_cast<int>(last.event.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(remember.get(), 2, last.repeats);
+            sqlite3_step(remember.get());
+        }
+    }
     std::size_t dropped = 0;
     {
         Statement trim(db_, "DELETE FROM events WHERE id <= (SELECT id FROM events ORDER BY id DESC LIMIT 1 OFFSET ?)");
@@ -72,6 +92,7 @@ std::size_t EventQueue::add(const std::vector<std::string>& events, std::size_t 
         exec("ROLLBACK");
         return 0;
     }
+    last_ = std::move(last);
     return dropped;
 }
 

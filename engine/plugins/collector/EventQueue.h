@@ -20,6 +20,11 @@ public:
         std::int64_t id = 0;
         std::string event;
     };
+    // The last event ever stored, and how many times in a row that very text was stored.
+    struct Last {
+        std::string event;
+        std::int64_t repeats = 0;
+    };
     // Null, with the reason, when the file cannot be opened (it is never opened through a link).
     static std::unique_ptr<EventQueue> open(const std::filesystem::path& file, std::string& problem);
     ~EventQueue();
@@ -31,6 +36,7 @@ public:
     std::vector<Row> oldest(std::size_t count);
     void remove(const std::vector<std::int64_t>& ids);
     std::size_t size();
+    const Last& last() const { return last_; }
     const std::string& lastError() const { return lastError_; }
 
 private:
@@ -39,6 +45,7 @@ private:
 
     sqlite3* db_;
     std::string lastError_;
+    Last last_;
 };
 
 }  // namespace eng

@@ -41,6 +41,9 @@ public:
     struct Options {
         std::string endpoint = CollectorAddress::kProduction;
         std::filesystem::path queueFile;
+        // The analytics log the events were recorded in first: an event a kill caught after it was
+        // logged and before it was queued is found at the end of it at the next start.
+        std::filesystem::path logFile;
         Ms interval{8000};
         Ms firstRetry{5000};
         Ms longestRetry{300000};
@@ -79,10 +82,13 @@ private:
     Options options_;
     std::string gameKey_, secret_;
     nlohmann::json device_;
+    std::string logTail_;        // the log's last lines as the run found them
+    bool tailIsWhole_ = false;   // ... and they are the whole log
 
     std::mutex mutex_;  // guards what follows, up to the queue
     std::condition_variable storeWake_, sendWake_;
     std::vector<std::string> fresh_;  // handed over, not yet stored
+    std::size_t droppedFresh_ = 0;    // the oldest of those, let go before they were stored
     std::size_t queued_ = 0;          // in the queue now
     bool flushWanted_ = false;
     bool stopping_ = false;
