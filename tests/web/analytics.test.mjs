@@ -49,10 +49,12 @@ const { page, problems, close } = await launchPhone({ chromiumPath: args.chromiu
 const consoleLines = [];
 page.on('console', (message) => consoleLines.push(message.text()));
 try {
-  await page.addInitScript(([settings]) => { window.snakeSettings = settings; }, [{
+  // The site's settings, as its operator would publish them.
+  const settings = {
     'analytics.gameKey': gameKey, 'analytics.secret': secret, 'analytics.endpoint': collector.endpoint,
     'analytics.intervalMs': '200', 'analytics.retryMs': '100', 'analytics.retryMaxMs': '400', 'analytics.timeoutMs': '4000',
-  }]);
+  };
+  await page.route(`${url}settings.json`, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(settings) }));
   const dumpEvents = () => page.evaluate(() => (window.snakeState && window.snakeState() ? window.snakeState().analytics : null));
   async function visitEvents() {
     for (let i = 0; i < 100; ++i) {
