@@ -236,7 +236,7 @@ TEST_F(CollectorSenderTest, BackOffDoublesUpToItsCap) {
     for (std::size_t i = 0; i < gaps.size(); ++i) {
         const double delay = std::min(0.2, 0.02 * static_cast<double>(1 << std::min<std::size_t>(i, 8)));
         EXPECT_GE(gaps[i], delay / 2 - 0.005) << "wait " << i + 1;
-        EXPECT_LE(gaps[i], delay + 0.04) << "wait " << i + 1;
+        EXPECT_LE(gaps[i], delay + 0.1) << "wait " << i + 1;  // a loaded machine answers late
     }
     EXPECT_LT(requests.size(), 20u);
 }

@@ -104,10 +104,9 @@ protected:
 
 TEST_F(SnakeSenderTest, AKillDuringABatchLosesNothingAndSendsNothingTwice) {
     const auto data = folder / "data";
+    collector.control({{"mode", "hang"}});
     {
         Snake first(bot("3", data), folder / "first");
-        ASSERT_TRUE(collector.waitFor([](const json& s) { return s["init"] == 1; }));
-        collector.control({{"mode", "hang"}});
         // Killed while the collector holds a batch it has not answered.
         ASSERT_TRUE(collector.waitFor([](const json& s) {
             for (const auto& r : s["requests"])

@@ -10,11 +10,12 @@ the default annotations, and a body that carries the key or the secret is a faul
 answered 401 and listed.
 
 Control, for the test that drives it:
-  POST /control {"mode": "ok" | "503" | "401" | "413" | "400" | "hang",
+  POST /control {"mode": "ok" | "503" | "401" | "413" | "400" | "hang" (events are held unanswered),
                  "largest": N (413: batches above N events are too large),
                  "refuse": CATEGORY (400: events of this category are refused, the rest taken),
                  "enabled": true|false (the init answer)}
-  GET  /stats   what arrived: {"init": n, "requests": [...], "accepted": [events], "faults": [...]}
+  GET  /stats   what arrived: {"init": n, "requests": [...], "accepted": [events], "faults": [...]};
+                each request {"at", "events", "bytes" (JSON), "sentBytes" (as sent), "gzip", "mode"}
   Any other method or path: 404. OPTIONS answers a browser's pre-flight.
 """
 import argparse
@@ -122,9 +123,6 @@ class Handler(BaseHTTPRequestHandler):
             fault("init: platform, os_version and sdk_version expected")
         if mode["mode"] in ("401", "503"):
             return self.answer(int(mode["mode"]))
-        if mode["mode"] == "hang":
-            released.wait()
-            return self.answer(503)
         return self.answer(200, {"enabled": mode["enabled"], "server_ts": int(time.time()) + args.server_offset,
                                  "flags": []})
 

@@ -1,6 +1,6 @@
 // The browser build's analytics sender against the loopback collector (tests/analytics/collector.py),
 // in headless Chromium: a first visit cannot reach the collector (503) and keeps its events in
-// IndexedDB; the next visit's requests hang while the frames are timed; once the collector answers,
+// IndexedDB; at the next visit the collector holds its batches while the frames are timed; once it answers,
 // every event of both visits arrives once, signed and gzip-compressed, and no key shows on the console.
 //
 //   node analytics.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
@@ -72,13 +72,13 @@ try {
   await until('two init attempts, the second after a back-off', (s) => s.init >= 2);
   assert.equal((await stats()).accepted.length, 0);
 
-  step('the next visit while the collector holds every request');
+  step('the next visit while the collector holds every batch');
   await page.goto('about:blank');  // the first visit is over: what the collector counts next is the second's
   await control({ mode: 'hang' });
   const before = (await stats()).init;
   await page.goto(url);
   const second = await visitEvents();
-  await until('a request held by the collector', (s) => s.init > before);
+  await until('a batch held by the collector', (s) => s.init > before && s.requests.some((r) => r.mode === 'hang'));
   // Frame gaps over two seconds while the request hangs.
   const frames = await page.evaluate(() => new Promise((resolve) => {
     const gaps = [];
