@@ -14,6 +14,7 @@ import http.server
 import os
 import re
 import sys
+import threading
 import urllib.parse
 
 TYPES = {
@@ -127,7 +128,10 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 
     def note(self, status, encoding, size):
         if self.server.log:
-            print(f'{self.command} {self.path} {status} {encoding or "identity"} {size}', flush=True)
+            # One write per line under a lock: the threads' lines never run into each other.
+            with self.server.log_lock:
+                sys.stdout.write(f'{self.command} {self.path} {status} {encoding or "identity"} {size}\n')
+                sys.stdout.flush()
 
     def log_message(self, format, *args):  # the --log lines replace the standard access log
         pass
@@ -147,6 +151,7 @@ def main():
     server.daemon_threads = True
     server.root = root
     server.log = args.log
+    server.log_lock = threading.Lock()
     host, port = server.server_address[:2]
     print(f'serving {root} at http://{host}:{port}/', flush=True)
     try:
