@@ -66,6 +66,7 @@ try {
     await page.goto(server.url);
     await page.waitForFunction(() => window.__logo.lit !== null, null, { timeout: 20000, polling: 100 });
     const logo = await page.evaluate(() => window.__logo);
+    await page.screenshot({ path: path.join(args.shotsDir, 'phone-logo.png') });
     await game.waitFor('the home screen', (s) => s.scene === 'Home', { timeoutMs: 30000 });
     const homeMs = await page.evaluate(() => performance.now());
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });

@@ -13,7 +13,8 @@ import { gameDriver } from './lib/game.mjs';
 import { serveSite } from './lib/siteServer.mjs';
 
 const args = testArgs();
-const step = (what) => console.log(`site test: ${what}`);
+const started = Date.now();
+const step = (what) => console.log(`site test: [${((Date.now() - started) / 1000).toFixed(1)} s] ${what}`);
 
 // The site's own index, as the page carries it.
 function siteIndex(dir) {
