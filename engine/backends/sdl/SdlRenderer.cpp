@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "engine/HiResImages.h"
+#include "sdl/BoxSpans.h"
 
 namespace eng::sdl {
 namespace {
@@ -42,6 +43,8 @@ struct BoxToPixels {
     SDL_FPoint operator()(double x, double y) const {
         return {static_cast<float>(a * x + c * y + tx), static_cast<float>(b * x + d * y + ty)};
     }
+    // Neither turned nor sheared: the local axes run along the screen's.
+    bool isAxisAligned() const { return std::abs(b) <= 1e-9 * std::abs(a) && std::abs(c) <= 1e-9 * std::abs(d); }
     // How many pixels one local unit spans, on average over both axes.
     double pixelsPerUnit() const { return std::sqrt(std::abs(a * d - b * c)); }
 };
@@ -117,36 +120,6 @@ void appendQuad(const BoxToPixels& map, double x0, double y0, double x1, double 
     vertices.push_back({map(x1, y1), color, {u1, v1}});
     vertices.push_back({map(x0, y1), color, {u0, v1}});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
-// The filled rounded box (left, top)-(right, bottom) whose outline is `outline` (made by roundedOutline
-// with the same box, radius and segments): three axis-aligned quads, which SDL's software renderer fills
-// as plain rectangles, and a small fan in each corner. The same pixels as one fan over the outline.
-void appendRoundedBox(double left, double top, double right, double bottom, double radius, int segments,
-                      const std::vector<Point>& outline, const BoxToPixels& map, SDL_Color color,
-                      std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
-    const SDL_FRect noUv{0, 0, 0, 0};
-    radius = std::clamp(radius, 0.0, std::min(right - left, bottom - top) / 2);
-    if (radius <= 0 || segments == 0) {
-        appendQuad(map, left, top, right, bottom, noUv, color, vertices, indices);
-        return;
-    }
-    appendQuad(map, left + radius, top, right - radius, bottom, noUv, color, vertices, indices);
-    appendQuad(map, left, top + radius, left + radius, bottom - radius, noUv, color, vertices, indices);
-    appendQuad(map, right - radius, top + radius, right, bottom - radius, noUv, color, vertices, indices);
-    const Point centres[4] = {{right - radius, top + radius},
-                              {right - radius, bottom - radius},
-                              {left + radius, bottom - radius},
-                              {left + radius, top + radius}};  // in the outline's corner order
-    for (int k = 0; k < 4; ++k) {
-        const int base = static_cast<int>(vertices.size());
-        vertices.push_back({map(centres[k].x, centres[k].y), color, {0, 0}});
-        for (int i = 0; i <= segments; ++i) {
-            const Point& p = outline[static_cast<std::size_t>(k * (segments + 1) + i)];
-            vertices.push_back({map(p.x, p.y), color, {0, 0}});
-        }
-        for (int i = 0; i < segments; ++i) indices.insert(indices.end(), {base, base + 1 + i, base + 2 + i});
-    }
 }
 
 // The local box (0, 0)-(width, height) cut into pieces x pieces quads, each showing its share of uv.
@@ -323,6 +296,19 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
                        static_cast<int>(indices.size()));
 }
 
+void SdlRenderer::fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness) {
+    if (rects.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+    if (brightness > 0) {
+        const SDL_Color white = brightWhite(brightness, color.a);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
+        SDL_SetRenderDrawColor(renderer_, white.r, white.g, white.b, white.a);
+        SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+    }
+}
+
 void SdlRenderer::drawRect(const RectDraw& draw) {
     if (draw.alpha <= 0 || draw.width <= 0 || draw.height <= 0) return;
     const BoxToPixels map(draw, draw.width, draw.height, letterbox_);
@@ -332,56 +318,56 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
     const double half = std::max(0.0f, draw.strokeWidth) / 2;
     const double inset = std::min(half, std::min(w, h) / 2);
     const double radius = std::max(0.0f, draw.cornerRadius);
+    const double outerRadius = radius > 0 ? radius + half : 0;
+    const double innerRadius = std::max(0.0, radius - inset);
+    const SDL_Color fill = toSdl(draw.fill, draw.alpha);
+    const SDL_Color stroke = toSdl(draw.stroke, draw.alpha);
+    const bool stroked = half > 0 && stroke.a > 0;
+    if (fill.a == 0 && !stroked) return;
+
+    if (map.isAxisAligned()) {
+        // The usual case (boxes are moved and scaled, never turned): whole-pixel rectangles, one set for
+        // the fill and one for the stroke, that share no pixel and leave none out.
+        const auto pixelBox = [&](double x0, double y0, double x1, double y1, double r) {
+            const SDL_FPoint a = map(x0, y0), b = map(x1, y1);
+            return PixelBox{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                            r * std::abs(map.a), r * std::abs(map.d)};
+        };
+        const PixelBox inner = pixelBox(inset, inset, w - inset, h - inset, innerRadius);
+        const PixelBox outer = half > 0 ? pixelBox(-half, -half, w + half, h + half, outerRadius) : inner;
+        spans_.build(outer, inner, deviceWidth_, deviceHeight_);
+        if (fill.a > 0) fillRects(spans_.fill(), fill, draw.brightness);
+        if (stroked) fillRects(spans_.stroke(), stroke, draw.brightness);
+        return;
+    }
+
+    // A turned box: the fill as a fan and the stroke as a ring on the very same inner outline, so the
+    // triangle filler's shared-edge rule leaves no seam between them.
     const int segments =
         radius > 0 ? std::clamp(static_cast<int>(std::ceil(1.5 * std::sqrt((radius + half) * map.pixelsPerUnit()))), 2, 24)
                    : 0;
-    // Boxes go as axis-aligned quads, two triangles each, which SDL's software renderer recognises and
-    // fills as plain rectangles; a fan of triangles around the centre would be rasterised triangle by
-    // triangle, many times slower on a full-screen cover or a board. SDL fills those rectangles with
-    // plain blending only, so a box with a brightness pass (added on top) keeps its fan.
-    const bool boxes = draw.brightness <= 0;
-    const bool square = boxes && segments == 0;
-    const SDL_FRect noUv{0, 0, 0, 0};
-    const auto inner = roundedOutline(inset, inset, w - inset, h - inset, radius - inset, segments);
-    const Point centre{w / 2, h / 2};
-
+    const auto inner = roundedOutline(inset, inset, w - inset, h - inset, innerRadius, segments);
     std::vector<SDL_Vertex>& vertices = vertices_;
     std::vector<int>& indices = indices_;
-    vertices.clear();
-    indices.clear();
-    const SDL_Color fill = toSdl(draw.fill, draw.alpha);
-    if (fill.a > 0) {
-        if (boxes) {
-            appendRoundedBox(inset, inset, w - inset, h - inset, radius - inset, segments, inner, map, fill, vertices,
-                             indices);
-        } else {
-            appendFan(inner, centre, map, fill, vertices, indices);
-        }
+    const auto submitShape = [&](SDL_Color color) {
         submit(nullptr, vertices, indices, false);
         if (draw.brightness > 0) {
-            recolor(vertices, brightWhite(draw.brightness, fill.a));
+            recolor(vertices, brightWhite(draw.brightness, color.a));
             submit(nullptr, vertices, indices, true);
         }
-    }
-    const SDL_Color stroke = toSdl(draw.stroke, draw.alpha);
-    if (half > 0 && stroke.a > 0) {
+    };
+    if (fill.a > 0) {
         vertices.clear();
         indices.clear();
-        if (square) {
-            // The ring as four bands: top and bottom full width, left and right between them.
-            appendQuad(map, -half, -half, w + half, inset, noUv, stroke, vertices, indices);
-            appendQuad(map, -half, h - inset, w + half, h + half, noUv, stroke, vertices, indices);
-            appendQuad(map, -half, inset, inset, h - inset, noUv, stroke, vertices, indices);
-            appendQuad(map, w - inset, inset, w + half, h - inset, noUv, stroke, vertices, indices);
-        } else {
-            const auto outer = roundedOutline(-half, -half, w + half, h + half, radius + half, segments);
-            appendRing(outer, inner, map, stroke, vertices, indices);
-        }
-        submit(nullptr, vertices, indices, false);
-        if (draw.brightness > 0) {
-            recolor(vertices, brightWhite(draw.brightness, stroke.a));
-            submit(nullptr, vertices, indices, true);
-        }
+        appendFan(inner, {w / 2, h / 2}, map, fill, vertices, indices);
+        submitShape(fill);
+    }
+    if (stroked) {
+        vertices.clear();
+        indices.clear();
+        const auto outer = roundedOutline(-half, -half, w + half, h + half, outerRadius, segments);
+        appendRing(outer, inner, map, stroke, vertices, indices);
+        submitShape(stroke);
     }
 }
 

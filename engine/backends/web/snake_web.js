@@ -429,31 +429,33 @@ mergeInto(LibraryManager.library, {
     var inset = Math.min(half, Math.min(w, h) / 2);
     var inner = function() { SW.roundedPath(ctx, inset, inset, w - inset, h - inset, radius - inset); };
     var fillAlpha = p[13] * alpha, strokeAlpha = p[17] * alpha;
+    var stroked = half > 0 && strokeAlpha > 0;
+    var outer = function() { SW.roundedPath(ctx, -half, -half, w + half, h + half, radius > 0 ? radius + half : 0); };
+    // Paints one shape, with the brightness pass added on top.
+    var paint = function(path, colourAt, shapeAlpha, rule) {
+      ctx.beginPath();
+      path();
+      ctx.fillStyle = SW.css(p, colourAt, alpha);
+      ctx.fill(rule);
+      if (brightness > 0) {
+        ctx.globalCompositeOperation = 'lighter';
+        ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * shapeAlpha) + ')';
+        ctx.fill(rule);
+        ctx.globalCompositeOperation = 'source-over';
+      }
+    };
     ctx.globalAlpha = 1;
-    if (fillAlpha > 0) {
-      ctx.beginPath();
-      inner();
-      ctx.fillStyle = SW.css(p, 10, alpha);
-      ctx.fill();
-      if (brightness > 0) {
-        ctx.globalCompositeOperation = 'lighter';
-        ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * fillAlpha) + ')';
-        ctx.fill();
-        ctx.globalCompositeOperation = 'source-over';
-      }
+    if (stroked && fillAlpha >= 1) {
+      // One seamless shape: the whole box in the stroke colour, the opaque fill laid over its inside.
+      // Drawn as a ring beside the fill, both edges would be smoothed on their own and let the colour
+      // below show through between them as a faint light line.
+      paint(outer, 14, strokeAlpha, 'nonzero');
+      paint(inner, 10, fillAlpha, 'nonzero');
+      return;
     }
-    if (half > 0 && strokeAlpha > 0) {
-      ctx.beginPath();
-      SW.roundedPath(ctx, -half, -half, w + half, h + half, radius + half);
-      inner();
-      ctx.fillStyle = SW.css(p, 14, alpha);
-      ctx.fill('evenodd');
-      if (brightness > 0) {
-        ctx.globalCompositeOperation = 'lighter';
-        ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * strokeAlpha) + ')';
-        ctx.fill('evenodd');
-        ctx.globalCompositeOperation = 'source-over';
-      }
+    if (fillAlpha > 0) paint(inner, 10, fillAlpha, 'nonzero');
+    if (stroked) {
+      paint(function() { outer(); inner(); }, 14, strokeAlpha, 'evenodd');
     }
   },
 

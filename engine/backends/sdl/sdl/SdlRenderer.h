@@ -9,8 +9,10 @@
 
 #include "engine/Letterbox.h"
 #include "engine/Renderer.h"
+#include "sdl/BoxSpans.h"
 #include "sdl/SdlHandles.h"
 
+struct SDL_Color;
 struct SDL_Vertex;
 
 namespace eng::sdl {
@@ -87,6 +89,8 @@ private:
     SDL_Texture* silhouette(LoadedTexture& loaded);
     // The id of this renderer's copy of a texture another renderer loaded (0 when it cannot be loaded).
     int foreignTexture(const Texture& texture);
+    // Fills whole-pixel rectangles in one colour, with the brightness pass added on top.
+    void fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                 bool additive);
 
@@ -106,6 +110,7 @@ private:
     // Geometry of the shape being drawn, kept from call to call: a frame draws hundreds of shapes.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    BoxSpans spans_;
     std::uint64_t frame_ = 0;
     int textRasterisations_ = 0;
     bool ttfReady_ = false;
