@@ -200,4 +200,25 @@ TEST(BoxRender, AFullScreenCoverReachesEveryEdgePixel) {
     }
 }
 
+// On a landscape screen the game's screen is a portrait column: the backdrop goes on across the bands
+// beside it, and whatever lies beyond the column's edges (a creature coming in) stays out of sight.
+TEST(BoxRender, BesideAPortraitColumnTheBandsShowTheBackdropAndNothingElse) {
+    RenderFixture fx(1920, 1080);
+    const eng::Letterbox& box = fx.renderer().letterbox();
+    ASSERT_DOUBLE_EQ(box.columnWidth, 540);
+    auto outside = boxDraw(kBoxes[1], {-60, 320, 1});  // left of the visible area
+    const auto pixels = fx.frame([&](SdlRenderer& r) {
+        r.drawRect(underDraw(box));
+        r.drawRect(outside);
+    });
+    const int left = static_cast<int>(box.columnLeft), right = left + static_cast<int>(box.columnWidth);
+    for (int y = 0; y < pixels.height; y += 9) {
+        for (int x = 0; x < pixels.width; x += 3) {
+            ASSERT_EQ(pixels.at(x, y), kUnder) << "pixel " << x << "," << y;
+        }
+        ASSERT_EQ(pixels.at(left - 1, y), kUnder);
+        ASSERT_EQ(pixels.at(right, y), kUnder);
+    }
+}
+
 }  // namespace

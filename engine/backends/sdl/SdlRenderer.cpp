@@ -274,9 +274,18 @@ void SdlRenderer::beginFrame() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    clipToColumn(true);
+}
+
+void SdlRenderer::clipToColumn(bool clip) {
+    if (!letterbox_.hasSideBands(deviceWidth_)) return;
+    const SDL_Rect column{static_cast<int>(letterbox_.columnLeft), 0, static_cast<int>(letterbox_.columnWidth),
+                          deviceHeight_};
+    SDL_RenderSetClipRect(renderer_, clip ? &column : nullptr);
 }
 
 void SdlRenderer::endFrame() {
+    clipToColumn(false);
     if (frame_ % 120 == 0) {
         std::erase_if(texts_, [&](const auto& item) { return item.second.lastFrame + kTextPruneAfterFrames < frame_; });
     }
@@ -294,6 +303,13 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
     }
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
+}
+
+bool SdlRenderer::coversColumn(const PixelBox& box) const {
+    constexpr double kSlack = 0.5;
+    return box.left <= letterbox_.columnLeft + kSlack &&
+           box.right >= letterbox_.columnLeft + letterbox_.columnWidth - kSlack && box.top <= kSlack &&
+           box.bottom >= deviceHeight_ - kSlack;
 }
 
 void SdlRenderer::fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness) {
@@ -333,11 +349,23 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
             return PixelBox{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
                             r * std::abs(map.a), r * std::abs(map.d)};
         };
-        const PixelBox inner = pixelBox(inset, inset, w - inset, h - inset, innerRadius);
-        const PixelBox outer = half > 0 ? pixelBox(-half, -half, w + half, h + half, outerRadius) : inner;
+        PixelBox inner = pixelBox(inset, inset, w - inset, h - inset, innerRadius);
+        PixelBox outer = half > 0 ? pixelBox(-half, -half, w + half, h + half, outerRadius) : inner;
+        // Beside a portrait column, a box over the game's whole screen (a backdrop, the cover) goes on
+        // across the side bands, so they take its colour; everything else stays inside the column.
+        const bool acrossBands = letterbox_.hasSideBands(deviceWidth_) && coversColumn(outer);
+        if (acrossBands) {
+            const double left = letterbox_.columnLeft, right = deviceWidth_ - left - letterbox_.columnWidth;
+            for (PixelBox* b : {&inner, &outer}) {
+                b->left -= left;
+                b->right += right;
+            }
+            clipToColumn(false);
+        }
         spans_.build(outer, inner, deviceWidth_, deviceHeight_);
         if (fill.a > 0) fillRects(spans_.fill(), fill, draw.brightness);
         if (stroked) fillRects(spans_.stroke(), stroke, draw.brightness);
+        if (acrossBands) clipToColumn(true);
         return;
     }
 

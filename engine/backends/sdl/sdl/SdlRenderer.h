@@ -89,6 +89,9 @@ private:
     SDL_Texture* silhouette(LoadedTexture& loaded);
     // The id of this renderer's copy of a texture another renderer loaded (0 when it cannot be loaded).
     int foreignTexture(const Texture& texture);
+    // On a landscape screen, keeps drawing inside the game's portrait column (or lets it out).
+    void clipToColumn(bool clip);
+    bool coversColumn(const PixelBox& box) const;
     // Fills whole-pixel rectangles in one colour, with the brightness pass added on top.
     void fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
