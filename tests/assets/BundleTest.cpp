@@ -144,18 +144,35 @@ std::vector<std::string> imagePaths() {
     return paths;
 }
 
-std::string densePath(const std::string& path) {
+// The dense variants every picture has, as the engine names them: "@2x" and "@4x".
+constexpr int kDensities[] = {2, 4};
+
+std::string densePath(const std::string& path, int density) {
     const std::size_t dot = path.rfind(".png");
-    return path.substr(0, dot) + "@4x.png";
+    return path.substr(0, dot) + "@" + std::to_string(density) + "x.png";
 }
 
-class DenseVariantTest : public testing::TestWithParam<std::string> {};
+struct Variant {
+    std::string path;
+    int density;
+};
 
-TEST_P(DenseVariantTest, IsTheSameDrawingAtExactlyFourTimesThePixels) {
-    constexpr int kDensity = 4;
+std::vector<Variant> variants() {
+    std::vector<Variant> all;
+    for (int density : kDensities) {
+        for (const std::string& path : imagePaths()) all.push_back({path, density});
+    }
+    return all;
+}
+
+class DenseVariantTest : public testing::TestWithParam<Variant> {};
+
+TEST_P(DenseVariantTest, IsTheSameDrawingAtExactlyItsDensityTimesThePixels) {
+    const int kDensity = GetParam().density;
+    const std::string& path = GetParam().path;
     Image base, dense;
-    ASSERT_TRUE(base.load(kBundle + "/" + GetParam()));
-    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(GetParam()))) << densePath(GetParam());
+    ASSERT_TRUE(base.load(kBundle + "/" + path));
+    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(path, kDensity))) << densePath(path, kDensity);
     ASSERT_EQ(dense.width, base.width * kDensity);
     ASSERT_EQ(dense.height, base.height * kDensity);
 
@@ -197,22 +214,25 @@ TEST_P(DenseVariantTest, IsTheSameDrawingAtExactlyFourTimesThePixels) {
 TEST_P(SheetTest, DenseVariantHasArtInExactlyTheFramesOfTheBaseSheet) {
     const auto* sheet = SpriteCatalogue::find(GetParam());
     ASSERT_NE(sheet, nullptr);
-    Image base, dense;
+    Image base;
     ASSERT_TRUE(base.load(kBundle + "/" + sheet->image));
-    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image)));
-    ASSERT_EQ(dense.width, base.width * 4);
-    const int columns = base.width / sheet->frameWidth;
-    for (int frame = 1; frame <= sheet->frameCount; ++frame) {
-        const int x = (frame - 1) % columns * sheet->frameWidth;
-        const int y = (frame - 1) / columns * sheet->frameHeight;
-        const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;
-        const bool denseArt = dense.opaquePixels(x * 4, y * 4, sheet->frameWidth * 4, sheet->frameHeight * 4) > 0;
-        EXPECT_EQ(denseArt, baseArt) << sheet->name << " frame " << frame;
+    for (int d : kDensities) {
+        Image dense;
+        ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image, d)));
+        ASSERT_EQ(dense.width, base.width * d);
+        const int columns = base.width / sheet->frameWidth;
+        for (int frame = 1; frame <= sheet->frameCount; ++frame) {
+            const int x = (frame - 1) % columns * sheet->frameWidth;
+            const int y = (frame - 1) / columns * sheet->frameHeight;
+            const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;
+            const bool denseArt = dense.opaquePixels(x * d, y * d, sheet->frameWidth * d, sheet->frameHeight * d) > 0;
+            EXPECT_EQ(denseArt, baseArt) << sheet->name << " frame " << frame << " @" << d << "x";
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundle, DenseVariantTest, testing::ValuesIn(imagePaths()), [](const auto& info) {
-    std::string name = info.param;
+INSTANTIATE_TEST_SUITE_P(Bundle, DenseVariantTest, testing::ValuesIn(variants()), [](const auto& info) {
+    std::string name = info.param.path + "@" + std::to_string(info.param.density) + "x";
     std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
     return name;
 });

@@ -376,3 +376,28 @@ TEST(SdlRenderer, SoftwareRendererRefusesPicturesBeyondWhatItDrawsSafely) {
     EXPECT_TRUE(fx.renderer().loadTexture(writeSheet("side2048.png", 2048, 1, {0xffffffff})).isLoaded());
     EXPECT_FALSE(fx.renderer().loadTexture(writeSheet("side2049.png", 2049, 1, {0xffffffff})).isLoaded());
 }
+
+// A dense variant loaded by the game is decoded in the background: its size is known at once, its
+// base picture stands in for it meanwhile, and the finer picture takes over when it is ready.
+TEST(SdlRenderer, ADenseVariantShowsItsBasePictureUntilItIsDecoded) {
+    const DenseBundle bundle;
+    RenderFixture fx(2160, 4320, bundle.dir);
+    const eng::Texture loaded = fx.renderer().loadTexture((bundle.dir / "Res/sheet@4x.png").string());
+    ASSERT_TRUE(loaded.isLoaded());
+    EXPECT_EQ(loaded.width, 80) << "the dense file's own size";
+    EXPECT_EQ(loaded.height, 40);
+    eng::Texture texture = loaded;
+    texture.density = 4;
+    texture.width = 20;
+    texture.height = 10;
+    auto draw = imageAt(texture, placed(320, 320, 0, 4, 4), 10, 10);
+    draw.frame = 2;
+    draw.source = {40, 0, 40, 40};  // frame 2 in the dense file's pixels
+    const auto before = fx.frame([&](SdlRenderer& r) { r.drawImage(draw); });
+    EXPECT_EQ(fx.at(before, 320, 320), 0xffff0000u) << "the base picture's frame 2 meanwhile";
+    fx.renderer().finishLoading();
+    const auto after = fx.frame([&](SdlRenderer& r) { r.drawImage(draw); });
+    EXPECT_EQ(fx.at(after, 320, 320), 0xffffffffu) << "the dense picture's frame 2";
+    EXPECT_EQ(fx.at(after, 339, 339), 0xffffffffu);
+    EXPECT_EQ(fx.at(after, 342, 320), kBlack);
+}

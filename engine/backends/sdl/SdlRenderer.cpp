@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "engine/HiResImages.h"
@@ -177,6 +179,21 @@ SurfacePtr whiteSilhouette(const std::string& path) {
     return argb;
 }
 
+// The pixel size a PNG file's header gives, without decoding the picture.
+bool pngSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), header)) return false;
+    const auto big = [&](int at) {
+        return static_cast<int>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+    };
+    width = big(16);
+    height = big(20);
+    return width > 0 && height > 0;
+}
+
 constexpr int kSoftwareMaxSide = 2048;
 constexpr std::uint64_t kTextPruneAfterFrames = 600;  // a text not drawn for 10 s gives its pixels back
 
@@ -218,18 +235,29 @@ SdlRenderer::~SdlRenderer() {
     if (ttfReady_) TTF_Quit();
 }
 
-Texture SdlRenderer::loadTexture(const std::string& path) {
+Texture SdlRenderer::loadTexture(const std::string& path) { return loadPicture(path, true); }
+
+Texture SdlRenderer::loadPicture(const std::string& path, bool inBackground) {
     if (auto it = textureIds_.find(path); it != textureIds_.end()) {
         const LoadedTexture& known = textures_[it->second - 1];
         return {it->second, known.width, known.height, path};
     }
-    TexturePtr texture(IMG_LoadTexture(renderer_, path.c_str()));
-    if (!texture) {
-        SDL_Log("cannot load picture %s: %s", path.c_str(), IMG_GetError());
-        return {0, 0, 0, path};
-    }
+    // A dense variant (many times the base picture's pixels) is decoded in the background; its base
+    // picture stands in for it until then. Both show the same drawing, so a frame is the same fraction
+    // of either file.
     int width = 0, height = 0;
-    SDL_QueryTexture(texture.get(), nullptr, nullptr, &width, &height);
+    TexturePtr texture;
+    const std::string base = HiResImages::basePath(path);
+    const bool deferred = inBackground && base != path && pngSize(path, width, height) &&
+                          (texture = TexturePtr(IMG_LoadTexture(renderer_, base.c_str())));
+    if (!deferred) {
+        texture.reset(IMG_LoadTexture(renderer_, path.c_str()));
+        if (!texture) {
+            SDL_Log("cannot load picture %s: %s", path.c_str(), IMG_GetError());
+            return {0, 0, 0, path};
+        }
+        SDL_QueryTexture(texture.get(), nullptr, nullptr, &width, &height);
+    }
     if (software_ && std::max(width, height) > kSoftwareMaxSide) {
         // Beyond what the software triangle filler draws safely at screen size; the engine then
         // falls back to the base picture of a dense variant.
@@ -240,7 +268,28 @@ Texture SdlRenderer::loadTexture(const std::string& path) {
     textures_.push_back({std::move(texture), nullptr, path, width, height});
     const int id = static_cast<int>(textures_.size());
     textureIds_[path] = id;
+    if (deferred) pictures_.request(id, path);
     return {id, width, height, path};
+}
+
+void SdlRenderer::adoptDecodedPictures() {
+    for (auto& [id, surface] : pictures_.takeDecoded()) {
+        if (!surface) continue;  // the base picture stays
+        TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+        if (!texture) continue;
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
+        loaded.texture = std::move(texture);
+        loaded.silhouette.reset();
+    }
+}
+
+void SdlRenderer::finishLoading() {
+    pictures_.start();
+    while (pictures_.pending()) {
+        pictures_.waitForDecoded();
+        adoptDecodedPictures();
+    }
 }
 
 int SdlRenderer::foreignTexture(const Texture& texture) {
@@ -248,13 +297,15 @@ int SdlRenderer::foreignTexture(const Texture& texture) {
     std::filesystem::path path(texture.path);
     if (path.is_relative()) path = bundleDir_ / path;
     int id = 0;
-    // Loaded at base density by a renderer without pixels: this one may show the denser variant.
-    if (texture.density == 1 && HiResImages::wanted(letterbox_.scale)) {
-        const std::filesystem::path dense = HiResImages::variantPath(path.string());
+    // Loaded at base density by a renderer without pixels: this one may show the denser variant, and
+    // at once (a screenshot shows the finished picture).
+    const int density = HiResImages::densityFor(letterbox_.scale);
+    if (texture.density == 1 && density > 1) {
+        const std::filesystem::path dense = HiResImages::variantPath(path.string(), density);
         std::error_code error;
-        if (std::filesystem::is_regular_file(dense, error)) id = loadTexture(dense.string()).id;
+        if (std::filesystem::is_regular_file(dense, error)) id = loadPicture(dense.string(), false).id;
     }
-    if (id == 0) id = loadTexture(path.string()).id;
+    if (id == 0) id = loadPicture(path.string(), false).id;
     foreignIds_[texture.path] = id;
     return id;
 }
@@ -270,6 +321,9 @@ SDL_Texture* SdlRenderer::silhouette(LoadedTexture& loaded) {
 
 void SdlRenderer::beginFrame() {
     ++frame_;
+    adoptDecodedPictures();
+    // Dense pictures are decoded once the game draws: the start itself is not held up by them.
+    pictures_.start();
     SDL_SetRenderTarget(renderer_, screen_.get());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -10,6 +10,7 @@
 #include "engine/Letterbox.h"
 #include "engine/Renderer.h"
 #include "sdl/BoxSpans.h"
+#include "sdl/PictureLoader.h"
 #include "sdl/SdlHandles.h"
 
 struct SDL_Color;
@@ -52,6 +53,9 @@ public:
     SDL_Texture* screen() const { return screen_.get(); }
     Pixels readPixels() const;
     bool savePng(const std::filesystem::path& file) const;
+    // Waits for the dense pictures still being decoded and takes them in (otherwise each is taken in at
+    // the start of the frame after it is ready).
+    void finishLoading();
     // How often a text was turned into pixels, for checking the text cache.
     int textRasterisations() const { return textRasterisations_; }
 
@@ -82,6 +86,9 @@ private:
         int pixelWidth = 0, pixelHeight = 0;
     };
 
+    // Loads a picture; a dense variant with `inBackground` shows its base picture until decoded.
+    Texture loadPicture(const std::string& path, bool inBackground);
+    void adoptDecodedPictures();
     static GlyphKey glyphKey(const TextStyle& style);
     _TTF_Font* font(const std::string& bundlePath, int pixelSize);
     Raster rasterise(const GlyphKey& key);
@@ -118,6 +125,7 @@ private:
     int textRasterisations_ = 0;
     bool ttfReady_ = false;
     bool software_ = false;  // SDL's software renderer: large textured quads are drawn in pieces
+    PictureLoader pictures_;  // last: its thread stops before the textures it feeds go
 };
 
 }  // namespace eng::sdl
