@@ -265,7 +265,7 @@ Texture SdlRenderer::loadPicture(const std::string& path, bool inBackground) {
         return {0, 0, 0, path};
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    textures_.push_back({std::move(texture), nullptr, path, width, height});
+    textures_.push_back({std::move(texture), nullptr, path, width, height, deferred ? base : path});
     const int id = static_cast<int>(textures_.size());
     textureIds_[path] = id;
     if (deferred) pictures_.request(id, path);
@@ -280,6 +280,7 @@ void SdlRenderer::adoptDecodedPictures() {
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
         loaded.texture = std::move(texture);
+        loaded.shownFile = loaded.path;
         loaded.silhouette.reset();
     }
 }
@@ -312,7 +313,7 @@ int SdlRenderer::foreignTexture(const Texture& texture) {
 
 SDL_Texture* SdlRenderer::silhouette(LoadedTexture& loaded) {
     if (!loaded.silhouette) {
-        if (SurfacePtr white = whiteSilhouette(loaded.path)) {
+        if (SurfacePtr white = whiteSilhouette(loaded.shownFile)) {
             loaded.silhouette.reset(SDL_CreateTextureFromSurface(renderer_, white.get()));
         }
     }

@@ -80,6 +80,7 @@ private:
         TexturePtr silhouette;  // white with the picture's alpha, for the brightness pass; made on first use
         std::string path;
         int width = 0, height = 0;
+        std::string shownFile;  // the file in `texture`: the base picture while a dense one is decoded
     };
     struct Raster {
         SurfacePtr surface;  // null for an empty text
