@@ -334,11 +334,12 @@ namespace {
 
 // A bundle whose "Res/sheet.png" has two 10-pixel frames, blue and red, and whose "@4x" variant has
 // two 40-pixel frames coloured green and white, so a picture shows which file it came from.
+// Each test names its own folder: tests run side by side in separate processes.
 struct DenseBundle {
-    DenseBundle() : dir(std::filesystem::path(::testing::TempDir()) / "dense_bundle") {
+    explicit DenseBundle(const std::string& name) : dir(std::filesystem::path(::testing::TempDir()) / name) {
         std::filesystem::create_directories(dir / "Res");
-        const auto base = writeSheet("dense_base.png", 10, 10, {0xff0000ff, 0xffff0000});
-        const auto dense = writeSheet("dense_4x.png", 40, 40, {0xff00ff00, 0xffffffff});
+        const auto base = writeSheet(name + "_base.png", 10, 10, {0xff0000ff, 0xffff0000});
+        const auto dense = writeSheet(name + "_4x.png", 40, 40, {0xff00ff00, 0xffffffff});
         std::filesystem::copy_file(base, dir / "Res/sheet.png", std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(dense, dir / "Res/sheet@4x.png", std::filesystem::copy_options::overwrite_existing);
     }
@@ -348,7 +349,7 @@ struct DenseBundle {
 }  // namespace
 
 TEST(SdlRenderer, APictureLoadedElsewhereShowsItsDenseVariantOnADenseScreenAtTheSameSize) {
-    const DenseBundle bundle;
+    const DenseBundle bundle("dense_elsewhere");
     struct Case {
         int width, height;
         std::uint32_t colour;
@@ -380,7 +381,7 @@ TEST(SdlRenderer, SoftwareRendererRefusesPicturesBeyondWhatItDrawsSafely) {
 // A dense variant loaded by the game is decoded in the background: its size is known at once, its
 // base picture stands in for it meanwhile, and the finer picture takes over when it is ready.
 TEST(SdlRenderer, ADenseVariantShowsItsBasePictureUntilItIsDecoded) {
-    const DenseBundle bundle;
+    const DenseBundle bundle("dense_deferred");
     RenderFixture fx(2160, 4320, bundle.dir);
     const eng::Texture loaded = fx.renderer().loadTexture((bundle.dir / "Res/sheet@4x.png").string());
     ASSERT_TRUE(loaded.isLoaded());
