@@ -59,20 +59,57 @@ try {
   assert.deepEqual(picture.band, cover, 'the left band shows the cover, as the column does');
   assert.deepEqual(picture.farBand, cover, 'so does the right band');
 
-  // The panel is 0.75 of the play field wide around the centre; its left border lies near there.
-  const scale = column / 640;
-  const panelLeft = Math.round(picture.width / 2 - 0.75 * 320 * scale);
-  const brightness = ([r, g, b]) => r + g + b;
-  const blue = picture.row[Math.round(picture.width / 2 - 0.6 * 320 * scale)];
-  assert.ok(blue[2] > 200 && blue[0] < 80, `the panel is blue (${blue})`);
-  let seenBorder = false;
-  for (let x = panelLeft - 6; x < panelLeft + 12; ++x) {
-    const p = picture.row[x];
-    if (brightness(p) < brightness(blue) - 60) seenBorder = true;
-    // Between the dark border and the blue no pixel is lighter than the blue: no seam.
-    if (seenBorder) assert.ok(brightness(p) <= brightness(blue) + 12, `no light line at x ${x}: ${p} beside ${blue}`);
-  }
-  assert.ok(seenBorder, 'the panel has its dark border');
+  // Across each border of the panel, from inside outwards: the panel's blue, then the dark border, and
+  // between the two no pixel lighter than the blue (the cover showing through a seam would be).
+  const seams = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const at = (x, y) => { const i = 4 * (y * canvas.width + x); return [data[i], data[i + 1], data[i + 2]]; };
+    const light = ([r, g, b]) => r + g + b;
+    const cx = Math.floor(canvas.width / 2), cy = Math.floor(canvas.height / 2);
+    const blue = at(cx - 60, Math.floor(canvas.height * 0.8));
+    const found = [];
+    let borders = 0;
+    // From inside the panel outwards to the darkest pixel of its border: every pixel on the way is a
+    // blend of the blue and the border's colour only, channel by channel (a seam mixes in the light
+    // cover, whose red neither of the two has).
+    const walk = (x, y, dx, dy) => {
+      while (x > 0 && y > 0 && x < canvas.width - 1 && y < canvas.height - 1 && light(at(x, y)) >= light(blue) - 30) {
+        x += dx; y += dy;
+      }
+      const way = [at(x - dx, y - dy)];
+      let darkest = null;
+      for (let i = 0; i < 6; ++i, x += dx, y += dy) {
+        way.push(at(x, y));
+        if (!darkest || light(at(x, y)) < light(darkest)) darkest = at(x, y);
+        else break;
+      }
+      if (light(darkest) >= light(blue) - 60) return;
+      ++borders;
+      for (const p of way) {
+        for (let c = 0; c < 3; ++c) {
+          if (p[c] > Math.max(blue[c], darkest[c]) + 4 || p[c] < Math.min(blue[c], darkest[c]) - 4) {
+            found.push([x, y, p]);
+            return;
+          }
+        }
+      }
+    };
+    // Rows through the panel's lower half (clear of the text), and columns beside the buttons.
+    for (let k = 0; k < 12; ++k) {
+      const y = Math.floor(canvas.height * (0.62 + 0.02 * k));
+      walk(cx - 40, y, -1, 0);
+      walk(cx + 40, y, 1, 0);
+    }
+    for (let k = 0; k < 12; ++k) {
+      const x = Math.floor(cx - canvas.height * 0.18 + k * canvas.height * 0.01);
+      walk(x, Math.floor(canvas.height * 0.75), 0, 1);
+    }
+    return { blue, found, borders };
+  });
+  assert.ok(seams.blue[2] > 200 && seams.blue[0] < 80, `the panel is blue (${seams.blue})`);
+  assert.equal(seams.borders, 36, 'every line reaches the dark border');
+  assert.deepEqual(seams.found, [], 'no light line between the panel and its border');
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } finally {
