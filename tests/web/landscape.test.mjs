@@ -1,7 +1,7 @@
 // The browser build on a window wider than tall: the game lays itself out in a centred portrait column
 // of the window's height, and the bands beside it take the colour of the screen below (here the dimming
-// cover of the consent board). The board's panel is drawn as one shape: across its left border, the
-// pixels run from the cover to the border to the panel's blue with no lighter line between.
+// cover of the consent board). The board's panel is drawn as one shape: across each of its borders the
+// pixels blend only the panel's blue and the border's grey, with no cover showing through between them.
 //
 //   node landscape.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
