@@ -1,6 +1,6 @@
 // How the site loads on a phone (390 x 844 CSS pixels at 3 device pixels each, touch) over a fast 3G
 // link (1.6 Mbit/s, 150 ms) with the CPU slowed four times: the logo is drawn within 3 s of the
-// navigation and the first visit sends at most 1.5 MB as served; a repeat visit, from the service
+// navigation and the first visit sends at most 1.5 MB as served, the dense art it draws included; a repeat visit, from the service
 // worker, draws the logo's first frame within 1 s. And the palette-quantised pictures of the site
 // look like the bundle's own: every pixel close, on average very close.
 //
@@ -96,8 +96,10 @@ try {
   figures.firstFrameMs = first.frameMs;
   figures.firstLogoMs = first.logoMs;
   figures.firstHomeMs = first.homeMs;
-  const dense = first.responses.filter((r) => /@[0-9]+x\./.test(r.path));
-  assert.deepEqual(dense, [], 'no dense art at 1.83 pixels per canvas unit');
+  // 1.83 pixels per canvas unit: the two-times art, the nearest above; never the four-times.
+  figures.denseFiles = first.responses.filter((r) => /@2x\./.test(r.path)).length;
+  assert.deepEqual(first.responses.filter((r) => /@4x\./.test(r.path)).map((r) => r.path), [],
+    'no four-times art at 1.83 pixels per canvas unit');
   await page.screenshot({ path: path.join(args.shotsDir, 'phone-home.png') });
 
   step('repeat visit, throttled, from the service worker');
