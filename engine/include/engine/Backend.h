@@ -18,6 +18,8 @@ public:
     // Device pixels per canvas unit (the letterbox scale), which decides whether dense art is worth
     // loading. Recording backends have no pixels and stay at 1.
     virtual double pixelsPerUnit() const { return 1; }
+    // Keep the screen awake (no dimming, no lock) while `on`; platforms without such a thing ignore it.
+    virtual void keepScreenOn(bool on) { (void)on; }
 };
 
 }  // namespace eng

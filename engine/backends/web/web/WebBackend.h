@@ -33,6 +33,8 @@ public:
     DeviceInfo deviceInfo() const override { return device_; }
     double nowMs() override;
     double pixelsPerUnit() const override { return renderer_.letterbox().scale; }
+    // A Screen Wake Lock while the page is shown.
+    void keepScreenOn(bool on) override;
 
     // True once the saved files have been read from the browser's storage and the font is loaded;
     // the game must not start before.
