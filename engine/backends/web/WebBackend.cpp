@@ -45,7 +45,18 @@ WebBackend::~WebBackend() {
 
 void WebBackend::resize(int pixelWidth, int pixelHeight) { renderer_.resize(pixelWidth, pixelHeight); }
 
-double WebBackend::nowMs() { return emscripten_get_now() - clockStart_; }
+double WebBackend::nowMs() { return (clockHeld_ ? heldSince_ : emscripten_get_now()) - clockStart_ - heldMs_; }
+
+void WebBackend::holdClock(bool held) {
+    if (held == clockHeld_) return;
+    const double now = emscripten_get_now();
+    if (held) {
+        heldSince_ = now;
+    } else {
+        heldMs_ += now - heldSince_;
+    }
+    clockHeld_ = held;
+}
 
 void WebBackend::keepScreenOn(bool on) { snakeweb_keep_screen_on(on ? 1 : 0); }
 
