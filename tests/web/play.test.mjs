@@ -9,6 +9,7 @@ import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
 import { launchPhone } from './lib/browser.mjs';
+import { gamePage } from './lib/game.mjs';
 
 const args = testArgs();
 const { siteDir, shotsDir } = args;
@@ -23,29 +24,7 @@ const { context, page, problems, close } = await launchPhone({ chromiumPath: arg
 try {
   const cdp = await context.newCDPSession(page);
 
-  const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
-  // Polls the state dump until `test` holds; `seen` watches every dump on the way.
-  async function waitFor(what, test, { timeoutMs = 15000, seen } = {}) {
-    const end = Date.now() + timeoutMs;
-    let last = null;
-    while (Date.now() < end) {
-      last = await state();
-      if (last && seen) seen(last);
-      if (last && test(last)) return last;
-      await page.waitForTimeout(50);
-    }
-    throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
-  }
-  // Canvas units to page coordinates: the canvas of 640 x 640 units is letter-boxed onto the screen.
-  const toPage = (x, y) => page.evaluate(([cx, cy]) => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    const s = Math.min(r.width, r.height) / 640;
-    return [r.left + (r.width - 640 * s) / 2 + cx * s, r.top + (r.height - 640 * s) / 2 + cy * s];
-  }, [x, y]);
-  const tap = async (x, y) => {
-    const [px, py] = await toPage(x, y);
-    await page.touchscreen.tap(px, py);
-  };
+  const { state, waitFor, toPage, tap, setVisibility } = gamePage(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   // A finger drawn from one canvas point to another in a few moves.
   async function swipe(x0, y0, x1, y1) {
@@ -100,11 +79,6 @@ try {
   assert.equal(home.files['optionfile.json'].button, 1);
 
   step('a hidden page loses its touch');
-  const setVisibility = (state) => page.evaluate((s) => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => s === 'hidden' });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, state);
   const [ox, oy] = await toPage(left + 2.1 * b, yH);
   await touch('touchStart', [{ x: ox, y: oy }]);  // a finger on the option button...
   await waitFor('the option button held', (s) => s.home.selectedIndex === 2);

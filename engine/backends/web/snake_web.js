@@ -209,6 +209,17 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // Bytes of decoded pixels the page holds for the game: its pictures and their tinted and
+    // brightened copies (4 bytes a pixel), for the benchmarks.
+    imageBytes: function() {
+      var bytes = 0;
+      var add = function(image) { if (image) bytes += image.width * image.height * 4; };
+      SW.images.forEach(function(entry) { if (entry) add(entry.image); });
+      SW.silhouettes.forEach(add);
+      SW.tinted.forEach(add);
+      return bytes;
+    },
+
     // Resolves once every save so far has reached the browser storage.
     flushed: function() {
       return new Promise(function(resolve) {
@@ -377,6 +388,7 @@ mergeInto(LibraryManager.library, {
     SW.tinted = new Map();
     SW.installInput();
     window['snakeFlush'] = SW.flushed;
+    window['snakeImageBytes'] = SW.imageBytes;
     Module['holdSound'] = SW.holdSound;
     // For tests: whether the game's sound is held, and the audio context's state ('none' before the
     // first touch).
