@@ -53,7 +53,7 @@ export async function playFrames({ url, chromiumPath, pixelRatio = 3, cpuRate = 
     }
     const [times, work] = await page.evaluate(([a, b]) => [window.snakeFrameTimes.slice(a), window.snakeWorkTimes.slice(b)], [start, workStart]);
     if (cpuRate !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    const imageBytes = await page.evaluate(() => window.snakeImageBytes());
+    const imageBytes = await page.evaluate(() => (window.snakeImageBytes ? window.snakeImageBytes() : null));
     // The first second of the measured play is left out: the dense pictures may still be decoding.
     let skipped = 0, at = 0;
     while (skipped < times.length && at < 1000) at += times[skipped++];
