@@ -75,9 +75,8 @@ void GameManager::endPlay() { uiManager->endPlay(); }
 void GameManager::setStatus(GameStatus next) {
     timesum = 0;
     status = next;
-    // The screen stays awake while the snake moves (and on the way back into moving), not on a board.
-    eng::rt().device().keepScreenOn(next == GameStatus::Ready || next == GameStatus::Doing ||
-                                    next == GameStatus::Resume || next == GameStatus::Continue);
+    // The screen stays awake while the game is in play, not while a board waits for the player.
+    eng::rt().device().keepScreenOn(isInPlay(next));
     controlManager->setSelectedIndex(controlManager->selectedIndex, false);
 
     double delay = 0;
