@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "BundleLocation.h"
+#include "CollectorSetup.h"
 #include "Main.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
@@ -133,7 +134,7 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     // those raised before analytics exists to take them.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     plugins.deterministicSeed = seed;
-    installPlugins(runtime, plugins);
+    installPlugins(runtime, plugins, collectorSender(runtime.settings(), documents, true));
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
     if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
@@ -147,7 +148,9 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
 
 int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
                 const Recording* replay) {
-    const auto text = replay ? std::optional<std::string>(replay->script) : readScript(*headless.script);
+    // "-": the lines are played as they arrive on standard input, each checked on its own.
+    const bool live = !replay && *headless.script == "-";
+    const auto text = live ? std::optional<std::string>("") : replay ? std::optional<std::string>(replay->script) : readScript(*headless.script);
     if (!text) {
         std::cerr << "snake: cannot read script " << *headless.script << "\n";
         return 2;
@@ -177,7 +180,7 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
             (void)bundle;
 #endif
             harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
-            return runner.run(commands);
+            return live ? runner.runLive(std::cin) : runner.run(commands);
         });
 }
 

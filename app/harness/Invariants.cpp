@@ -1,10 +1,13 @@
 #include "harness/Invariants.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "Classes/Commons/Coin.h"
+#include "Classes/Data/AdsManager.h"
 #include "Classes/Data/Services.h"
 #include "Classes/Data/UserManager.h"
+#include "Classes/GameUIs/PauseBoard.h"
 #include "Classes/GameUIs/ScoreBoard.h"
 #include "Classes/Games/GameManager.h"
 #include "Classes/Games/UIManager.h"
@@ -27,6 +30,8 @@ json Invariants::toJson() const {
     return {{"checks", checks_},
             {"savesChecked", savesChecked_},
             {"catches", totalCatches_},
+            {"coinsEarned", earned_},
+            {"coinsPaid", paid_},
             {"violations", violationCount_},
             {"firstViolations", violations_}};
 }
@@ -71,7 +76,80 @@ void Invariants::check() {
     if (const auto* coin = game::services::find<game::Coin>("coin"); coin && coin->target() < 0) {
         violated("the coin counter shows " + std::to_string(coin->target()));
     }
+    checkCoins();
     checkScore();
+}
+
+void Invariants::checkCoins() {
+    const auto* user = game::services::find<game::UserManager>("userManager");
+    const auto* coin = game::services::find<game::Coin>("coin");
+    if (!user || !coin) return;
+    const std::int64_t saved = user->gameNumber("coin");
+    const std::int64_t continues = user->gameNumber("continue");
+    if (coin->target() != saved) {
+        violated("the coin counter heads to " + std::to_string(coin->target()) + " but " + std::to_string(saved) +
+                 " are saved");
+    }
+    if (!ledgerStarted_) {
+        ledgerStarted_ = true;
+        savedCoins_ = saved;
+        continues_ = continues;
+        return;
+    }
+    const double now = runtime_.now();
+    // This frame's doings: a continue bought pays its price at once; declining to continue earns the
+    // score and an advertisement of the pause board watched to its end earns its reward, each landing
+    // in the saved coins 2000 ms after the press (the decline is seen when its board has closed).
+    std::int64_t price = 0;
+    const game::games::GameManager* game = game::findGameManager();
+    if (game && game->uiManager && game->uiManager->boards.result && game->uiManager->boards.pause) {
+        const auto& boards = game->uiManager->boards;
+        price = boards.result->cost();
+        // Declining is the one way from the continue board's "result" to "change".
+        if (game->status == game::games::GameStatus::Change && lastStatus_ == game::games::GameStatus::Result &&
+            game->uiManager->scoreBoard && game->uiManager->scoreBoard->score > 0) {
+            inFlight_.push_back({game->uiManager->scoreBoard->score, now});
+        }
+        lastStatus_ = game->status;
+        const bool adEnded = boards.pause->dumpState().value("isCompleted", false);
+        if (adEnded && !adEnded_ && game->status == game::games::GameStatus::Pause) {
+            if (const auto* ads = game::services::find<game::AdsManager>("adsManager"); ads && ads->isCompleted()) {
+                inFlight_.push_back({game::gameuis::PauseBoard::rewardCoins, now});
+            }
+        }
+        adEnded_ = adEnded;
+    } else {
+        lastStatus_.reset();
+        adEnded_ = false;
+    }
+    std::int64_t change = saved - savedCoins_;
+    if (continues > continues_) {
+        const std::int64_t cost = (continues - continues_) * price;
+        paid_ += cost;
+        change += cost;
+    }
+    if (change > 0) {
+        auto landed = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const Reward& r) { return r.amount == change; });
+        if (landed == inFlight_.end()) {
+            violated("coins rose by " + std::to_string(change) + " with no reward of that size on its way");
+        } else {
+            earned_ += change;
+            inFlight_.erase(landed);
+        }
+    } else if (change < 0) {
+        violated("coins fell by " + std::to_string(-change) + " with no continue bought");
+    }
+    // A reward lands 2000 ms after it is earned; one still missing long after that was lost.
+    for (auto it = inFlight_.begin(); it != inFlight_.end();) {
+        if (now - it->earnedAt > 3000) {
+            violated("a reward of " + std::to_string(it->amount) + " coins never reached the saved coins");
+            it = inFlight_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    savedCoins_ = saved;
+    continues_ = continues;
 }
 
 void Invariants::checkScore() {

@@ -36,6 +36,9 @@ public:
 
     // Runs every command; returns the exit status (0, or 2 for a script error at run time).
     int run(const std::vector<ScriptCommand>& commands);
+    // Reads and runs one line at a time as the lines arrive, until `quit` or the end of the input, so a
+    // driver can look at a dump before it writes the next line; a malformed line stops the run (2).
+    int runLive(std::istream& in);
     // One frame of exactly `ms` milliseconds.
     void step(double ms);
     // Advances by `ms` in frames of 1000/60 ms; what is left over carries into the next wait.

@@ -7,13 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "TestFolder.h"
 #include "sdl/SdlAudio.h"
 
 namespace {
 
 // A second of 16-bit mono silence as a WAV file: SDL_mixer decodes it like the game's MP3s.
 std::string writeWav(const std::string& name) {
-    const auto path = std::filesystem::path(::testing::TempDir()) / name;
+    const auto path = sdltest::testFolder() / name;
     const std::uint32_t rate = 22050, samples = rate, dataBytes = samples * 2;
     std::ofstream out(path, std::ios::binary);
     const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "RenderFixture.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST(SdlRenderer, StrokeIsCentredOnTheEdgeAroundTheFill) {
 
 // Writes a PNG of `frames` frames side by side, each `w` x `h`, frame i filled with colours[i].
 std::string writeSheet(const std::string& name, int w, int h, const std::vector<std::uint32_t>& colours) {
-    const auto path = std::filesystem::path(::testing::TempDir()) / name;
+    const auto path = sdltest::testFolder() / name;
     const int frames = static_cast<int>(colours.size());
     eng::sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w * frames, h, 32, SDL_PIXELFORMAT_ARGB8888));
     for (int i = 0; i < frames; ++i) {
@@ -335,7 +336,7 @@ namespace {
 // A bundle whose "Res/sheet.png" has two 10-pixel frames, blue and red, and whose "@4x" variant has
 // two 40-pixel frames coloured green and white, so a picture shows which file it came from.
 struct DenseBundle {
-    DenseBundle() : dir(std::filesystem::path(::testing::TempDir()) / "dense_bundle") {
+    DenseBundle() : dir(sdltest::testFolder() / "dense_bundle") {
         std::filesystem::create_directories(dir / "Res");
         const auto base = writeSheet("dense_base.png", 10, 10, {0xff0000ff, 0xffff0000});
         const auto dense = writeSheet("dense_4x.png", 40, 40, {0xff00ff00, 0xffffffff});
