@@ -153,8 +153,8 @@ try {
   });
   assert.ok(Math.abs(box.height - 720) < 1 && Math.abs(box.width - 720 * 390 / 844) < 1, `portrait screen ${JSON.stringify(box)}`);
   assert.ok(Math.abs(box.left - (1280 - box.width) / 2) < 1, 'centred');
-  // As many pixels as it covers, up to one per canvas unit (the base art's density) across the screen.
-  assert.equal(box.pixels, Math.round(Math.min(box.width * pixelRatio, 640)), 'as many pixels as it covers, up to the art density');
+  // As many pixels as it covers (665 across at 2 device pixels per CSS pixel: hardly finer than the art).
+  assert.equal(box.pixels, Math.round(box.width * pixelRatio), 'as many pixels as it covers');
   await tap(left + 2.1 * b, yH);  // the option button, where it is now
   await waitFor('the option board in the wide window', (s) => s.home.status === 'option');
 

@@ -7,8 +7,9 @@
 namespace eng::web {
 
 double CanvasDensity::pixelsPerUnit(double screenPixelsPerUnit) {
-    const double art = HiResImages::wanted(screenPixelsPerUnit) ? HiResImages::kDensity : kBaseArt;
-    return std::min(screenPixelsPerUnit, art);
+    if (screenPixelsPerUnit < kFineScreen) return screenPixelsPerUnit;
+    if (screenPixelsPerUnit <= kDenseScreen) return kBaseArt;
+    return std::min(screenPixelsPerUnit, static_cast<double>(HiResImages::densityFor(screenPixelsPerUnit)));
 }
 
 }  // namespace eng::web
