@@ -1,6 +1,8 @@
 // Runs every benchmark of the game, each in the process it needs, and prints one table of figures
 // beside their budgets; the same table goes to a JSON file. Exits with 1 when a budget is missed.
-//   bench_report BUILD_DIR OUT_JSON
+//   bench_report BUILD_DIR OUT_JSON [WEB_FIGURES_JSON]
+// The browser's figures are measured in headless Chromium (bench/web/webBench.mjs), which writes them
+// as rows { figure, value (null: not measured), bound "atMost" | "atLeast", budget, unit }.
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,11 +122,28 @@ BotRun runBot(const std::filesystem::path& snake, int minutes) {
     return {minutes * 60'000.0 / run.wallMs, run.peakResidentMb};
 }
 
+// The browser's rows; a file that is missing or not such rows leaves one figure missing in their place.
+void addWebFigures(BudgetTable& table, const std::filesystem::path& file) {
+    std::ifstream in(file);
+    const auto rows = nlohmann::json::parse(in, nullptr, false);
+    if (!rows.is_array()) {
+        std::cerr << "bench: no browser figures in " << file << "\n";
+        table.missing("Web figures (bench/web/webBench.mjs)", Bound::AtMost, 0, "");
+        return;
+    }
+    for (const auto& row : rows) {
+        const auto bound = row.value("bound", "atMost") == "atLeast" ? Bound::AtLeast : Bound::AtMost;
+        std::optional<double> value;
+        if (row.contains("value") && row["value"].is_number()) value = row["value"].get<double>();
+        addOrMiss(table, row.value("figure", "?"), value, bound, row.value("budget", 0.0), row.value("unit", ""));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: bench_report BUILD_DIR OUT_JSON\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: bench_report BUILD_DIR OUT_JSON [WEB_FIGURES_JSON]\n";
         return 2;
     }
     const std::filesystem::path build = argv[1];
@@ -216,6 +235,8 @@ int main(int argc, char** argv) {
     std::optional<double> growth;
     if (bot5.peakMb && bot60.peakMb) growth = *bot60.peakMb - *bot5.peakMb;
     addOrMiss(table, "Memory, 60 min of bot play above 5 min", growth, Bound::AtMost, 2, "MB");
+
+    if (argc == 4) addWebFigures(table, argv[3]);
 
     std::cout << "\n";
     table.print(std::cout);

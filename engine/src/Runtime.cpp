@@ -17,7 +17,7 @@ struct Runtime::Impl {
     Impl(Backend& backend, RuntimeConfig config)
         : backend(backend),
           files(config.bundleDir, config.documentsDir),
-          device(backend.deviceInfo()),
+          device(backend.deviceInfo(), [&backend](bool on) { backend.keepScreenOn(on); }),
           settings(std::move(config.settings)),
           audio(backend.audio(), config.bundleDir.string()),
           tweens(&events),

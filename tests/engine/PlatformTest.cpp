@@ -126,3 +126,18 @@ TEST(BundleTest, WorkWaitingForTheBundleRunsOnceAtTheFirstFrameAfterItArrivesAnd
     runtime.whenBundleReady([&] { ran += 10; });
     EXPECT_EQ(ran, 11) << "at once when the bundle is there";
 }
+
+// The backend hears a keep-screen-on request only when it changes, whoever repeats it.
+TEST(DeviceTest, TellsTheBackendOnlyChangesOfTheKeepScreenOnRequest) {
+    TempDir dir;
+    struct ScreenBackend : headless::HeadlessBackend {
+        std::vector<bool> told;
+        void keepScreenOn(bool on) override { told.push_back(on); }
+    } backend;
+    Runtime runtime(backend, {dir.path(), dir.path(), {}});
+    Device& d = runtime.device();
+    EXPECT_FALSE(d.screenKeptOn());
+    for (bool on : {false, true, true, false, false, true}) d.keepScreenOn(on);
+    EXPECT_EQ(backend.told, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(d.screenKeptOn());
+}

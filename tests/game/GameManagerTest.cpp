@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Classes/Commons/Board.h"
 #include "Classes/Data/Services.h"
 #include "GameFixture.h"
 
@@ -41,12 +42,43 @@ TEST_F(GameManagerTest, AfterAPauseTheFirstFrameCountsOnlyTheTimeSinceDoing) {
     EXPECT_DOUBLE_EQ(units().timesums.at("toad"), 15);
 }
 
-TEST_F(GameManagerTest, ASystemEventResetsTheFrameClockWithoutPausing) {
+TEST_F(GameManagerTest, ASystemEventResetsTheFrameClockAndASuspendPausesTheGame) {
     app.backend.advance(15);
-    game().systemEvent(eng::SystemEvent::Suspend);
+    game().systemEvent(eng::SystemEvent::Resume);
     frame(5);
     EXPECT_EQ(game().status, GameStatus::Doing);
     EXPECT_DOUBLE_EQ(units().timesums.at("toad"), 5);
+
+    game().systemEvent(eng::SystemEvent::Suspend);
+    EXPECT_EQ(game().status, GameStatus::Pause);
+    EXPECT_TRUE(dynamic_cast<Board&>(*ui().boards.pause).isVisible);
+    EXPECT_FALSE(controls().button("pause")->isVisible());
+    game().systemEvent(eng::SystemEvent::Resume);
+    EXPECT_EQ(game().status, GameStatus::Pause) << "the player comes back to the pause board";
+}
+
+TEST_F(GameManagerTest, ASuspendOutsidePlayChangesNoStatus) {
+    snake().setDead(true);
+    game().setStatus(GameStatus::Result);
+    game().systemEvent(eng::SystemEvent::Suspend);
+    EXPECT_EQ(game().status, GameStatus::Result);
+}
+
+// The screen is kept awake while the snake moves, never on a board or away from the game.
+TEST_F(GameManagerTest, TheScreenStaysAwakeOnlyWhileTheGameIsInPlay) {
+    const eng::Device& device = app.rt->device();
+    EXPECT_TRUE(device.screenKeptOn()) << "doing";
+    const std::pair<GameStatus, bool> road[] = {
+        {GameStatus::Pause, false},  {GameStatus::Resume, true}, {GameStatus::Fail, false},
+        {GameStatus::Result, false}, {GameStatus::Continue, true}, {GameStatus::Change, false},
+    };
+    for (const auto& [status, awake] : road) {
+        game().setStatus(status);
+        EXPECT_EQ(device.screenKeptOn(), awake) << toString(status);
+    }
+    game().setStatus(GameStatus::Doing);
+    game().hidePlay();
+    EXPECT_FALSE(device.screenKeptOn()) << "leaving the game scene";
 }
 
 TEST_F(GameManagerTest, FailLastsFiveHundredMsOfClampedTimeThenResult) {

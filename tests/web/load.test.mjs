@@ -11,7 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { testArgs } from './lib/args.mjs';
 import { launchPhone } from './lib/browser.mjs';
-import { gameDriver } from './lib/game.mjs';
+import { gamePage } from './lib/game.mjs';
 import { serveSite } from './lib/siteServer.mjs';
 
 const args = testArgs();
@@ -53,7 +53,7 @@ try {
     { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.addInitScript(watchLogo);
-  const game = gameDriver(page);
+  const game = gamePage(page);
 
   // A shared machine can stall a throttled page for a moment: each visit is tried up to three times
   // (from a clean slate each time) and its quickest run counts. The bytes are the first visit's.

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
 import { launchPhone } from './lib/browser.mjs';
-import { gameDriver } from './lib/game.mjs';
+import { gamePage } from './lib/game.mjs';
 
 const args = testArgs();
 const { siteDir, shotsDir } = args;
@@ -24,7 +24,7 @@ const { context, page, problems, close } = await launchPhone({ chromiumPath: arg
 try {
   const cdp = await context.newCDPSession(page);
 
-  const { state, waitFor, toPage, tap } = gameDriver(page);
+  const { state, waitFor, toPage, tap, setVisibility } = gamePage(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   // A finger drawn from one canvas point to another in a few moves.
   async function swipe(x0, y0, x1, y1) {
@@ -79,11 +79,6 @@ try {
   assert.equal(home.files['optionfile.json'].button, 1);
 
   step('a hidden page loses its touch');
-  const setVisibility = (state) => page.evaluate((s) => {
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => s === 'hidden' });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, state);
   const [ox, oy] = await toPage(left + 2.1 * b, yH);
   await touch('touchStart', [{ x: ox, y: oy }]);  // a finger on the option button...
   await waitFor('the option button held', (s) => s.home.selectedIndex === 2);
@@ -158,6 +153,7 @@ try {
   });
   assert.ok(Math.abs(box.height - 720) < 1 && Math.abs(box.width - 720 * 390 / 844) < 1, `portrait screen ${JSON.stringify(box)}`);
   assert.ok(Math.abs(box.left - (1280 - box.width) / 2) < 1, 'centred');
+  // As many pixels as it covers (665 across at 2 device pixels per CSS pixel: hardly finer than the art).
   assert.equal(box.pixels, Math.round(box.width * pixelRatio), 'as many pixels as it covers');
   await tap(left + 2.1 * b, yH);  // the option button, where it is now
   await waitFor('the option board in the wide window', (s) => s.home.status === 'option');

@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { collectProblems, launchPhone } from './lib/browser.mjs';
-import { gameDriver } from './lib/game.mjs';
+import { gamePage } from './lib/game.mjs';
 import { serveSite } from './lib/siteServer.mjs';
 
 const args = testArgs();
@@ -87,7 +87,7 @@ try {
     assert.equal((await fetch(server.url + bad)).status, 404, bad);
   }
 
-  let game = gameDriver(page);
+  let game = gamePage(page);
   const cdp = await context.newCDPSession(page);
   step('first visit: the game starts and its worker takes charge');
   await page.goto(server.url);
@@ -161,7 +161,7 @@ try {
   page = await context.newPage();
   collectProblems(page, problems);
   await page.goto(server.url);
-  game = gameDriver(page);
+  game = gamePage(page);
   await game.waitFor('home on the new build', (s) => s.scene === 'Home' && s.home?.status === 'doing', { build: next });
   assert.deepEqual(await page.evaluate(() => caches.keys()), [`snake-${next}`], 'the old cache is deleted');
   const kept = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => r.url));

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "WebJs.h"
+#include "web/CanvasDensity.h"
 
 namespace eng::web {
 namespace {
@@ -13,7 +14,7 @@ WebBackend* activeBackend = nullptr;
 
 Insets WebBackend::setUpScreen(int& pixelWidth, int& pixelHeight) {
     int screen[6] = {1, 1, 0, 0, 0, 0};
-    snakeweb_setup(screen);
+    snakeweb_setup(screen, CanvasDensity::pixelsPerUnit(snakeweb_screen_pixels_per_unit()));
     pixelWidth = screen[0];
     pixelHeight = screen[1];
     return {screen[2], screen[3], screen[4], screen[5]};
@@ -56,6 +57,8 @@ void WebBackend::holdClock(bool held) {
     }
     clockHeld_ = held;
 }
+
+void WebBackend::keepScreenOn(bool on) { snakeweb_keep_screen_on(on ? 1 : 0); }
 
 bool WebBackend::ready() const { return snakeweb_ready() != 0; }
 

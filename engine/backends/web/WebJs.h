@@ -3,7 +3,10 @@
 // The browser side of the web backend (snake_web.js). Parameter blocks are arrays of doubles whose
 // layout each function's comment in the script describes.
 extern "C" {
-void snakeweb_setup(int* screen);  // out: pixel width, height, safe insets top, bottom, left, right
+double snakeweb_screen_pixels_per_unit();
+// out: pixel width, height, safe insets top, bottom, left, right of a canvas of at most
+// `maxPixelsPerUnit` pixels per canvas unit
+void snakeweb_setup(int* screen, double maxPixelsPerUnit);
 void snakeweb_language(char* buffer, int size);
 void snakeweb_prepare(const char* bundleDir, const char* documentsDir, const char* fontPath);
 int snakeweb_ready();
@@ -15,6 +18,8 @@ void snakeweb_draw_rect(const double* params);
 void snakeweb_draw_image(int textureId, const double* params);
 void snakeweb_measure_text(const char* text, const char* font, double size, double wrap, double* box);
 void snakeweb_draw_text(const char* text, const char* font, const double* params);
+
+void snakeweb_keep_screen_on(int on);  // wake_lock.js
 
 int snakeweb_audio_load(const char* path);
 void snakeweb_audio_play(int soundId);

@@ -10,6 +10,8 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     ctx: null,
     dpr: 1,
+    maxPixelsPerUnit: Infinity,     // the canvas's density cap, in pixels per canvas unit (CanvasDensity)
+    storeRatio: 1,                  // canvas pixels per CSS pixel: the device's, or fewer under the cap
     deviceCssW: 1, deviceCssH: 1,  // the device screen in CSS pixels, fixed at start
     images: [null],                 // texture id n is images[n]: {image, width, height}
     silhouettes: [],                // white copies for the brightness pass, made on first use
@@ -64,8 +66,8 @@ mergeInto(LibraryManager.library, {
     },
 
     // Keeps the device screen as large as fits in the window, centred, with as many pixels as it
-    // covers, so it stays sharp when the window grows. Its shape never changes: the game measured the
-    // screen once, at start.
+    // covers up to the density cap, so it stays sharp when the window grows. Its shape never changes:
+    // the game measured the screen once, at start.
     present: function() {
       var w = window.innerWidth, h = SW.windowHeight();
       var scale = Math.min(w / SW.deviceCssW, h / SW.deviceCssH);
@@ -77,7 +79,8 @@ mergeInto(LibraryManager.library, {
       style.top = (h - ch) / 2 + 'px';
       var strip = SW.bottomStrip();
       if (strip) strip.place((w - cw) / 2, (h - ch) / 2 + ch, cw);
-      var pw = Math.max(1, Math.round(cw * SW.dpr)), ph = Math.max(1, Math.round(ch * SW.dpr));
+      SW.storeRatio = Math.min(SW.dpr, SW.maxPixelsPerUnit * 640 / Math.max(1, Math.min(cw, ch)));
+      var pw = Math.max(1, Math.round(cw * SW.storeRatio)), ph = Math.max(1, Math.round(ch * SW.storeRatio));
       if (pw !== SW.canvas.width || ph !== SW.canvas.height) {
         SW.canvas.width = pw;
         SW.canvas.height = ph;
@@ -221,6 +224,17 @@ mergeInto(LibraryManager.library, {
         SW.syncWaiters = [];
         waiters.forEach(function(resolve) { resolve(); });
       });
+    },
+
+    // Bytes of decoded pixels the page holds for the game: its pictures and their tinted and
+    // brightened copies (4 bytes a pixel), for the benchmarks.
+    imageBytes: function() {
+      var bytes = 0;
+      var add = function(image) { if (image) bytes += image.width * image.height * 4; };
+      SW.images.forEach(function(entry) { if (entry) add(entry.image); });
+      SW.silhouettes.forEach(add);
+      SW.tinted.forEach(add);
+      return bytes;
     },
 
     // Resolves once every save so far has reached the browser storage.
@@ -437,8 +451,15 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // Device pixels per canvas unit of the screen the game will get, before the canvas is made.
+  snakeweb_screen_pixels_per_unit__deps: ['$SW'],
+  snakeweb_screen_pixels_per_unit: function() {
+    var device = SW.measureDevice();
+    return Math.min(device.w, device.h) * (window.devicePixelRatio || 1) / 640;
+  },
+
   snakeweb_setup__deps: ['$SW'],
-  snakeweb_setup: function(out) {
+  snakeweb_setup: function(out, maxPixelsPerUnit) {
     var canvas = document.getElementById('screen');
     if (!canvas) {
       canvas = document.createElement('canvas');
@@ -448,6 +469,7 @@ mergeInto(LibraryManager.library, {
     SW.canvas = canvas;
     SW.ctx = canvas.getContext('2d', {alpha: false});
     SW.dpr = window.devicePixelRatio || 1;
+    SW.maxPixelsPerUnit = maxPixelsPerUnit;
     var device = SW.measureDevice();
     SW.deviceCssW = device.w;
     SW.deviceCssH = device.h;
@@ -456,7 +478,7 @@ mergeInto(LibraryManager.library, {
     var insets = device.phone ? SW.safeInsets() : [0, 0, 0, 0];
     HEAP32[(out >> 2) + 0] = canvas.width;
     HEAP32[(out >> 2) + 1] = canvas.height;
-    for (var i = 0; i < 4; ++i) HEAP32[(out >> 2) + 2 + i] = Math.round(insets[i] * SW.dpr);
+    for (var i = 0; i < 4; ++i) HEAP32[(out >> 2) + 2 + i] = Math.round(insets[i] * SW.storeRatio);
     var checker = document.createElement('canvas');
     checker.width = checker.height = 8;
     var g = checker.getContext('2d');
@@ -470,6 +492,7 @@ mergeInto(LibraryManager.library, {
     SW.tinted = new Map();
     SW.installInput();
     window['snakeFlush'] = SW.flushed;
+    window['snakeImageBytes'] = SW.imageBytes;
     Module['holdSound'] = SW.holdSound;
     // For tests: whether the game's sound is held, and the audio context's state ('none' before the
     // first touch).

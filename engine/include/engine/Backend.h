@@ -21,6 +21,8 @@ public:
     // True once every file of the app bundle can be read. A browser streams the bundle in while the
     // first scene shows; other platforms have it all from the start.
     virtual bool bundleReady() const { return true; }
+    // Keep the screen awake (no dimming, no lock) while `on`; platforms without such a thing ignore it.
+    virtual void keepScreenOn(bool on) { (void)on; }
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -15,7 +16,9 @@ struct DeviceInfo {
 // Device facilities the game calls; off mobile the bar calls do nothing but are remembered.
 class Device {
 public:
-    explicit Device(DeviceInfo info) : info_(std::move(info)) {}
+    // `screenSink` hears every change of the keep-screen-on request (the backend's part of it).
+    explicit Device(DeviceInfo info, std::function<void(bool)> screenSink = {})
+        : info_(std::move(info)), screenSink_(std::move(screenSink)) {}
     const DeviceInfo& info() const { return info_; }
     const std::string& platform() const { return info_.platform; }
     const std::string& language() const { return info_.language; }
@@ -25,9 +28,20 @@ public:
     // Android sticky immersive mode: system bars hidden, shown only briefly after an edge swipe.
     void setImmersiveSticky() { ++immersiveCalls_; }
     int immersiveCalls() const { return immersiveCalls_; }
+    // Asks the platform to keep the screen from dimming and locking while `on` (for as long as the
+    // player watches without touching); where it cannot, nothing happens. The platform is told only
+    // of changes.
+    void keepScreenOn(bool on) {
+        if (on == screenKeptOn_) return;
+        screenKeptOn_ = on;
+        if (screenSink_) screenSink_(on);
+    }
+    bool screenKeptOn() const { return screenKeptOn_; }
 
 private:
     DeviceInfo info_;
+    std::function<void(bool)> screenSink_;
+    bool screenKeptOn_ = false;
     bool statusBarHidden_ = false;
     int immersiveCalls_ = 0;
 };

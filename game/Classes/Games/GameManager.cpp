@@ -56,12 +56,14 @@ void GameManager::updateFrame() {
 }
 
 void GameManager::systemEvent(std::optional<eng::SystemEvent> event) {
-    (void)event;  // every kind of event is treated alike
     runtime = eng::rt().now();
     controlManager->systemEvent();
+    // A game sent to the background waits on its pause board, as if the player had pressed pause.
+    if (event == eng::SystemEvent::Suspend) controlManager->keyPause();
 }
 
 void GameManager::hidePlay() {
+    eng::rt().device().keepScreenOn(false);
     controlManager->endPlay();
     uiManager->hidePlay();
     tileManager->hidePlay();
@@ -73,6 +75,8 @@ void GameManager::endPlay() { uiManager->endPlay(); }
 void GameManager::setStatus(GameStatus next) {
     timesum = 0;
     status = next;
+    // The screen stays awake while the game is in play, not while a board waits for the player.
+    eng::rt().device().keepScreenOn(isInPlay(next));
     controlManager->setSelectedIndex(controlManager->selectedIndex, false);
 
     double delay = 0;

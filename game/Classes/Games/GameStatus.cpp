@@ -32,4 +32,14 @@ bool isGameInProgress(GameStatus status) {
     }
 }
 
+bool isInPlay(GameStatus status) {
+    switch (status) {
+        case GameStatus::Ready:
+        case GameStatus::Doing:
+        case GameStatus::Resume:
+        case GameStatus::Continue: return true;
+        default: return false;
+    }
+}
+
 }  // namespace game::games

@@ -14,4 +14,8 @@ const char* toString(GameStatus status);
 // continue board and a continue. The statuses before the first "doing" and from "change" on are not.
 bool isGameInProgress(GameStatus status);
 
+// The snake moves, or is about to: "ready", "doing", and "resume" and "continue" on their way back to
+// "doing". No board is open in play.
+bool isInPlay(GameStatus status);
+
 }  // namespace game::games

@@ -35,6 +35,8 @@ public:
     double nowMs() override;
     void holdClock(bool held);
     double pixelsPerUnit() const override { return renderer_.letterbox().scale; }
+    // A Screen Wake Lock while the page is shown.
+    void keepScreenOn(bool on) override;
 
     // True once the saved files have been read from the browser's storage; the game must not start
     // before. The logo comes with the program; the rest of the bundle may still be on its way.

@@ -1,0 +1,69 @@
+// The browser figures of ./run bench, each beside its budget, written as JSON rows for the bench
+// report: { figure, value (null when it could not be measured), bound "atMost" | "atLeast", budget, unit }.
+//
+//   node webBench.mjs --dir SITE_DIR --out FILE [--chromium /usr/bin/chromium] [--seconds 30]
+import fs from 'node:fs';
+import { testArgs } from '../../tests/web/lib/args.mjs';
+import { serve } from '../../tests/web/lib/serve.mjs';
+import { playFrames } from './frames.mjs';
+import { lighthouseFigures } from './lighthouse.mjs';
+import { loadingFigures } from './loading.mjs';
+
+const args = testArgs();
+const seconds = Number(args.seconds ?? 30);
+const rows = [];
+const row = (figure, value, bound, budget, unit) =>
+  rows.push({ figure, value: Number.isFinite(value) ? value : null, bound, budget, unit });
+const MB = 1e6;
+// A figure in other units; one that was not measured stays so.
+const per = (value, unit) => (value === null || value === undefined ? NaN : value / unit);
+const round = (v, digits = 0) => (Number.isFinite(v) ? v.toFixed(digits) : '?');
+
+// Each group is measured on its own, so one that fails leaves its figures missing and the rest stand.
+async function measure(what, fn) {
+  console.error(`web bench: ${what}...`);
+  try {
+    await fn();
+  } catch (error) {
+    console.error(`web bench: ${what} failed: ${error.message}`);
+  }
+}
+
+const { server, url } = await serve(args.siteDir);
+try {
+  let loading = null;
+  await measure('first and repeat visits', async () => { loading = await loadingFigures({ url, chromiumPath: args.chromium }); });
+  row('Web, first visit, bytes transferred (phone, dpr 3)', per(loading?.firstVisitBytes, MB), 'atMost', 1.5, 'MB');
+  for (const [name, v] of [['first', loading?.first], ['repeat', loading?.repeat]]) {
+    row(`Web, ${name} visit, navigation to logo (4x CPU, fast 3G)`, per(v?.logoMs, 1000), 'atMost', name === 'first' ? 3 : 1, 's');
+    // The home screen is due when the logo's 3.2 s are over or the last byte is in, whichever is later.
+    const due = v && Math.max(v.logoMs + 3200, v.lastByteMs);
+    row(`Web, ${name} visit, home screen past the logo's end and the last byte ` +
+        `(home at ${round(per(v?.homeMs, 1000), 1)} s, last byte ${round(per(v?.lastByteMs, 1000), 1)} s)`,
+        v && (v.homeMs - due) / 1000, 'atMost', 0.5, 's');
+  }
+
+  let calm = null, slow = null;
+  await measure(`${seconds} s of play at dpr 3`, async () => {
+    calm = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, seconds });
+  });
+  row(`Web, ${seconds} s of play at dpr 3: frames over 20 ms after the first second ` +
+      `(of ${calm?.frames ?? '?'}, p95 ${round(calm?.p95, 1)} ms, longest ${round(calm?.max, 1)} ms)`,
+      calm?.over20, 'atMost', 0, 'frames');
+  row('Web, decoded pictures held in play (phone, dpr 3)', per(calm?.imageBytes, MB), 'atMost', 32, 'MB');
+  await measure(`${seconds} s of play at dpr 3 with 4x CPU`, async () => {
+    slow = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, cpuRate: 4, seconds });
+  });
+  row(`Web, ${seconds} s of play at dpr 3 with 4x CPU (p95 ${round(slow?.p95, 1)} ms)`, slow?.fps, 'atLeast', 30, 'fps');
+
+  let lh = null;
+  await measure('Lighthouse', async () => { lh = await lighthouseFigures({ url, chromiumPath: args.chromium }); });
+  if (lh?.runtimeError) console.error(`web bench: Lighthouse: ${lh.runtimeError}`);
+  row('Web, Lighthouse first contentful paint (its phone, slow 4G)', per(lh?.fcpMs, 1000), 'atMost', 1.8, 's');
+  row('Web, Lighthouse total byte weight', per(lh?.byteWeight, MB), 'atMost', 1.5, 'MB');
+  row('Web, Lighthouse best-practices score', per(lh?.bestPractices, 0.01), 'atLeast', 90, 'points');
+} finally {
+  server.close();
+}
+fs.writeFileSync(args.out, JSON.stringify(rows, null, 2) + '\n');
+for (const r of rows) console.error(`web bench: ${r.figure}: ${r.value === null ? 'not measured' : r.value.toFixed(2)} ${r.unit}`);

@@ -1,0 +1,107 @@
+// Phone manners of the browser build: the page never scrolls past its edges (no pull-to-refresh), the
+// screen is kept awake by a Screen Wake Lock exactly while a game is in play, and a game whose page
+// goes to the background waits on its pause board with its saves in the browser's storage.
+//
+//   node phone.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR] [--dpr 2]
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { testArgs } from './lib/args.mjs';
+import { launchPhone } from './lib/browser.mjs';
+import { gamePage } from './lib/game.mjs';
+import { serve } from './lib/serve.mjs';
+
+const args = testArgs();
+const step = (what) => console.log(`phone test: ${what}`);
+
+// Every wake lock the page takes, kept so the test can see whether each is still held.
+const watchWakeLocks = () => {
+  window.snakeWakeLocks = [];
+  const request = navigator.wakeLock.request.bind(navigator.wakeLock);
+  navigator.wakeLock.request = (type) => request(type).then((sentinel) => {
+    window.snakeWakeLocks.push(sentinel);
+    return sentinel;
+  });
+};
+
+const { server, url } = await serve(args.siteDir);
+const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: Number(args.dpr ?? 2) });
+const { page, problems } = phone;
+try {
+  await page.addInitScript(watchWakeLocks);
+  const game = gamePage(page);
+  const { waitFor, state, setVisibility } = game;
+  // The locks held now: requests still under way settle first.
+  const held = async () => {
+    await page.waitForTimeout(100);
+    return page.evaluate(() => window.snakeWakeLocks.filter((s) => !s.released).length);
+  };
+
+  step(`opening ${url}`);
+  await page.goto(url);
+  const overscroll = await page.evaluate(() =>
+    [document.documentElement, document.body].map((e) => getComputedStyle(e).overscrollBehaviorY));
+  assert.deepEqual(overscroll, ['none', 'none'], 'no overscroll and no pull-to-refresh');
+
+  await waitFor('the home screen', (s) => s.scene === 'Home', { timeoutMs: 30000 });
+  assert.equal(await held(), 0, 'the home screen may sleep');
+
+  step('a game in play keeps the screen awake');
+  await game.startGame();
+  assert.equal(await held(), 1);
+
+  step('the page goes to the background during play');
+  const before = await state();
+  await setVisibility('hidden');
+  const hidden = await state();
+  assert.equal(hidden.game.status, 'pause', 'the game paused itself');
+  assert.equal(await held(), 0, 'the lock is let go');
+  // Hidden, the page may be killed at any moment: what the game saved is in the browser's storage.
+  await page.evaluate(() => window.snakeFlush());
+  const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/documents');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/documents/gamefile.json');
+      get.onsuccess = () => resolve(JSON.parse(new TextDecoder().decode(get.result.contents)));
+      get.onerror = () => reject(get.error);
+    };
+  }));
+  assert.deepEqual(stored, before.files['gamefile.json'], 'the game file as the game last saved it');
+
+  step('back in front: the pause board waits, the screen may sleep until the game goes on');
+  await setVisibility('visible');
+  await page.waitForTimeout(300);
+  assert.equal((await state()).game.status, 'pause');
+  assert.equal(await held(), 0);
+  const rewarded = await waitFor('the pause advertisement', (s) => s.ads?.overlay?.kind, { timeoutMs: 10000 });
+  assert.equal(rewarded.game.status, 'pause');
+  await game.closeAdvertisement();
+  const board = await waitFor('the pause board unlocked', (s) => !s.ads.overlay && s.game.boards?.pause?.isCompleted);
+  const [Ax, , , , , , , Ab] = board.layout.tiles.map;
+  const B = board.layout.uis.buttonSize;
+  await game.tap(Ax, Ab - 0.25 * B - 2 * B);  // "yes": go on
+  await waitFor('the game going on', (s) => s.game.status === 'doing');
+  assert.equal(await held(), 1, 'awake again while the game goes on');
+
+  step('leaving the game from the pause board');
+  await page.keyboard.press('KeyP');
+  await page.waitForTimeout(200);
+  assert.equal(await held(), 0, 'the pause board lets the screen sleep');
+  await waitFor('the pause advertisement', (s) => s.ads?.overlay?.kind, { timeoutMs: 10000 });
+  await game.closeAdvertisement();
+  await waitFor('the pause board unlocked', (s) => !s.ads.overlay && s.game.boards?.pause?.isCompleted);
+  await game.tap(Ax, Ab - 0.25 * B);  // "no": leave
+  await waitFor('the home screen', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+  assert.equal(await held(), 0, 'the home screen may sleep');
+  await page.screenshot({ path: path.join(args.shotsDir, 'home-after-game.png') });
+
+  assert.deepEqual(problems, [], 'no console errors');
+  step('passed');
+} catch (error) {
+  await page.screenshot({ path: path.join(args.shotsDir, 'failure.png') }).catch(() => {});
+  console.error(problems.join('\n'));
+  throw error;
+} finally {
+  await phone.close();
+  server.close();
+}
