@@ -96,10 +96,10 @@ try {
   figures.firstFrameMs = first.frameMs;
   figures.firstLogoMs = first.logoMs;
   figures.firstHomeMs = first.homeMs;
-  // 1.83 pixels per canvas unit: the two-times art, the nearest above; never the four-times.
-  figures.denseFiles = first.responses.filter((r) => /@2x\./.test(r.path)).length;
+  // Whatever density this phone draws (its bytes count above), the four-times art is not for it.
+  figures.denseFiles = first.responses.filter((r) => /@[0-9]+x\./.test(r.path)).length;
   assert.deepEqual(first.responses.filter((r) => /@4x\./.test(r.path)).map((r) => r.path), [],
-    'no four-times art at 1.83 pixels per canvas unit');
+    'no four-times art on a phone of 390 CSS pixels at 3 device pixels each');
   await page.screenshot({ path: path.join(args.shotsDir, 'phone-home.png') });
 
   step('repeat visit, throttled, from the service worker');
