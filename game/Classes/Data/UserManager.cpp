@@ -260,7 +260,7 @@ void UserManager::setGame(const std::string& key, json value) {
 
 void UserManager::startGame() {
     games["adsCount"] = gameNumber("adsCount") - 1;
-    games["coin0"] = ownedCoins();
+    games["coin0"] = gameNumber("coin");
     games["continue"] = 0;
     write(gameFile, games);
 }
@@ -280,17 +280,12 @@ void UserManager::saveGame(int score, int cost) {
             analytics->progression("Complete", 1, score);
         }
     }
-    const std::int64_t earned = ownedCoins() - gameNumber("coin0") + gameNumber("continue") * cost;
+    const std::int64_t earned = gameNumber("coin") - gameNumber("coin0") + gameNumber("continue") * cost;
     if (analytics) {
         analytics->resource(static_cast<int>(earned), "game");
     }
 }
 
-std::int64_t UserManager::ownedCoins() const {
-    // The saved total lags a reward by its 2000 ms flight; the player owns those coins already.
-    const Coin* coin = services::find<Coin>("coin");
-    return gameNumber("coin") + (coin ? coin->pendingReward() : 0);
-}
 
 bool UserManager::isFullCount() const {
     return gameNumber("adsCount") <= 0;
