@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "engine/PlainText.h"
+
 namespace {
 
 struct DevicePreset {
@@ -21,6 +23,7 @@ constexpr std::array kDevices{
 };
 
 constexpr int kMaxPixels = 16384;
+constexpr std::size_t kMaxCodeBytes = 64;  // a language code or a tracking answer
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
@@ -39,7 +42,7 @@ CommandLine::ValueHandler storePath(std::optional<std::filesystem::path>& field)
 
 }  // namespace
 
-void AppOptions::addTo(CommandLine& commandLine) {
+void AppOptions::addGameOptionsTo(CommandLine& commandLine) {
     commandLine.addOption("--device", "NAME|WxH", "phone (default), tall-phone, tablet, square, or pixels as 1080x2340",
                           [this](const std::string& value) -> std::optional<std::string> {
                               for (const auto& preset : kDevices) {
@@ -80,12 +83,6 @@ void AppOptions::addTo(CommandLine& commandLine) {
                               insetsGiven_ = true;
                               return std::nullopt;
                           });
-    commandLine.addFlag("--fullscreen", "start in full screen (F11 toggles)", [this] { fullscreen = true; });
-    commandLine.addFlag("--offscreen", "draw without a window or display, silent (with --drive or --screenshot)",
-                        [this] { offscreen = true; });
-    commandLine.addOption("--data", "DIR", "documents folder for save files and screenshots", storePath(dataDir));
-    commandLine.addOption("--bundle", "DIR", "app bundle folder holding Res/ and Fonts/", storePath(bundleDir));
-    commandLine.addOption("--settings", "FILE", "deployment settings (key = value lines)", storePath(settingsFile));
     commandLine.addOption("--platform", "NAME", "android, ios or desktop (default)",
                           [this](const std::string& value) -> std::optional<std::string> {
                               if (value != "android" && value != "ios" && value != "desktop") {
@@ -96,7 +93,7 @@ void AppOptions::addTo(CommandLine& commandLine) {
                           });
     commandLine.addOption("--lang", "CODE", "interface language such as ko-KR (default: the system's)",
                           [this](const std::string& value) -> std::optional<std::string> {
-                              if (value.empty()) return "expected a language code";
+                              if (!eng::plainText::isPlain(value, kMaxCodeBytes) || value.empty()) return "expected a language code such as ko-KR";
                               language = value;
                               return std::nullopt;
                           });
@@ -107,6 +104,16 @@ void AppOptions::addTo(CommandLine& commandLine) {
                               seed = n;
                               return std::nullopt;
                           });
+}
+
+void AppOptions::addTo(CommandLine& commandLine) {
+    addGameOptionsTo(commandLine);
+    commandLine.addFlag("--fullscreen", "start in full screen (F11 toggles)", [this] { fullscreen = true; });
+    commandLine.addFlag("--offscreen", "draw without a window or display, silent (with --drive or --screenshot)",
+                        [this] { offscreen = true; });
+    commandLine.addOption("--data", "DIR", "documents folder for save files and screenshots", storePath(dataDir));
+    commandLine.addOption("--bundle", "DIR", "app bundle folder holding Res/ and Fonts/", storePath(bundleDir));
+    commandLine.addOption("--settings", "FILE", "deployment settings (key = value lines)", storePath(settingsFile));
     commandLine.addOption("--screenshot", "FILE", "run off-screen, write a PNG of the screen and exit",
                           [this](const std::string& value) -> std::optional<std::string> {
                               screenshotFile = value;

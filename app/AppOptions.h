@@ -33,6 +33,9 @@ struct AppOptions {
 
     // Registers the window app's options, each writing into this object.
     void addTo(CommandLine& commandLine);
+    // Only the options that shape the game itself (seed, device, insets, platform, language): what a
+    // recording may set for its replay. `addTo` registers these too.
+    void addGameOptionsTo(CommandLine& commandLine);
     // Checks options that only make sense together; an error message otherwise.
     std::optional<std::string> validate() const;
 

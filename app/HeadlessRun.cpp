@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "BundleLocation.h"
+#include "DocumentsFolder.h"
 #include "Main.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
@@ -37,18 +38,20 @@ std::optional<std::string> readScript(const std::filesystem::path& path) {
     return text.str();
 }
 
-// A fresh folder under the system's temporary folder, for runs that name no documents folder.
-std::filesystem::path newTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "snake-data-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
-std::filesystem::path documentsFolder(const AppOptions& options) {
-    if (!options.dataDir) return newTemporaryFolder();
-    std::error_code error;
-    std::filesystem::create_directories(*options.dataDir, error);
-    if (error || !std::filesystem::is_directory(*options.dataDir)) return {};
+// The documents folder: the one named, or a new temporary one. Empty, with the reason, when it cannot be had.
+std::filesystem::path documentsFolder(const AppOptions& options, std::string& why) {
+    std::filesystem::path folder;
+    if (!options.dataDir) {
+        if (auto problem = makeTemporaryFolder(folder)) {
+            why = *problem;
+            return {};
+        }
+        return folder;
+    }
+    if (auto problem = makeDocumentsFolder(*options.dataDir)) {
+        why = "at " + options.dataDir->string() + ": " + *problem;
+        return {};
+    }
     return *options.dataDir;
 }
 
@@ -108,14 +111,18 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
         std::cerr << *defect << "\n";
         return 1;
     }
-    const std::filesystem::path documents = documentsFolder(options);
+    std::string why;
+    const std::filesystem::path documents = documentsFolder(options, why);
     if (documents.empty()) {
-        std::cerr << "snake: no documents folder\n";
+        std::cerr << "snake: no documents folder " << why << "\n";
         return 1;
     }
-    if (replay && !replay->restoreFiles(documents)) {
-        std::cerr << "snake: cannot write the recorded save files into " << documents << "\n";
-        return 1;
+    if (replay) {
+        if (auto problem = replay->restoreFiles(documents)) {
+            std::cerr << "snake: cannot restore the recorded save files into " << documents.string() << ": " << *problem
+                      << "\n";
+            return 1;
+        }
     }
     eng::Settings settings = eng::Settings::fromEnvironment();
     if (options.settingsFile && !settings.loadFile(options.settingsFile->string())) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Config.h"
+#include "engine/PlainText.h"
 #include "engine/plugins/LocalAnalytics.h"
 #include "engine/plugins/SimulatedRatePopup.h"
 #include "engine/plugins/SimulatedTrackingPermission.h"
@@ -10,6 +11,7 @@
 namespace {
 // Headless analytics timestamps count from a fixed moment, so two runs write the same log.
 constexpr std::int64_t kHeadlessEpochSeconds = 1767225600;  // 2026-01-01 00:00:00 UTC
+constexpr std::size_t kMaxAnswerBytes = 64;
 }  // namespace
 
 void PluginChoices::addTo(CommandLine& commandLine) {
@@ -24,7 +26,8 @@ void PluginChoices::addTo(CommandLine& commandLine) {
     commandLine.addOption("--tracking", "ANSWER",
                           "answer the tracking request with this status (authorized, denied, ...)",
                           [this](const std::string& value) -> std::optional<std::string> {
-                              if (value.empty()) return "expected a tracking status";
+                              if (value.empty() || !eng::plainText::isPlain(value, kMaxAnswerBytes))
+                                  return "expected a tracking status such as authorized";
                               trackingAnswer = value;
                               return std::nullopt;
                           });
@@ -35,7 +38,7 @@ void installPlugins(eng::Runtime& runtime, const PluginChoices& choices) {
     plugins.ads = std::make_unique<eng::SimulatedAdNetwork>(choices.ads);
     // Like the system, the tracking prompt answers once per install: the answer is kept with the saves.
     plugins.tracking = std::make_unique<eng::SimulatedTrackingPermission>(
-        choices.trackingAnswer, game::Config::kDisplayName, runtime.files().documentsDir() / "tracking.json");
+        choices.trackingAnswer, game::Config::kDisplayName, runtime.files().documentsDir() / kTrackingFile);
     plugins.rating = std::make_unique<eng::SimulatedRatePopup>(game::Config::kDisplayName);
 
     eng::LocalAnalytics::Options analytics;

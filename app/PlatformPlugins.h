@@ -8,6 +8,9 @@
 #include "engine/Runtime.h"
 #include "engine/plugins/SimulatedAdNetwork.h"
 
+// The tracking prompt's remembered answer, in the documents folder.
+inline constexpr const char* kTrackingFile = "tracking.json";
+
 // How the simulated platform plug-ins behave in this run.
 struct PluginChoices {
     eng::SimulatedAdNetwork::Behaviour ads = eng::SimulatedAdNetwork::Behaviour::Fill;

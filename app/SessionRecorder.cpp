@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/plugins/LocalAnalytics.h"
+#include "engine/Files.h"
+#include "engine/SafeFile.h"
 #include "harness/Script.h"
 #include "headless/HeadlessBackend.h"
 
@@ -17,15 +18,6 @@ std::string exact(double value) {
     std::array<char, 32> text{};
     const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
     return {text.data(), result.ptr};
-}
-
-// Files of the documents folder a replay must start from: the saves, the tracking answer and the
-// analytics user. The analytics log (only appended to, never read back into the game) and pictures
-// are left out.
-bool belongsToStartState(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
-    if (name.rfind(eng::LocalAnalytics::kLogFile, 0) == 0) return false;
-    return file.extension() != ".png";
 }
 
 }  // namespace
@@ -39,16 +31,15 @@ void SessionRecorder::writeHeader(const std::vector<std::string>& summary, const
     for (const auto& line : summary) pending_ << "# " << line << "\n";
     pending_ << "# replay it with: snake --headless --replay THIS_FILE [--dump-at-exit FILE]\n";
     pending_ << kArgsPrefix << nlohmann::json(replayArgs).dump() << "\n";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(documents, error)) {
-        if (!entry.is_regular_file() || !belongsToStartState(entry.path())) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Only the save files: settings, notes, dumps, logs and the analytics identity stay where they are.
+    for (const char* name : kSaveFiles) {
+        const eng::SafeFile::Read read =
+            eng::SafeFile::read(documents / name, eng::Files::kMaxJsonBytes, "a save file", eng::SafeFile::Links::Refuse);
+        if (!read.text) continue;  // missing, or no plain file: left out
         try {
-            pending_ << kFilePrefix << nlohmann::json(entry.path().filename().string()).dump() << " "
-                 << nlohmann::json(text).dump() << "\n";
+            pending_ << kFilePrefix << nlohmann::json(name).dump() << " " << nlohmann::json(*read.text).dump() << "\n";
         } catch (const nlohmann::json::exception&) {
-            pending_ << "# not kept (not text): " << entry.path().filename().string() << "\n";
+            pending_ << "# not kept (not text): " << name << "\n";
         }
     }
     flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -8,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Data/UserManager.h"
 #include "Key.h"
 #include "engine/Events.h"
 #include "engine/TouchEvent.h"
 
 // Writes a windowed run as it plays, as a script the headless runner can play again: a header of
-// comments holding the command line to replay it and the save files the run started from, then
+// comments holding the game options to replay it and the save files the run started from, then
 // every frame's duration on the stepped clock and every touch, key and system event between frames,
 // in the order they reached the game. The file is flushed at least once a second of real time, so a
 // crash loses at most the last second.
@@ -43,6 +45,9 @@ public:
     void flushIfDue();
     void flush();
 
+    // The files of the documents folder a replay starts from.
+    static constexpr std::array<const char*, 4> kSaveFiles{game::UserManager::optionFile, game::UserManager::versionFile,
+                                                           game::UserManager::gameFile, game::UserManager::mapFile};
     // The names the header's lines start with, for the reader.
     static constexpr const char* kArgsPrefix = "# args ";
     static constexpr const char* kFilePrefix = "# file ";

@@ -12,13 +12,16 @@
 #include "BotOptions.h"
 #include "BundleLocation.h"
 #include "CommandLine.h"
+#include "DocumentsFolder.h"
 #include "Config.h"
 #include "HeadlessOptions.h"
 #include "HeadlessRun.h"
 #include "PlatformPlugins.h"
 #include "Recording.h"
 #include "SessionRecorder.h"
+#include "engine/PlainText.h"
 #include "engine/Runtime.h"
+#include "engine/plugins/SimulatedTrackingPermission.h"
 #include "harness/StateDump.h"
 #include "harness/SteppedBackend.h"
 
@@ -50,12 +53,17 @@ static_assert(!game::Config::kShowRuntimeErrors, "the app has no error pop-up: e
 
 #if SNAKE_HAS_SDL
 
-// Creates the folder if needed; empty when it cannot be had.
-std::filesystem::path documentsFolder(const AppOptions& options) {
-    if (!options.dataDir) return eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks");
-    std::error_code error;
-    std::filesystem::create_directories(*options.dataDir, error);
-    if (error || !std::filesystem::is_directory(*options.dataDir)) return {};
+// Creates the folder if needed; empty, with the reason, when it cannot be had.
+std::filesystem::path documentsFolder(const AppOptions& options, std::string& why) {
+    if (!options.dataDir) {
+        auto folder = eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks");
+        if (folder.empty()) why = "(the system gave no folder for the saves)";
+        return folder;
+    }
+    if (auto problem = makeDocumentsFolder(*options.dataDir)) {
+        why = "at " + options.dataDir->string() + ": " + *problem;
+        return {};
+    }
     return *options.dataDir;
 }
 
@@ -77,7 +85,7 @@ std::uint64_t seedOf(const AppOptions& options) {
 
 // The options that make a headless run start as this window did.
 std::vector<std::string> replayArguments(const AppOptions& options, const PluginChoices& plugins, std::uint64_t seed,
-                                         const std::string& language) {
+                                         const std::string& language, const std::filesystem::path& documents) {
     const eng::Insets& i = options.safeInsets;
     std::vector<std::string> args{"--seed",     std::to_string(seed),
                                   "--device",   std::to_string(options.deviceWidth) + "x" + std::to_string(options.deviceHeight),
@@ -86,10 +94,11 @@ std::vector<std::string> replayArguments(const AppOptions& options, const Plugin
                                   "--platform", options.platform,
                                   "--lang",     language,
                                   "--ads",      plugins.adsMode};
-    if (plugins.trackingAnswer) args.insert(args.end(), {"--tracking", *plugins.trackingAnswer});
-    if (options.bundleDir) args.insert(args.end(), {"--bundle", options.bundleDir->string()});
-    // Only the settings file's name: it holds the deployment's secrets, which a recording must not carry.
-    if (options.settingsFile) args.insert(args.end(), {"--settings", options.settingsFile->string()});
+    // The tracking answer of an earlier run is kept with the saves; the replay is given it as an answer.
+    const auto tracking = plugins.trackingAnswer ? plugins.trackingAnswer
+                                                 : eng::SimulatedTrackingPermission::readAnswer(documents / kTrackingFile);
+    if (tracking && eng::plainText::isPlain(*tracking, 64)) args.insert(args.end(), {"--tracking", *tracking});
+    // No paths and no settings: the replay finds the bundle and the deployment settings where it runs.
     return args;
 }
 
@@ -105,7 +114,7 @@ void writeRecordingHeader(SessionRecorder& recorder, const AppOptions& options, 
             (plugins.trackingAnswer ? ", tracking answered " + *plugins.trackingAnswer : ""),
         std::string("version ") + game::Config::kAppVersion,
     };
-    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language), documents);
+    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language, documents), documents);
 }
 
 // What a windowed run needs besides the window: the recorder and the stepped clock when recording.
@@ -193,10 +202,10 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
 }
 
 int runWindow(const AppOptions& options, PluginChoices plugins) {
-    const std::filesystem::path documents = documentsFolder(options);
+    std::string why;
+    const std::filesystem::path documents = documentsFolder(options, why);
     if (documents.empty()) {
-        std::cerr << "snake: no documents folder" << (options.dataDir ? " at " + options.dataDir->string() : "")
-                  << "\n";
+        std::cerr << "snake: no documents folder " << why << "\n";
         return 1;
     }
     eng::sdl::SdlBackend::Options screen;
@@ -294,11 +303,19 @@ struct AllOptions {
     AllOptions& operator=(const AllOptions&) = delete;
 };
 
+// The game options a recording's header holds, parsed on their own: nothing there can name a path or a
+// setting, and a value missing there cannot take one of the options typed after it.
+std::optional<std::string> applyRecordedOptions(AllOptions& all, const Recording& replay) {
+    CommandLine recorded;
+    all.app.addGameOptionsTo(recorded);
+    all.plugins.addTo(recorded);
+    return recorded.parse(replay.args);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    // A replay runs with the recorded run's options first; those given here come after and win.
+    const std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<Recording> replay;
     {
         AllOptions given;
@@ -309,7 +326,6 @@ int main(int argc, char** argv) {
                 std::cerr << "snake: " << problem << "\n";
                 return 2;
             }
-            args.insert(args.begin(), replay->args.begin(), replay->args.end());
         }
     }
     AllOptions all;
@@ -317,6 +333,14 @@ int main(int argc, char** argv) {
     HeadlessOptions& headless = all.headless;
     PluginChoices& plugins = all.plugins;
     CommandLine& commandLine = all.commandLine;
+    // A replay runs with the recorded run's game options first; those given here come after and win.
+    if (replay) {
+        if (auto problem = applyRecordedOptions(all, *replay)) {
+            std::cerr << "snake: recording " << eng::plainText::printable(headless.replay->string()) << " line "
+                      << replay->argsLine << ": " << *problem << "\n";
+            return 2;
+        }
+    }
     auto error = commandLine.parse(args);
     if (!error && headless.headless && (options.recordFile || options.driveScript)) {
         error = "--record and --drive are for the window, not --headless";

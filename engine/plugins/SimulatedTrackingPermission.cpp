@@ -82,7 +82,11 @@ void SimulatedTrackingPermission::remember(const std::string& status) {
 
 std::optional<std::string> SimulatedTrackingPermission::remembered() const {
     if (answer_ || !stateFile_) return answer_;
-    const SafeFile::Read read = SafeFile::read(*stateFile_, kMaxStateBytes, "a tracking answer", SafeFile::Links::Refuse);
+    return readAnswer(*stateFile_);
+}
+
+std::optional<std::string> SimulatedTrackingPermission::readAnswer(const std::filesystem::path& stateFile) {
+    const SafeFile::Read read = SafeFile::read(stateFile, kMaxStateBytes, "a tracking answer", SafeFile::Links::Refuse);
     if (!read.text) return std::nullopt;
     std::string status = read.text->substr(0, read.text->find('\n'));
     if (status.empty()) return std::nullopt;

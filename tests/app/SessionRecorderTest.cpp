@@ -34,8 +34,13 @@ protected:
 
 TEST_F(SessionRecorderTest, HeaderCarriesTheArgumentsAndTheStartingSavesOnly) {
     write(dir_ / "docs" / "optionfile.json", "{\"sound\": true,\n \"note\": \"a \\\"quoted\\\" # hash\"}\n");
-    write(dir_ / "docs" / "analytics.jsonl", "{}\n");
-    write(dir_ / "docs" / "screenshot-1.png", "png");
+    // Nothing but the four save files: not the settings (with the secret), notes, logs, the analytics
+    // identity, the tracking answer, copies, pictures, nor a save file that is a link.
+    for (const char* other : {"settings.conf", "notes.txt", "analytics.jsonl", "analytics-user.json", "tracking.json",
+                              "optionfile.json.bak", "screenshot-1.png"}) {
+        write(dir_ / "docs" / other, "analytics.secret = 0123456789abcdef\n");
+    }
+    fs::create_symlink(dir_ / "docs" / "notes.txt", dir_ / "docs" / "gamefile.json");
     {
         SessionRecorder recorder(dir_ / "rec.txt");
         ASSERT_TRUE(recorder.isOpen());
@@ -50,12 +55,46 @@ TEST_F(SessionRecorderTest, HeaderCarriesTheArgumentsAndTheStartingSavesOnly) {
     EXPECT_EQ(recording->files[0].first, "optionfile.json");
 
     fs::create_directories(dir_ / "fresh");
-    ASSERT_TRUE(recording->restoreFiles(dir_ / "fresh"));
+    ASSERT_EQ(recording->restoreFiles(dir_ / "fresh"), std::nullopt);
     EXPECT_EQ(read(dir_ / "fresh" / "optionfile.json"), read(dir_ / "docs" / "optionfile.json"));
     // The header is comments to the script: only the frame is a command.
     const auto parsed = harness::parseScript(recording->script);
     ASSERT_TRUE(std::holds_alternative<std::vector<harness::ScriptCommand>>(parsed));
     EXPECT_EQ(std::get<std::vector<harness::ScriptCommand>>(parsed).size(), 1u);
+    EXPECT_EQ(read(dir_ / "rec.txt").find("secret"), std::string::npos);
+}
+
+// A recording is someone else's bug report: its header may set the game's options and hand over the
+// four save files, nothing more. Whatever else it asks for is refused with its line.
+TEST_F(SessionRecorderTest, AHeaderAskingForMoreThanGameOptionsAndSaveFilesIsRefusedWithItsLine) {
+    struct Case {
+        std::string header, error;
+    };
+    const std::vector<Case> cases{
+        {"# args [\"--data\",\"/tmp/x\"]\n", "line 1: \"--data\" is not an option a recording may set"},
+        {"# args [\"--seed\",\"1\",\"--dump-at-exit\",\"/tmp/p\"]\n", "line 1: \"--dump-at-exit\" is not an option"},
+        {"# args [\"--settings\",\"s.conf\"]\n", "\"--settings\" is not an option"},
+        {"# args [\"--bundle\",\"b\"]\n", "\"--bundle\" is not an option"},
+        {"# args [\"--seed=5\"]\n", "\"--seed=5\" is not an option"},
+        {"# args [\"--seed\"]\n", "line 1: --seed has no value"},
+        {"# args [\"--seed\",\"1\"]\n# args []\n", "line 2: a second options line"},
+        {"# args [\"--seed\", 1]\n", "line 1: the options are not a JSON list of strings"},
+        {"# args []\n#\n# file \"authorized_keys\" \"key\"\n", "line 3: \"authorized_keys\" is not a save file"},
+        {"# args []\n# file \"../gamefile.json\" \"{}\"\n", "line 2: \"../gamefile.json\" is not a save file"},
+        {"# args []\n# file \"gamefile.json\" \"{}\"\n# file \"gamefile.json\" \"{}\"\n", "line 3: a second copy"},
+        {"# args []\n# file \"gamefile.json\"\n", "line 2: expected two JSON strings"},
+        {"# args []\n# file \"x\\u0007\" \"{}\"\n", "\"x\\x07\" is not a save file"},
+        {"frame 16\n# args []\n", "not a session recording"},
+    };
+    for (const Case& c : cases) {
+        write(dir_ / "rec.txt", c.header + "frame 16\n");
+        std::string error;
+        EXPECT_FALSE(Recording::read(dir_ / "rec.txt", error)) << c.header;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.header << " gave: " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(Recording::read("/dev/zero", error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST_F(SessionRecorderTest, EventsAndMarksInOrderACancelWhereTheTouchLastWas) {
