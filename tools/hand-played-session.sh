@@ -7,6 +7,6 @@
 #   tools/hand-played-session.sh [MINUTES] [OUT_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --build "$root/build" -j8 --target e2e_tests snake >/dev/null
+cmake --build "$root/build" -j8 --target hand_played_session snake >/dev/null
 SNAKE_SESSION_MINUTES=${1:-3} SNAKE_SESSION_KEEP=${2:-$root/build/hand-played-session} \
-  "$root/build/tests/e2e/e2e_tests" --gtest_filter='RecordReplay.AGamePlayedLive*'
+  "$root/build/tests/e2e/hand_played_session"

@@ -229,16 +229,7 @@ void Bot::countGames() {
     if (!game) {
         return;
     }
-    bool playing = false;
-    switch (game->status) {
-        case GameStatus::Doing:
-        case GameStatus::Pause:
-        case GameStatus::Resume:
-        case GameStatus::Fail:
-        case GameStatus::Result:
-        case GameStatus::Continue: playing = true; break;
-        default: break;
-    }
+    const bool playing = game::games::isGameInProgress(game->status);
     if (playing && !inPlay_) {
         ++summary_.games;
     } else if (!playing && inPlay_) {

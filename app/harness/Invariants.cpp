@@ -79,19 +79,11 @@ void Invariants::checkScore() {
     if (!game || !game->unitManager || !game->uiManager || !game->uiManager->scoreBoard) {
         return;
     }
-    using game::games::GameStatus;
-    switch (game->status) {
-        case GameStatus::Doing:
-        case GameStatus::Pause:
-        case GameStatus::Resume:
-        case GameStatus::Fail:
-        case GameStatus::Result:
-        case GameStatus::Continue: break;
-        default:
-            // Between games (leaving, the advertisement, home): the next one starts from 0 again.
-            catches_ = 0;
-            countedDead_.clear();
-            return;
+    if (!game::games::isGameInProgress(game->status)) {
+        // Between games (leaving, the advertisement, home): the next one starts from 0 again.
+        catches_ = 0;
+        countedDead_.clear();
+        return;
     }
     // A creature is caught when it goes while still on the field; a poison that ran past the far side
     // goes without a point. A gone creature stays in the list until the next pass of the unit manager.

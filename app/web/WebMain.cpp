@@ -6,7 +6,9 @@
 #include <string>
 
 #include "Main.h"
+#include "PageSettings.h"
 #include "PlatformPlugins.h"
+#include "WebAdNetwork.h"
 #include "engine/Runtime.h"
 #include "harness/StateDump.h"
 #include "web/WebBackend.h"
@@ -20,6 +22,7 @@ constexpr double kShortestFrameMs = 1000.0 / kFramesPerSecond * 0.75;
 struct WebApp {
     eng::web::WebBackend backend{{}};
     std::unique_ptr<eng::Runtime> runtime;
+    WebAdNetwork* ads = nullptr;  // owned by the runtime's plug-ins; null with the simulated network
     double lastFrameMs = -1e9;
 };
 
@@ -27,15 +30,23 @@ std::unique_ptr<WebApp> app;
 
 void start() {
     const auto& options = app->backend.options();
+    eng::Settings settings = eng::Settings::fromEnvironment();
+    addPageSettings(settings);
     app->runtime = std::make_unique<eng::Runtime>(
-        app->backend, eng::RuntimeConfig{options.bundleDir, options.documentsDir, eng::Settings::fromEnvironment()});
+        app->backend, eng::RuntimeConfig{options.bundleDir, options.documentsDir, std::move(settings)});
     eng::Runtime& runtime = *app->runtime;
     // Errors the engine caught in a listener: the game goes on, the player sees nothing, the console tells.
     runtime.events().addErrorListener(
         [](const std::string& message) { emscripten_log(EM_LOG_ERROR, "snake: error: %s", message.c_str()); });
     app->backend.input().attach(runtime.touch(), runtime.events());
-    // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog.
+    // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog;
+    // with a publisher set in the site's settings, the real ad network instead of the local one.
     installPlugins(runtime, {});
+    if (const auto ads = WebAdNetwork::fromSettings(runtime.settings())) {
+        auto network = std::make_unique<WebAdNetwork>(*ads);
+        app->ads = network.get();
+        runtime.plugins().ads = std::move(network);
+    }
     game::startApp();
 }
 
@@ -43,6 +54,13 @@ void tick() {
     if (!app->runtime) {
         if (!app->backend.ready()) return;
         start();
+    }
+    if (app->ads) {
+        // While an advertisement has the screen the game stands still, its clock too.
+        const bool held = app->ads->holdsTheGame();
+        app->backend.holdClock(held);
+        if (held) return;
+        app->runtime->events().guard([] { app->ads->deliverEvents(); });
     }
     const double now = app->backend.nowMs();
     if (now - app->lastFrameMs < kShortestFrameMs) return;

@@ -1,5 +1,7 @@
 #include "engine/plugins/SimulatedRatePopup.h"
 
+#include <algorithm>
+
 #include "engine/Runtime.h"
 
 namespace eng {
@@ -35,6 +37,8 @@ void SimulatedRatePopup::show(const RateOptions& options) {
 std::string SimulatedRatePopup::storePage(const RateOptions& options) const {
     if (rt().device().platform() == "ios")
         return options.iosAppId.empty() ? "(no App Store id set)" : "App Store id " + options.iosAppId;
+    const auto& stores = options.supportedAndroidStores;
+    if (std::find(stores.begin(), stores.end(), "google") == stores.end()) return "(no supported store)";
     return options.androidPackage.empty() ? "(no package name set)" : "Google Play: " + options.androidPackage;
 }
 

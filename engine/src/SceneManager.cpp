@@ -21,6 +21,8 @@ struct SceneManager::Impl {
         Factory factory;
         std::unique_ptr<Scene> scene;
         Ref<Group> view;
+        bool failed = false;  // its creation failed: reported then, never shown
+        bool isBuilt() const { return scene && !failed; }
     };
 
     Group* stage;
@@ -43,18 +45,30 @@ struct SceneManager::Impl {
             std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e->view.get() != nullptr; }));
     }
 
+    // Builds the scene and runs its `create`. A failure is reported once, here; the scene is then kept
+    // aside, hidden, and never shown (what it made may still be referred to by listeners it installed).
     bool build(Entry& e) {
-        events->guard([&] { e.scene = e.factory ? e.factory() : nullptr; });
+        bool made = false;
+        events->guard([&] {
+            e.scene = e.factory ? e.factory() : nullptr;
+            made = true;
+        });
         if (!e.scene) {
-            events->reportError("scene \"" + e.name + "\" could not be built");
+            if (made) events->reportError("scene \"" + e.name + "\" could not be built");
+            e.failed = true;
             return false;
         }
         // Scene views stay at the bottom of the stage, below every root-layer object.
         auto& view = stage->insertAt(builtViews(), std::make_unique<Group>());
         view.isVisible = false;
         e.view = view.refAs<Group>();
-        events->guard([&] { e.scene->create(view); });
-        return true;
+        bool created = false;
+        events->guard([&] {
+            e.scene->create(view);
+            created = true;
+        });
+        e.failed = !created;
+        return created;
     }
 
     void finish() {
@@ -97,17 +111,19 @@ void SceneManager::add(std::string name, Factory factory) {
     impl_->entries.push_back(std::move(e));
 }
 
-void SceneManager::gotoScene(const std::string& name, SceneEffect effect, double timeMs) {
+bool SceneManager::gotoScene(const std::string& name, SceneEffect effect, double timeMs) {
     Impl& m = *impl_;
     Impl::Entry* next = m.find(name);
     if (!next) {
         m.events->reportError("gotoScene: no scene named \"" + name + "\"");
-        return;
+        return false;
     }
     // A change asked for during a transition first completes the running one.
     m.finish();
-    if (next == m.current) return;
-    if (!next->scene && !m.build(*next)) return;
+    if (next == m.current) return true;
+    if (next->failed) return false;  // reported when its creation failed
+    // Built before the current scene hears anything, so a failure leaves it shown as it was.
+    if (!next->scene && !m.build(*next)) return false;
 
     Impl::Entry* from = m.current;
     if (from) m.events->guard([&] { from->scene->hide(ScenePhase::Will); });
@@ -127,7 +143,7 @@ void SceneManager::gotoScene(const std::string& name, SceneEffect effect, double
     Group* toView = next->view.get();
     if (!animated || !toView) {
         m.finish();
-        return;
+        return true;
     }
     TweenOptions out{.time = timeMs, .tag = kTransitionTag};
     TweenOptions in{.time = timeMs, .tag = kTransitionTag, .onComplete = [&m] { m.finish(); }};
@@ -139,12 +155,13 @@ void SceneManager::gotoScene(const std::string& name, SceneEffect effect, double
     }
     if (fromView) m.tweens->to(*fromView, {.alpha = 0.f}, std::move(out));
     m.tweens->to(*toView, {.alpha = 1.f}, std::move(in));
+    return true;
 }
 
 void SceneManager::removeScene(const std::string& name) {
     Impl& m = *impl_;
     Impl::Entry* e = m.find(name);
-    if (!e || !e->scene) return;
+    if (!e || !e->isBuilt()) return;
     if (m.transitioning && (m.current == e || m.leaving == e)) m.finish();
     m.events->guard([&] { e->scene->destroy(); });
     if (Group* v = e->view.get()) v->removeSelf();
@@ -166,12 +183,12 @@ std::optional<std::string> SceneManager::currentName() const {
 
 Scene* SceneManager::find(const std::string& name) const {
     auto* e = impl_->find(name);
-    return e ? e->scene.get() : nullptr;
+    return e && e->isBuilt() ? e->scene.get() : nullptr;
 }
 
 Group* SceneManager::view(const std::string& name) const {
     auto* e = impl_->find(name);
-    return e && e->scene ? e->view.get() : nullptr;
+    return e && e->isBuilt() ? e->view.get() : nullptr;
 }
 
 bool SceneManager::isTransitioning() const { return impl_->transitioning; }

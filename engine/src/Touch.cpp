@@ -2,6 +2,7 @@
 
 #include "engine/Events.h"
 #include "engine/Group.h"
+#include "engine/Letterbox.h"
 
 namespace eng {
 
@@ -27,6 +28,11 @@ DisplayObject* Touch::hitTest(Group& group, double x, double y) const {
         if (child.hasTouchListener() && child.containsPoint(x, y)) return &child;
     }
     return nullptr;
+}
+
+bool Touch::isOverlayTakingTouches() const {
+    constexpr double middle = Letterbox::kCanvas / 2.0;
+    return overlay_.isVisible && hitTest(overlay_, middle, middle) != nullptr;
 }
 
 bool Touch::deliver(DisplayObject& target, TouchPhase phase, double x, double y) {

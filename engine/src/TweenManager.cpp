@@ -245,7 +245,7 @@ void TweenManager::cancel(TweenId id) {
 
 void TweenManager::cancel(const std::string& tag) {
     // The cancelled tweens are dead at once and leave the list at the next sweep: sweeping the whole
-    // list on every cancel made a pulse running down a long snake cost the square of its length.
+    // list on every cancel made a long chain of tags, each cancelled in turn, cost the square of its length.
     auto it = impl_->byTag.find(tag);
     if (it == impl_->byTag.end()) return;
     for (Impl::Tween* t : it->second) {

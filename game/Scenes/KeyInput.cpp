@@ -31,8 +31,9 @@ void onKey(Key key, bool pressed) {
         }
         return;
     }
-    // A key pressed during a scene change would act on a screen that is going away.
-    if (scenes.isTransitioning()) {
+    // A key pressed during a scene change would act on a screen that is going away; one pressed while an
+    // advertisement or a system dialog covers the screen belongs to that view, as a touch would.
+    if (scenes.isTransitioning() || eng::rt().touch().isOverlayTakingTouches()) {
         return;
     }
     if (scenes.currentName() == "Home" && pressed) {

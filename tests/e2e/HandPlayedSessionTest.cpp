@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <filesystem>
 #include <string>
 
@@ -20,13 +19,12 @@ using Clock = std::chrono::steady_clock;
 const std::string kYes = "320 569";
 const std::string kNo = "320 689";
 
-// Minutes of play before the snake goes for the toads, from SNAKE_SESSION_MINUTES; the session runs on
-// the real clock (a minute and a half at the least), longer than the suite's tests should, so it runs
-// only when asked for: tools/hand-played-session.sh.
-std::optional<double> sessionMinutes() {
+// Minutes of play before the snake goes for the toads, from SNAKE_SESSION_MINUTES (3 when not given).
+// The session runs on the real clock (a minute and a half at the least), longer than the suite's tests
+// should, so it is a program of its own that runs only when asked for: tools/hand-played-session.sh.
+double sessionMinutes() {
     const char* given = std::getenv("SNAKE_SESSION_MINUTES");
-    if (!given) return std::nullopt;
-    return std::atof(given);
+    return given ? std::atof(given) : 3.0;
 }
 
 // A whole game through the off-screen window on the real clock, played live as a person would,
@@ -127,8 +125,7 @@ private:
 };
 
 TEST(RecordReplay, AGamePlayedLiveInTheWindowWithPausesAndContinuesReplaysToTheSameDump) {
-    const auto minutes = sessionMinutes();
-    if (!minutes) GTEST_SKIP() << "a real-clock session of minutes: tools/hand-played-session.sh runs it";
+    const double minutes = sessionMinutes();
     e2e::TempFolder dir;
     std::filesystem::create_directories(dir / "data");
     e2e::writeFile(dir / "data" / "gamefile.json", R"({"coin": 500})");
@@ -138,7 +135,7 @@ TEST(RecordReplay, AGamePlayedLiveInTheWindowWithPausesAndContinuesReplaysToTheS
                             recording.string(), "--dump-at-exit", windowDump.string()},
                            dir / "window-err.txt");
     HandPlayedSession session(window);
-    session.play(*minutes);
+    session.play(minutes);
     ASSERT_EQ(window.finish(), 0) << e2e::readFile(dir / "window-err.txt");
     EXPECT_EQ(session.pauses, 2);
     EXPECT_GE(session.continues, 1);

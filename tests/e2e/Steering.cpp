@@ -8,6 +8,7 @@ std::string Steering::nextMove(const nlohmann::json& game) {
     const double x = snake["x"], y = snake["y"];
     double bestDistance = INFINITY, dx = 0, dy = 0;
     for (const nlohmann::json& unit : game["units"]) {
+        if (unit["isAlive"] == false) continue;  // caught or gone, removed on the next frame
         const double ex = unit["x"].get<double>() - x, ey = unit["y"].get<double>() - y;
         const double weight = unit["name"] == "toad" ? toadWeight_ : 1;
         if (weight * std::hypot(ex, ey) < bestDistance) {

@@ -117,19 +117,37 @@ TEST_F(SceneTest, SceneViewsStayBelowRootLayerObjects) {
     EXPECT_EQ(order, (std::vector{field.id(), backdrop.id(), cover.id()}));
 }
 
-TEST_F(SceneTest, UnknownScenesAndFailingSceneEventsAreReportedAndTheAppGoesOn) {
+TEST_F(SceneTest, ASceneThatFailsToBuildIsReportedOnceAndNeverShown) {
     std::vector<std::string> errors;
     runtime.events().addErrorListener([&](const std::string& m) { errors.push_back(m); });
-    struct Throwing : Scene {
-        void create(Group&) override { throw std::runtime_error("create failed"); }
+    struct ThrowingScene : LoggingScene {
+        using LoggingScene::LoggingScene;
+        void create(Group& view) override {
+            LoggingScene::create(view);
+            throw std::runtime_error("create failed");
+        }
     };
-    scenes.add("Bad", [] { return std::make_unique<Throwing>(); });
-    scenes.gotoScene("Nowhere");
-    scenes.gotoScene("Bad");
-    ASSERT_EQ(errors.size(), 2u);
+    scenes.add("BadCreate", [this] { return std::make_unique<ThrowingScene>("BadCreate", log); });
+    scenes.add("BadFactory", []() -> std::unique_ptr<Scene> { throw std::runtime_error("factory failed"); });
+    scenes.add("NoScene", [] { return std::unique_ptr<Scene>(); });
+    scenes.gotoScene("Home");
+    log.clear();
+    EXPECT_FALSE(scenes.gotoScene("Nowhere"));
+    for (const char* name : {"BadCreate", "BadFactory", "NoScene"}) {
+        EXPECT_FALSE(scenes.gotoScene(name, SceneEffect::Fade, 500)) << name;
+        EXPECT_FALSE(scenes.gotoScene(name)) << name << ": a second visit changes nothing";
+        EXPECT_EQ(scenes.find(name), nullptr) << name;
+    }
+    ASSERT_EQ(errors.size(), 4u) << "each failure once";
     EXPECT_NE(errors[0].find("Nowhere"), std::string::npos);
     EXPECT_EQ(errors[1], "create failed");
-    EXPECT_EQ(scenes.currentName(), "Bad");
+    EXPECT_EQ(errors[2], "factory failed");
+    EXPECT_NE(errors[3].find("NoScene"), std::string::npos);
+    EXPECT_EQ(log, std::vector<std::string>{"BadCreate create"}) << "the shown scene heard nothing";
+    EXPECT_EQ(scenes.currentName(), "Home");
+    EXPECT_FALSE(scenes.isTransitioning());
+    EXPECT_TRUE(visible("Home"));
+    EXPECT_TRUE(scenes.gotoScene("Game"));
 }
 
 TEST_F(SceneTest, RemoveSceneRunsDestroyAndTheNextVisitBuildsItAgain) {

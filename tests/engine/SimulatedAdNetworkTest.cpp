@@ -52,6 +52,7 @@ TEST_F(AdNetworkTest, FullScreenAdShowsTheConsentAndTakesEveryTouchUntilClosed) 
     EXPECT_TRUE(drawsText("non-personalised"));
     tap(320, 320);
     EXPECT_EQ(stageTouches, 0);
+    EXPECT_TRUE(runtime.touch().isOverlayTakingTouches());
 
     // The close button sits in the top right corner of the visible area (it starts at y = -320).
     takeEvents();
@@ -62,6 +63,7 @@ TEST_F(AdNetworkTest, FullScreenAdShowsTheConsentAndTakesEveryTouchUntilClosed) 
     EXPECT_FALSE(network->isLoaded("interstitial"));  // shown once, it must be loaded again
     tap(320, 320);
     EXPECT_EQ(stageTouches, 1);
+    EXPECT_FALSE(runtime.touch().isOverlayTakingTouches());
 }
 
 struct CountdownCase {
@@ -101,6 +103,7 @@ TEST_F(AdNetworkTest, BannerIsAStripAtTheBottomOfTheVisibleArea) {
     EXPECT_FALSE(network->isBannerVisible());
     network->show("banner");
     EXPECT_TRUE(network->isBannerVisible());
+    EXPECT_FALSE(runtime.touch().isOverlayTakingTouches()) << "a strip at the edge leaves the game its input";
     runtime.render();
     bool found = false;
     for (const auto& call : backend.recorder().lastFrame()) {

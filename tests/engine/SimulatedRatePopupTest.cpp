@@ -11,11 +11,11 @@ protected:
 
 TEST_F(RatePopupTest, NamesTheStorePageAndClosesOnEitherButton) {
     eng::SimulatedRatePopup popup("Snake Snacks");
-    popup.show({"1234567890", "com.example.snake"});
+    popup.show({"1234567890", "com.example.snake", {"google"}});
     EXPECT_TRUE(popup.isShown());
     EXPECT_TRUE(drawsText("Enjoying Snake Snacks?"));
     EXPECT_TRUE(drawsText("Google Play: com.example.snake"));
-    popup.show({"1234567890", "com.example.snake"});
+    popup.show({"1234567890", "com.example.snake", {"google"}});
     EXPECT_EQ(popup.shownCount(), 1);  // one dialog at a time
 
     EXPECT_TRUE(popup.press("Not now"));

@@ -54,6 +54,7 @@ TEST_F(TrackingOnIos, PromptAnswersAndIsAskedOnlyOnce) {
         SimulatedTrackingPermission tracking(std::nullopt, "Snake Snacks", state);
         ask(tracking);
         EXPECT_TRUE(tracking.isPromptShown());
+        EXPECT_TRUE(runtime.touch().isOverlayTakingTouches());
         run(1000);
         EXPECT_TRUE(answers.empty());  // the prompt waits for the player
         // "Allow" is the lower of the two buttons, 136 units below the centre of the visible area.
@@ -61,6 +62,7 @@ TEST_F(TrackingOnIos, PromptAnswersAndIsAskedOnlyOnce) {
         step();
         EXPECT_EQ(answers, std::vector<std::string>{"authorized"});
         EXPECT_FALSE(tracking.isPromptShown());
+        EXPECT_FALSE(runtime.touch().isOverlayTakingTouches());
     }
     // The next start of the app: the system remembers and answers without a prompt.
     SimulatedTrackingPermission tracking(std::nullopt, "Snake Snacks", state);

@@ -241,6 +241,21 @@ TEST_P(ShowFail, CallerIsCalledBackExactlyOnce) {
 INSTANTIATE_TEST_SUITE_P(Requests, ShowFail, ::testing::Values(Status::Pause, Status::Full),
                          [](const auto& info) { return std::string(AdsManager::toString(info.param)); });
 
+TEST_F(AdsManagerTest, AFailureOfAnotherKindDuringTheRewardedAdDoesNotEndTheRequest) {
+    start();
+    app->run(1000);
+    request(Status::Pause);
+    ASSERT_EQ(network().showingKind(), "rewardedInterstitial");
+    ads().onAdEvent({"failed", "interstitial", true, "no fill"});
+    EXPECT_TRUE(caller.calls.empty());
+    EXPECT_EQ(ads().status(), Status::Pause);
+    EXPECT_EQ(analytics().errors().back().message, "no fill status pause");
+    app->run(5000);
+    network().close();
+    app->advance(10);
+    EXPECT_EQ(caller.calls, std::vector<std::string>{"closeAds(true)"}) << "the reward still counts";
+}
+
 TEST_F(AdsManagerTest, OtherPhasesAreReportedAndALateCloseCallsNobody) {
     start();
     app->run(1000);

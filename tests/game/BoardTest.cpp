@@ -121,6 +121,17 @@ TEST_F(BoardTest, OnlyATouchThatBeginsAndEndsOnTheSameButtonPressesIt) {
     EXPECT_EQ(board->presses, std::vector<int>{1});
 }
 
+TEST_F(BoardTest, ATouchThatOutlivesAHideAndShowPressesNothing) {
+    open();
+    touch(eng::TouchPhase::Began, x, yesY);
+    board->setBoardVisible(false);
+    app.run(500);
+    open();
+    EXPECT_EQ(board->button("yes")->image()->frame(), 1) << "no pressed look left over";
+    touch(eng::TouchPhase::Ended, x, yesY);
+    EXPECT_TRUE(board->presses.empty());
+}
+
 TEST_F(BoardTest, OverlappingButtonsTheLaterOneWins) {
     board->pos["noButton"] = {x, yesY + 20, 60, 60};
     open();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,19 @@ TEST_F(CoinTest, SecondChangeRestartsTheRunFromTheNumberShown) {
     EXPECT_EQ(countRun(c), (std::vector<std::string>{"129", "128", "127", "126", "125", "124", "123", "122", "121",
                                                       "120"}));
     EXPECT_EQ(savedCoins(), 120);
+}
+
+TEST_F(CoinTest, CoinsStopAtTheLargestWholeNumberTheSaveFileHolds) {
+    Coin& c = coin();
+    services::userManager().setGame("coin", 2147483600);
+    c.startPlay();
+    c.addCount(100);
+    c.addCount(std::numeric_limits<int>::max());
+    EXPECT_EQ(c.target(), 2147483647);
+    EXPECT_EQ(countRun(c).back(), "2147483647");
+    EXPECT_NE(app.readDocument(UserManager::gameFile).find("\"coin\":2147483647"), std::string::npos);
+    EXPECT_TRUE(c.costCoin(100));
+    EXPECT_EQ(savedCoins(), 2147483547);
 }
 
 TEST_F(CoinTest, CostCoinNeedsEnoughCoins) {

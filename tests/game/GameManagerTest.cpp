@@ -104,6 +104,7 @@ TEST_F(GameManagerTest, TheDumpHasTheDocumentedFields) {
     ASSERT_EQ(dump["units"].size(), 1u);
     EXPECT_EQ(dump["units"][0]["name"], "frog");
     EXPECT_EQ(dump["units"][0]["status"], "show");
+    EXPECT_EQ(dump["units"][0]["isAlive"], true);
     EXPECT_EQ(dump["heart"]["lifegap"], 10);
     EXPECT_TRUE(dump["timegaps"].contains("arrow"));
 }

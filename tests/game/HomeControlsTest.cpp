@@ -55,6 +55,16 @@ TEST(HomeControls, TapOnTheBackdropStartsAGameOnceAndFurtherTouchesAreDropped) {
     EXPECT_EQ(home.gameVisits(), 1);
 }
 
+TEST(HomeControls, ATapStaysOnTheHomeScreenWhenTheGameCannotBeBuilt) {
+    HomeFixture home(answered());
+    home.app.rt->scenes().add("Game", []() -> std::unique_ptr<eng::Scene> { throw std::runtime_error("broken"); });
+    home.tap(at::backdropX, at::backdropY);
+    EXPECT_EQ(home.app.rt->scenes().currentName(), "Home");
+    EXPECT_EQ(home.home().status(), HomeStatus::Doing);
+    home.tap(at::soundX, at::hudY);
+    EXPECT_EQ(services::userManager().getOption("sound"), false) << "the buttons still work";
+}
+
 TEST(HomeControls, ATouchThatCrossesBetweenBackdropAndButtonPressesNothing) {
     HomeFixture home(answered());
     // Backdrop onto the sound button, and back.
@@ -128,11 +138,34 @@ TEST(HomeControls, SystemEventDuringATouchReleasesTheButton) {
     EXPECT_EQ(services::userManager().getOption("sound"), true);
 }
 
-TEST(HomeControls, ReviewOpensTheRatePopup) {
+TEST(HomeControls, ReviewOpensTheRatePopupWithTheStoreSettings) {
     HomeFixture home(answered());
+    home.app.rt->settings().set("store.ios.appId", "1234567890");
+    home.app.rt->settings().set("store.android.package", "com.example.snacks");
     home.tap(at::reviewX, at::reviewY);
     EXPECT_EQ(home.rating().shownCount(), 1);
     EXPECT_EQ(home.gameVisits(), 0);
+    ASSERT_TRUE(home.rating().lastOptions());
+    const eng::RateOptions& given = *home.rating().lastOptions();
+    EXPECT_EQ(given.iosAppId, "1234567890");
+    EXPECT_EQ(given.androidPackage, "com.example.snacks");
+    EXPECT_EQ(given.supportedAndroidStores, std::vector<std::string>{"google"});
+}
+
+TEST(HomeKeyboard, KeysBelongToTheRatePopupWhileItIsOpen) {
+    HomeFixture home(answered());
+    home.tap(at::reviewX, at::reviewY);
+    ASSERT_TRUE(home.rating().isShown());
+    for (Key key : {Key::Enter, Key::Space}) {
+        game::onKey(key, true);
+        game::onKey(key, false);
+    }
+    EXPECT_EQ(home.gameVisits(), 0);
+    EXPECT_EQ(home.home().status(), HomeStatus::Doing);
+    home.rating().press("Not now");
+    home.run(10);
+    game::onKey(Key::Enter, true);
+    EXPECT_EQ(home.gameVisits(), 1) << "once the pop-up is answered, Enter starts a game";
 }
 
 TEST(HomeControls, ButtonsFadeOutWhenTheScreenHidesAndInAgainOnReturn) {

@@ -45,6 +45,13 @@ TEST(PropertyManagerParse, OnlyTheLastColumnLosesItsCarriageReturn) {
     EXPECT_EQ(table.rows[0], (Row{"a\r", "one\r", "하나"}));
 }
 
+TEST(PropertyManagerParse, ALineEndInTheMiddleOfARowIsAFieldOfItsOwn) {
+    // Dropping it would shift the columns: "x" in EN and "y" in KO.
+    const auto table = PropertyManager::parse({"key;EN;KO", "b;x;\r;y", "c;x;y"}, ';');
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0][0], "c");
+}
+
 TEST(PropertyManagerParse, ALastFieldOfOnlyALineEndIsNoText) {
     // Found by fuzzing: "\r;\r" once gave a one-column table a row with an empty text key.
     const auto oneColumn = PropertyManager::parse({"key\r", "\r;\r", "\r"}, ';');

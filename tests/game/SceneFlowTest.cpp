@@ -50,6 +50,10 @@ protected:
         };
         options.gameController = [this](eng::Group&, eng::Group&) {
             ++gameBuilt;
+            if (gameFails) {
+                // As a button would on a sheet that is not registered.
+                throw std::runtime_error("no sheet \"pause\"");
+            }
             return std::make_unique<RecordingController>("game", log);
         };
         startApp(std::move(options));
@@ -65,6 +69,7 @@ protected:
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     int homeBuilt = 0;
     int gameBuilt = 0;
+    bool gameFails = false;
 };
 
 TEST_F(SceneFlowTest, StartPreparesTheScreenSeedsAndOpensTheLogo) {
@@ -242,6 +247,22 @@ TEST_F(SceneFlowTest, EveryInstalledHandlerReportsAnUncaughtErrorOnce) {
               (std::vector<std::string>{"@logoat home", "at home", "@logoin game", "in game", "@gamein game",
                                         "@logohome again", "home again", "@gamehome again"}));
     EXPECT_EQ(current(), "Home") << "the app goes on";
+}
+
+TEST_F(SceneFlowTest, AGameSceneThatCannotBeBuiltIsReportedOnceAndTheHomeScreenStays) {
+    gameFails = true;
+    start();
+    runToHome();
+    clearLog();
+    app.rt->scenes().gotoScene("Game");
+    app.run(100);
+    app.rt->scenes().gotoScene("Game");
+    EXPECT_EQ(criticalReports(), (std::vector<std::string>{"@logono sheet \"pause\"", "no sheet \"pause\""}));
+    EXPECT_EQ(gameBuilt, 1);
+    EXPECT_EQ(current(), "Home");
+    EXPECT_TRUE(log->empty()) << "the home controller was neither hidden nor told anything";
+    app.rt->events().dispatchSystem(eng::SystemEvent::Suspend);
+    EXPECT_EQ(*log, CallLog{"home:systemEvent:none"}) << "no handler of the game scene was installed";
 }
 
 TEST_F(SceneFlowTest, SaveFileProblemsAtStartReachAnalyticsOnceItExists) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "GameFixture.h"
 
@@ -30,22 +33,29 @@ TEST_F(UnitManagerTest, EntryPointsLieJustOutsideThePhoneField) {
     }
 }
 
-TEST_F(UnitManagerTest, FrogsAndToadsEnterAwayFromTheSnakeAndPoisonsByTheirRule) {
-    snake().x = 100;   // left half
-    snake().y = 100;   // upper half
-    for (int n = 0; n < 100; ++n) {
-        units().addFrog(n % 2 ? "frog" : "toad");
-        const units::Frog& c = *creatures().back();
-        EXPECT_TRUE(c.arrow == 3 || c.arrow == 4) << "enters at the right or bottom edge, far from the snake";
-        units().addFrog("poison");
-        EXPECT_EQ(creatures().back()->arrow, 3);
-        EXPECT_DOUBLE_EQ(creatures().back()->x, 665);
-        units().addFrog("arrow");
-        EXPECT_EQ(creatures().back()->arrow, 4) << "the snake is in the upper half: enters at the bottom";
+TEST_F(UnitManagerTest, EntryDirectionsInEachQuarterOfTheField) {
+    struct Quarter {
+        double x, y;
+        std::set<int> frogsAndToads;  // they move away from the snake's half on both axes
+        int arrow;                    // up from the bottom when the snake is in the upper half
+    };
+    const Quarter quarters[] = {
+        {100, 100, {3, 4}, 4}, {540, 100, {1, 4}, 4}, {100, 600, {2, 3}, 2}, {540, 600, {1, 2}, 2}};
+    for (const Quarter& q : quarters) {
+        snake().x = q.x;
+        snake().y = q.y;
+        std::set<int> seen;
+        for (int n = 0; n < 100; ++n) {
+            units().addFrog(n % 2 ? "frog" : "toad");
+            seen.insert(creatures().back()->arrow);
+            units().addFrog("poison");
+            EXPECT_EQ(creatures().back()->arrow, 3);
+            EXPECT_DOUBLE_EQ(creatures().back()->x, 665);
+            units().addFrog("arrow");
+            EXPECT_EQ(creatures().back()->arrow, q.arrow) << q.x << ", " << q.y;
+        }
+        EXPECT_EQ(seen, q.frogsAndToads) << q.x << ", " << q.y;
     }
-    snake().y = 600;
-    units().addFrog("arrow");
-    EXPECT_EQ(creatures().back()->arrow, 2);
 }
 
 TEST_F(UnitManagerTest, OnTheCentreLineTheDrawnDirectionStays) {
@@ -70,6 +80,70 @@ TEST_F(UnitManagerTest, TheFirstFrameBringsAFrogAndRedrawsItsInterval) {
     EXPECT_DOUBLE_EQ(units().timegaps.at("toad"), 15000);
     EXPECT_DOUBLE_EQ(units().timegaps.at("poison"), 10000);
     EXPECT_DOUBLE_EQ(units().timegaps.at("arrow"), 7000);
+}
+
+TEST_F(UnitManagerTest, SpawnTimersFireAtTheirFirstIntervalsDropTheExcessAndDrawTheNextInRange) {
+    struct Range {
+        double low, high;
+    };
+    const std::map<std::string, Range> next{
+        {"frog", {2000, 4000}}, {"toad", {10000, 35000}}, {"poison", {8000, 12000}}, {"arrow", {5000, 10000}}};
+    // Frames of 15 ms: 7000 and 10000 are first reached at 7005 and 10005, 15000 exactly.
+    std::map<std::string, std::vector<double>> firings;
+    std::map<std::string, double> gapBefore = units().timegaps;
+    double now = 0;
+    while (now < 22005) {
+        frame(15);
+        now += 15;
+        for (const auto& [name, range] : next) {
+            if (units().timesums.at(name) != 0) continue;
+            // The sum is 0, not the 5 ms beyond the interval, and the new interval is drawn.
+            // (The frog's interval is also drawn anew for the extra frog of an empty field.)
+            const std::vector<double>& earlier = firings[name];
+            if (!earlier.empty() && name != "frog") {
+                EXPECT_DOUBLE_EQ(now - earlier.back(), std::ceil(gapBefore.at(name) / 15) * 15) << name;
+            }
+            firings[name].push_back(now);
+            const double gap = units().timegaps.at(name);
+            EXPECT_GE(gap, range.low) << name;
+            EXPECT_LE(gap, range.high) << name;
+            EXPECT_EQ(gap, std::floor(gap)) << name << ": whole milliseconds";
+        }
+        gapBefore = units().timegaps;
+        // A toad would end the game; this one is about the timers.
+        for (units::Frog* creature : creatures()) {
+            if (creature->name == "toad") creature->isAlive = false;
+        }
+    }
+    EXPECT_DOUBLE_EQ(firings["arrow"].at(0), 7005);
+    EXPECT_DOUBLE_EQ(firings["poison"].at(0), 10005);
+    EXPECT_DOUBLE_EQ(firings["toad"].at(0), 15000);
+    EXPECT_GE(firings["arrow"].size(), 2u);
+    EXPECT_GE(firings["poison"].size(), 2u);
+    EXPECT_GE(firings["frog"].size(), 5u);
+    EXPECT_EQ(game().status, games::GameStatus::Doing);
+}
+
+TEST_F(UnitManagerTest, FrogsCroakAtMost400MsApart) {
+    for (int n = 0; n < 12; ++n) {
+        units().addFrog("frog");
+    }
+    clearSounds();
+    const auto& played = app.backend.recordedAudio().played();
+    const std::size_t before = played.size();
+    run(6000);
+    std::vector<double> croaks;
+    for (std::size_t i = before; i < played.size(); ++i) {
+        if (played[i].path.find("frog1") != std::string::npos) croaks.push_back(played[i].timeMs);
+    }
+    ASSERT_GE(croaks.size(), 5u);
+    double shortest = 1e9;
+    for (std::size_t i = 1; i < croaks.size(); ++i) {
+        shortest = std::min(shortest, croaks[i] - croaks[i - 1]);
+    }
+    // Twelve frogs jump far more often than that: the throttle sets the pace, to the frame.
+    EXPECT_GE(shortest, 400);
+    EXPECT_LE(shortest, 410);
 }
 
 TEST_F(UnitManagerTest, SpawnTimersStandStillOutsideDoing) {

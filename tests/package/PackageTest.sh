@@ -7,6 +7,8 @@ cpack=$1 config=$2 work=$3 name=$4 id=$5
 
 for tool in "$cpack" dpkg-deb; do
   if ! command -v "$tool" >/dev/null; then
+    # Under CI every test runs: a missing tool fails the run instead of skipping it.
+    [ "${CI:-}" = "true" ] && { echo "FAIL: $tool is missing (./run test installs cmake and dpkg)"; exit 1; }
     echo "SKIPPED: $tool is missing (install cmake and dpkg); the package cannot be built here"
     exit 77
   fi

@@ -1,15 +1,49 @@
 #!/usr/bin/env bash
-# Builds the browser version and plays it in headless Chromium (play.test.mjs). Exits 77, which the
-# test runner counts as skipped, when Emscripten, Chromium or Node is missing, and says which.
+# The browser tests' runner, in three steps that CTest runs as tests of their own:
+#   browser-test.sh build ROOT                    build the browser version (./run web --no-serve)
+#   browser-test.sh modules ROOT                  install the pinned Node modules (npm ci)
+#   browser-test.sh run ROOT TEST.mjs [ARGS...]   run one test file in headless Chromium:
+#                                                 node TEST.mjs --chromium CHROMIUM ARGS...
+# Where Emscripten, Chromium or Node is missing it says which and exits 77, which CTest counts as
+# skipped; under CI=true a test that cannot run fails instead (exit 1).
 set -euo pipefail
-root=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
-skip() { echo "web_browser_play: SKIPPED: $* (CI installs it; or: apt-get install emscripten chromium)"; exit 77; }
-command -v emcc >/dev/null || skip "Emscripten is not installed"
-chromium=${CHROMIUM:-$(command -v chromium || true)}
-[ -n "$chromium" ] || skip "Chromium is not installed"
-command -v node >/dev/null && command -v npm >/dev/null || skip "Node.js and npm are not installed"
-
-"$root/run" web --no-serve
-cd "$root/tests/web"
-[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
-node play.test.mjs --dir "$root/build-web" --chromium "$chromium" --shots "$root/build-web/screenshots"
+step=$1
+root=$(cd "$2" && pwd)
+shift 2
+missing() {
+  if [ "${CI:-}" = "true" ]; then
+    echo "browser test: FAILED: $* (./run test installs it)"
+    exit 1
+  fi
+  echo "browser test: SKIPPED: $* (./run test installs it)"
+  exit 77
+}
+here=$root/tests/web
+case "$step" in
+  build)
+    command -v emcc >/dev/null || missing "Emscripten is not installed"
+    exec "$root/run" web --no-serve
+    ;;
+  modules)
+    command -v node >/dev/null && command -v npm >/dev/null || missing "Node.js and npm are not installed"
+    cd "$here"
+    # npm ci installs exactly what the lockfile pins; an install from the same lockfile is kept.
+    if ! cmp -s package-lock.json node_modules/.installed-from-lock 2>/dev/null; then
+      npm ci --no-audit --no-fund --loglevel=error
+      cp package-lock.json node_modules/.installed-from-lock
+    fi
+    ;;
+  run)
+    test=$1
+    shift
+    chromium=${CHROMIUM:-$(command -v chromium || true)}
+    [ -n "$chromium" ] || missing "Chromium is not installed"
+    command -v node >/dev/null || missing "Node.js is not installed"
+    cd "$here"
+    exec node "$test" --chromium "$chromium" "$@"
+    ;;
+  *)
+    echo "browser-test.sh: unknown step $step" >&2
+    exit 2
+    ;;
+esac

@@ -4,62 +4,23 @@
 // the coins and the best score. Any console error fails the test.
 //
 //   node play.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR] [--dpr 2]
-import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
+import { testArgs } from './lib/args.mjs';
+import { serve } from './lib/serve.mjs';
+import { launchPhone } from './lib/browser.mjs';
 
-const args = Object.fromEntries(
-  process.argv.slice(2).reduce((pairs, arg, i, all) => (arg.startsWith('--') ? [...pairs, [arg.slice(2), all[i + 1]]] : pairs), []));
-const siteDir = path.resolve(args.dir ?? 'build-web');
-const chromiumPath = args.chromium ?? '/usr/bin/chromium';
+const args = testArgs();
+const { siteDir, shotsDir } = args;
 // Device pixels per CSS pixel: 2 draws the base art, 3 (above 1.5 pixels per canvas unit) its dense variants.
 const pixelRatio = Number(args.dpr ?? 2);
-const shotsDir = path.resolve(args.shots ?? path.join(siteDir, 'screenshots'));
-fs.mkdirSync(shotsDir, { recursive: true });
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-
-// A static server of the build folder on a free port of the loopback interface.
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const step = (what) => console.log(`web test: ${what}`);
 
-const server = await serve(siteDir);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-web-profile-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
-  viewport: { width: 390, height: 844 },
-  deviceScaleFactor: pixelRatio,
-  isMobile: true,
-  hasTouch: true,
-  locale: 'en-US',
-});
-const problems = [];
-let page;
+const { server, url } = await serve(siteDir);
+const { context, page, problems, close } = await launchPhone({ chromiumPath: args.chromium, pixelRatio });
 
 try {
-  page = context.pages()[0] ?? await context.newPage();
-  page.on('console', (message) => { if (message.type() === 'error') problems.push(`console error: ${message.text()}`); });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   const cdp = await context.newCDPSession(page);
 
   const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
@@ -187,7 +148,10 @@ try {
   await tap(Ax, Ab - 0.25 * B);  // "no": leave the game
   const back = await waitFor('the home screen after the game', (s) => s.scene === 'Home' && s.home?.status === 'doing');
   const saved = back.files['gamefile.json'];
-  assert.ok(saved.coin > coinsBefore || saved.best > 0, 'the game earned coins or a score');
+  // Quitting from the pause board pays no score out as coins: only the advertisement's 50 came in, and
+  // the first game's score is the best.
+  assert.equal(saved.coin, coinsBefore + 50, 'the coins after quitting from the pause board');
+  assert.equal(saved.best, rewarded.game.score, 'the score of the first game is the best score');
   assert.equal(back.coin.count, saved.coin);
   step(`coins ${saved.coin}, best ${saved.best} (score ${rewarded.game.score})`);
 
@@ -223,11 +187,10 @@ try {
   assert.deepEqual(problems, [], 'no console errors');
   step(`passed; screenshots in ${shotsDir}`);
 } catch (error) {
-  if (page) await page.screenshot({ path: path.join(shotsDir, 'failure.png') }).catch(() => {});
+  await page.screenshot({ path: path.join(shotsDir, 'failure.png') }).catch(() => {});
   console.error(problems.join('\n'));
   throw error;
 } finally {
-  await context.close();
+  await close();
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }

@@ -44,7 +44,18 @@ WebBackend::~WebBackend() {
 
 void WebBackend::resize(int pixelWidth, int pixelHeight) { renderer_.resize(pixelWidth, pixelHeight); }
 
-double WebBackend::nowMs() { return emscripten_get_now() - clockStart_; }
+double WebBackend::nowMs() { return (clockHeld_ ? heldSince_ : emscripten_get_now()) - clockStart_ - heldMs_; }
+
+void WebBackend::holdClock(bool held) {
+    if (held == clockHeld_) return;
+    const double now = emscripten_get_now();
+    if (held) {
+        heldSince_ = now;
+    } else {
+        heldMs_ += now - heldSince_;
+    }
+    clockHeld_ = held;
+}
 
 bool WebBackend::ready() const { return snakeweb_ready() != 0; }
 

@@ -17,6 +17,7 @@ mergeInto(LibraryManager.library, {
     bundleDir: '/',
     sounds: [null],                 // sound id n is sounds[n]: {bytes, buffer}
     audio: null,                    // the AudioContext, made on the first touch
+    soundHeld: false,               // silent while a full-screen advertisement shows
     decoder: null,
     pointerId: null,
     started: false,                 // the C++ side knows the screen and follows its resizes
@@ -24,10 +25,18 @@ mergeInto(LibraryManager.library, {
     syncing: false, syncAgain: false, syncWaiters: [],
     ready: 0, waiting: 0,
 
+    // A strip the page keeps below the device screen (the banner advertisement's), set before the
+    // game starts: {height: CSS pixels, place: function(left, top, width)}; none by default.
+    bottomStrip: function() { return Module['bottomStrip'] || null; },
+    windowHeight: function() {
+      var strip = SW.bottomStrip();
+      return Math.max(1, window.innerHeight - (strip ? strip.height : 0));
+    },
+
     // Portrait screens (phones, tablets held upright) are the device screen themselves; anything
     // wider shows a 1:2 phone screen as tall as the window, so a desktop browser letter-boxes it.
     measureDevice: function() {
-      var w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight);
+      var w = Math.max(1, window.innerWidth), h = SW.windowHeight();
       if (h / w >= 1.3) return {w: w, h: h, phone: true};
       return {w: Math.floor(h / 2), h: h, phone: false};
     },
@@ -50,7 +59,7 @@ mergeInto(LibraryManager.library, {
     // covers, so it stays sharp when the window grows. Its shape never changes: the game measured the
     // screen once, at start.
     present: function() {
-      var w = window.innerWidth, h = window.innerHeight;
+      var w = window.innerWidth, h = SW.windowHeight();
       var scale = Math.min(w / SW.deviceCssW, h / SW.deviceCssH);
       var cw = SW.deviceCssW * scale, ch = SW.deviceCssH * scale;
       var style = SW.canvas.style;
@@ -58,6 +67,8 @@ mergeInto(LibraryManager.library, {
       style.height = ch + 'px';
       style.left = (w - cw) / 2 + 'px';
       style.top = (h - ch) / 2 + 'px';
+      var strip = SW.bottomStrip();
+      if (strip) strip.place((w - cw) / 2, (h - ch) / 2 + ch, cw);
       var pw = Math.max(1, Math.round(cw * SW.dpr)), ph = Math.max(1, Math.round(ch * SW.dpr));
       if (pw !== SW.canvas.width || ph !== SW.canvas.height) {
         SW.canvas.width = pw;
@@ -113,7 +124,7 @@ mergeInto(LibraryManager.library, {
           SW.pointerId = null;
           SW.persist();
           if (SW.audio) SW.audio.suspend();
-        } else if (SW.audio) {
+        } else if (SW.audio && !SW.soundHeld) {
           SW.audio.resume();
         }
         Module['_snakeweb_on_visibility'](visible ? 1 : 0);
@@ -133,7 +144,15 @@ mergeInto(LibraryManager.library, {
       if (!SW.audio) {
         try { SW.audio = new Context(); } catch (err) { return; }
       }
-      if (SW.audio.state === 'suspended' && document.visibilityState === 'visible') SW.audio.resume();
+      if (SW.audio.state === 'suspended' && document.visibilityState === 'visible' && !SW.soundHeld) SW.audio.resume();
+    },
+
+    // Silences the game at once (sounds playing stop, new ones are skipped) and lets it sound again.
+    holdSound: function(held) {
+      SW.soundHeld = !!held;
+      if (!SW.audio) return;
+      if (SW.soundHeld) SW.audio.suspend();
+      else if (document.visibilityState === 'visible') SW.audio.resume();
     },
 
     // Decoding needs no gesture: an offline context decodes, and its buffers play in any context.
@@ -347,6 +366,10 @@ mergeInto(LibraryManager.library, {
     SW.tinted = new Map();
     SW.installInput();
     window['snakeFlush'] = SW.flushed;
+    Module['holdSound'] = SW.holdSound;
+    // For tests: whether the game's sound is held, and the audio context's state ('none' before the
+    // first touch).
+    Module['soundState'] = function() { return {held: SW.soundHeld, context: SW.audio ? SW.audio.state : 'none'}; };
   },
 
   snakeweb_language__deps: ['$SW'],
@@ -544,7 +567,7 @@ mergeInto(LibraryManager.library, {
   snakeweb_audio_play: function(id) {
     var sound = SW.sounds[id];
     // Before the first touch, or while a sound is still being decoded, it is skipped.
-    if (!sound || !sound.buffer || !SW.audio || SW.audio.state !== 'running') return;
+    if (!sound || !sound.buffer || !SW.audio || SW.audio.state !== 'running' || SW.soundHeld) return;
     var source = SW.audio.createBufferSource();
     source.buffer = sound.buffer;
     source.connect(SW.audio.destination);

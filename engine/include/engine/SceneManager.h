@@ -21,17 +21,20 @@ enum class SceneEffect { None, Fade, CrossFade };
 // `show will` on the new one, the effect, then `hide did` and `show did`. With no effect it all happens
 // inside the call. "fade" fades the old view out over the first half of the time and the new one in over
 // the second half; "crossFade" blends both over the whole time. Hidden views are kept (invisible).
+// A scene whose building or `create` fails is reported once (to the error listeners) and never shown:
+// the current scene stays, and later visits to the failed one change nothing.
 class SceneManager {
 public:
     using Factory = std::function<std::unique_ptr<Scene>()>;
 
     void add(std::string name, Factory factory);
-    void gotoScene(const std::string& name, SceneEffect effect = SceneEffect::None, double timeMs = 0);
+    // Whether the scene is now the current one; false for an unknown scene or one that failed.
+    bool gotoScene(const std::string& name, SceneEffect effect = SceneEffect::None, double timeMs = 0);
 
     // The scene shown or being shown, or nullopt before the first gotoScene.
     std::optional<std::string> currentName() const;
-    Scene* find(const std::string& name) const;  // nullptr until built
-    Group* view(const std::string& name) const;  // nullptr until built
+    Scene* find(const std::string& name) const;  // nullptr until built, and for one that failed
+    Group* view(const std::string& name) const;  // nullptr until built, and for one that failed
     bool isTransitioning() const;
 
     // Runs the scene's `destroy`, removes its view and forgets it; the next visit builds it again.

@@ -22,6 +22,10 @@ public:
     // Ends a touch in progress as "cancelled" (the platform lost it: focus lost, window closed).
     void cancelActive();
     bool isActive() const { return active_; }
+    // Whether a full-screen view of the overlay (an advertisement, a system dialog) is up and takes the
+    // touches: a touch at the middle of the canvas would go to it. A strip at an edge (a banner) is not
+    // one. Nothing of the game below may react to any input meanwhile.
+    bool isOverlayTakingTouches() const;
 
 private:
     DisplayObject* hitTest(Group& group, double x, double y) const;

@@ -32,8 +32,10 @@ PropertyManager::Row splitFields(const std::string& line, char separator) {
     return fields;
 }
 
+// The line end belongs to the row's last field only: a row with more fields than the header keeps them
+// all, and so keeps its wrong length, whatever they hold.
 void dropCarriageReturn(PropertyManager::Row& row, std::size_t lastColumn) {
-    if (row.size() > lastColumn && !row[lastColumn].empty() && row[lastColumn].back() == '\r') {
+    if (row.size() == lastColumn + 1 && !row[lastColumn].empty() && row[lastColumn].back() == '\r') {
         row[lastColumn].pop_back();
         // A field that was nothing but the line end is no field: texts are never empty.
         if (row[lastColumn].empty()) {

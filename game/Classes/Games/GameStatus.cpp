@@ -20,4 +20,16 @@ const char* toString(GameStatus status) {
     return "none";
 }
 
+bool isGameInProgress(GameStatus status) {
+    switch (status) {
+        case GameStatus::Doing:
+        case GameStatus::Pause:
+        case GameStatus::Resume:
+        case GameStatus::Fail:
+        case GameStatus::Result:
+        case GameStatus::Continue: return true;
+        default: return false;
+    }
+}
+
 }  // namespace game::games

@@ -10,4 +10,8 @@ enum class GameStatus { None, Wait, Ready, Doing, Pause, Resume, Fail, Result, C
 // "endGame", "ads"
 const char* toString(GameStatus status);
 
+// A game is in progress from "doing" until the player leaves it: play, pause, the snake's death, the
+// continue board and a continue. The statuses before the first "doing" and from "change" on are not.
+bool isGameInProgress(GameStatus status);
+
 }  // namespace game::games

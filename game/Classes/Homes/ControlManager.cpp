@@ -18,6 +18,8 @@ namespace {
 // Store identifiers of the rating pop-up are build settings; the package id has a build-time default.
 constexpr const char* iosAppIdSetting = "store.ios.appId";
 constexpr const char* androidPackageSetting = "store.android.package";
+// The Android stores whose rating page the pop-up may open.
+constexpr const char* supportedAndroidStore = "google";
 
 }  // namespace
 
@@ -199,6 +201,7 @@ void ControlManager::showReview() {
     eng::RateOptions options;
     options.iosAppId = rt.settings().getOr(iosAppIdSetting, "");
     options.androidPackage = rt.settings().getOr(androidPackageSetting, SNAKE_PACKAGE_ID);
+    options.supportedAndroidStores = {supportedAndroidStore};
     rt.plugins().rating->show(options);
 }
 

@@ -57,7 +57,10 @@ void HomeManager::setStatus(HomeStatus next) {
 }
 
 void HomeManager::changeScene() {
-    eng::rt().scenes().gotoScene("Game");
+    if (!eng::rt().scenes().gotoScene("Game")) {
+        // The game screen could not be built (reported already): the home screen stays in use.
+        setStatus(HomeStatus::Doing);
+    }
 }
 
 void HomeManager::hidePlay() {

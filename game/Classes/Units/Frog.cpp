@@ -192,7 +192,8 @@ void Frog::clearSelf() {
 }
 
 nlohmann::json Frog::dumpState() const {
-    return {{"name", name}, {"x", x}, {"y", y}, {"arrow", arrow}, {"status", toString(status)}, {"count", count}};
+    return {{"name", name}, {"x", x}, {"y", y}, {"arrow", arrow}, {"status", toString(status)}, {"count", count},
+            {"isAlive", isAlive}};
 }
 
 }  // namespace game::units

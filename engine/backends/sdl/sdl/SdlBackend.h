@@ -29,7 +29,7 @@ public:
         bool offscreen = false;
         bool fullscreen = false;
         bool audio = true;
-        std::string title = "Snake Snacks";
+        std::string title;                  // the window's caption: the app's display name
         std::filesystem::path bundleDir;    // Res/ and Fonts/
         std::filesystem::path defaultFont;  // empty: the bundle's Fonts/1.ttf
         std::filesystem::path screenshotDir;  // where F12 writes its pictures

@@ -31,7 +31,9 @@ public:
     Renderer& renderer() override { return renderer_; }
     AudioDevice& audio() override { return audio_; }
     DeviceInfo deviceInfo() const override { return device_; }
+    // The clock in ms; it stands still while held (the page's advertisement has the screen).
     double nowMs() override;
+    void holdClock(bool held);
     double pixelsPerUnit() const override { return renderer_.letterbox().scale; }
 
     // True once the saved files have been read from the browser's storage and the font is loaded;
@@ -55,6 +57,9 @@ private:
     WebInput input_;
     DeviceInfo device_;
     double clockStart_;
+    bool clockHeld_ = false;
+    double heldSince_ = 0;
+    double heldMs_ = 0;
 };
 
 }  // namespace eng::web

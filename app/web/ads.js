@@ -1,0 +1,280 @@
+// The page's side of the web ad network (WebAdNetwork.cpp): the Ad Placement API for the full-screen
+// advertisements, a display ad unit in a strip below the game for the banner. It runs only when the
+// site's settings name a publisher (ads.web.client); otherwise the game keeps its simulated network.
+//
+// The ad script is added after the game's first frame, async, so it never holds up the start; when it
+// cannot be loaded the game runs without advertisements and the console says so once. Nothing is
+// requested before the game starts the network, which it does only once the player has answered the
+// consent question; every load carries that answer (personalised or non-personalised ads).
+//
+// The game sees the ad service's phases ("init", "loaded", "reward", "closed", "failed"), which this
+// file queues; the game's loop takes them between frames (Module.webAds.next), and between beforeAd and
+// afterAd it runs no frames and its sound is held.
+(function() {
+  var SCRIPT = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js';
+  var BANNER_HEIGHT = 50;  // CSS pixels: a mobile banner's height
+
+  // What each kind of advertisement of the game is on the web: one placement per kind.
+  var PLACEMENTS = {
+    interstitial: {type: 'next', name: 'game-end'},            // at a game's end, when one is due
+    rewardedInterstitial: {type: 'reward', name: 'pause-reward'},  // when the pause board opens
+    banner: {display: true},                                    // the display ad unit in the strip
+    rewardedVideo: null,                                        // no screen asks for it: never loads
+  };
+  // How an ad break's end (adBreakDone's breakStatus) reaches the game: "closed" after an ad showed,
+  // "failed" when none did. Either ends the game's request, so its caller is called back once; the
+  // reward itself comes only from adViewed. A status not listed counts as "failed".
+  var BREAK_ENDS = {
+    viewed: 'closed',          // watched to the end (a reward's adViewed came before)
+    dismissed: 'closed',       // closed early: no reward
+    notReady: 'failed',        // the API had not initialised
+    timeout: 'failed',         // the API took too long
+    error: 'failed',           // a JavaScript error in a callback
+    noAdPreloaded: 'failed',   // no ad preloaded yet
+    frequencyCapped: 'failed', // the frequency cap held it back
+    ignored: 'failed',         // a reward offered but not taken before the next ad break
+    other: 'failed',           // not shown for another reason
+    invalid: 'failed',         // a placement the API refused
+  };
+
+  var ads = {
+    active: false,      // a publisher is set and the game uses this network
+    client: '', slot: '', test: false,
+    script: 'none',     // 'none', 'loading', 'loaded', 'failed'
+    started: false,     // the game started the network (the player has answered)
+    configured: false,  // adConfig was called
+    ready: false,       // adConfig's onReady came: ad breaks may be placed
+    wanted: {},         // kind -> true: the game asked to load it
+    loaded: {},         // kind -> true: it may be shown
+    breaks: {},         // kind -> the ad break under way; late callbacks of an older one are dropped
+    showReward: null,   // the offered reward's showAdFn
+    holding: false,     // between beforeAd and afterAd
+    strip: null, unit: null, bannerShown: false, bannerFilled: false,
+    queue: [],          // events the game has not taken yet: [phase, kind, data]
+    log: [],            // every event, for the console and tests
+  };
+  Module['webAds'] = ads;
+
+  function emit(phase, kind, data) {
+    var event = [phase, kind || '', data || ''];
+    ads.queue.push(event);
+    ads.log.push(event);
+  }
+
+  function api() {
+    return (window.adsbygoogle = window.adsbygoogle || []);
+  }
+  function adBreak(placement) { api().push(placement); }
+  function adConfig(config) { api().push(config); }
+
+  // Sound off and frames stopped at once, as the API asks before it shows an advertisement.
+  function hold(on) {
+    if (ads.holding === on) return;
+    ads.holding = on;
+    if (Module['holdSound']) Module['holdSound'](on);
+  }
+
+  // The banner strip: room below the game's screen, kept from the start whenever a banner is set, so
+  // the game's letterbox never changes shape; it shows only once an ad fills it.
+  function makeStrip() {
+    var strip = document.createElement('div');
+    strip.id = 'banner';
+    strip.style.cssText = 'position:absolute;overflow:hidden;visibility:hidden;text-align:center;' +
+      'height:' + BANNER_HEIGHT + 'px;line-height:0';
+    (document.body || document.documentElement).appendChild(strip);
+    ads.strip = strip;
+    Module['bottomStrip'] = {
+      height: BANNER_HEIGHT,
+      place: function(left, top, width) {
+        strip.style.left = left + 'px';
+        strip.style.top = top + 'px';
+        strip.style.width = width + 'px';
+      },
+    };
+  }
+
+  Module['pageSettingsReaders'] = Module['pageSettingsReaders'] || [];
+  Module['pageSettingsReaders'].push(function(settings) {
+    if (settings['ads.web.client'] && settings['ads.web.bannerSlot']) makeStrip();
+  });
+
+  function showStrip() {
+    if (ads.strip) ads.strip.style.visibility = ads.bannerShown && ads.bannerFilled ? 'visible' : 'hidden';
+  }
+
+  function loadScript() {
+    ads.script = 'loading';
+    // Nothing is requested before the game starts the network with the player's answer.
+    api().pauseAdRequests = 1;
+    var script = document.createElement('script');
+    script.async = true;
+    script.crossOrigin = 'anonymous';
+    script.src = SCRIPT + '?client=' + encodeURIComponent(ads.client);
+    if (ads.test) script.setAttribute('data-adbreak-test', 'on');
+    script.onload = function() { ads.script = 'loaded'; };
+    script.onerror = function() {
+      ads.script = 'failed';
+      console.warn('ads: the advertisement script could not be loaded; the game runs without advertisements');
+    };
+    document.head.appendChild(script);
+  }
+
+  // The player's answer, for the requests from now on: personalised ads only with consent.
+  function personalise(consent) {
+    var q = api();
+    q.requestNonPersonalizedAds = consent ? 0 : 1;
+    q.pauseAdRequests = 0;
+  }
+
+  function whenReady() {
+    ads.ready = true;
+    Object.keys(ads.wanted).forEach(request);
+  }
+
+  function request(kind) {
+    var placement = PLACEMENTS[kind];
+    if (!placement || !ads.ready) return;
+    if (placement.display) return requestBanner();
+    if (placement.type === 'next') {
+      if (!ads.loaded[kind]) {
+        // The API keeps its own ad ready once it is configured; whether one shows is its decision.
+        ads.loaded[kind] = true;
+        emit('loaded', kind);
+      }
+      return;
+    }
+    if (ads.breaks[kind]) return;  // an offer is still open
+    offerReward(kind, placement);
+  }
+
+  // Places an ad break for a kind; `live` tells its callbacks whether it is still the kind's break.
+  // The ad shows at once, or (a reward) once the function handed to beforeReward is called.
+  function placeBreak(kind, placement, rewardCallbacks) {
+    var current = {};
+    ads.breaks[kind] = current;
+    var live = function() { return ads.breaks[kind] === current; };
+    var config = {
+      type: placement.type,
+      name: placement.name,
+      beforeAd: function() { if (live()) hold(true); },
+      afterAd: function() { if (live()) hold(false); },
+      adBreakDone: function(info) { if (live()) endBreak(kind, info); },
+    };
+    adBreak(rewardCallbacks ? Object.assign(config, rewardCallbacks(live)) : config);
+  }
+
+  // A rewarded ad break placed ahead of time: beforeReward says an ad is ready and hands over the
+  // function that shows it, which the pause board's request calls at once.
+  function offerReward(kind, placement) {
+    placeBreak(kind, placement, function(live) {
+      return {
+        beforeReward: function(showAdFn) {
+          if (!live()) return;
+          ads.showReward = showAdFn;
+          ads.loaded[kind] = true;
+          emit('loaded', kind);
+        },
+        adViewed: function() { if (live()) emit('reward', kind); },
+        adDismissed: function() {},  // the break ends "dismissed": closed without a reward
+      };
+    });
+  }
+
+  function endBreak(kind, info) {
+    delete ads.breaks[kind];
+    if (PLACEMENTS[kind] && PLACEMENTS[kind].type === 'reward') {
+      ads.loaded[kind] = false;
+      ads.showReward = null;
+    }
+    hold(false);
+    var status = info && typeof info.breakStatus === 'string' ? info.breakStatus : 'other';
+    emit(BREAK_ENDS[status] || 'failed', kind, status);
+  }
+
+  function requestBanner() {
+    if (!ads.slot || !ads.strip || ads.unit) return;
+    var unit = document.createElement('ins');
+    unit.className = 'adsbygoogle';
+    var width = Math.max(1, Math.floor(ads.strip.getBoundingClientRect().width));
+    unit.style.cssText = 'display:inline-block;width:' + width + 'px;height:' + BANNER_HEIGHT + 'px';
+    unit.setAttribute('data-ad-client', ads.client);
+    unit.setAttribute('data-ad-slot', ads.slot);
+    ads.strip.appendChild(unit);
+    ads.unit = unit;
+    // The ad code marks the unit filled or unfilled once its request is answered.
+    new MutationObserver(function() {
+      var status = unit.getAttribute('data-ad-status');
+      if (status === 'filled' && !ads.bannerFilled) {
+        ads.bannerFilled = true;
+        ads.loaded.banner = true;
+        emit('loaded', 'banner');
+      } else if (status && status !== 'filled' && ads.bannerFilled !== null) {
+        ads.bannerFilled = null;  // unfilled: it stays hidden
+        unit.style.display = 'none';
+        emit('failed', 'banner', status);
+      }
+      showStrip();
+    }).observe(unit, {attributes: true, attributeFilter: ['data-ad-status']});
+    api().push({});
+  }
+
+  // The game's calls (WebAdNetwork.cpp).
+  ads.start = function(client, slot, test) {
+    ads.active = true;
+    ads.client = client;
+    ads.slot = slot;
+    ads.test = test;
+    // After the frame being drawn now has reached the screen.
+    requestAnimationFrame(function() { setTimeout(loadScript, 0); });
+  };
+
+  ads.init = function() {
+    if (ads.started) return;
+    ads.started = true;
+    emit('init', '');
+  };
+
+  ads.isLoaded = function(kind) { return !!ads.loaded[kind]; };
+
+  // consent: 1 given, 0 refused, -1 no answer (then nothing is requested).
+  ads.load = function(kind, consent) {
+    if (!ads.started || consent < 0) return;
+    personalise(consent === 1);
+    if (!ads.configured) {
+      // Set up with the first load, so that its preloading already carries the player's answer.
+      ads.configured = true;
+      adConfig({preloadAdBreaks: 'on', sound: 'on', onReady: whenReady});
+    }
+    ads.wanted[kind] = true;
+    request(kind);
+  };
+
+  ads.show = function(kind) {
+    var placement = PLACEMENTS[kind];
+    if (placement && placement.display) {
+      ads.bannerShown = true;
+      showStrip();
+      return;
+    }
+    if (placement && placement.type === 'reward') {
+      var show = ads.showReward;
+      if (!show || !ads.breaks[kind]) return emit('failed', kind, 'no ad ready');
+      ads.showReward = null;
+      show();
+      return;
+    }
+    if (!placement || !ads.ready) return emit('failed', kind, 'no ad ready');
+    // The API ends an open reward offer "ignored" at the next ad break; it ends here already, so the
+    // offer made again when this ad is over is not held back by the old one.
+    Object.keys(ads.breaks).forEach(function(open) {
+      if (PLACEMENTS[open] && PLACEMENTS[open].type === 'reward') endBreak(open, {breakStatus: 'ignored'});
+    });
+    placeBreak(kind, placement, null);
+  };
+
+  // The next event as "phase\nkind\ndata", or '' when none waits.
+  ads.next = function() {
+    var event = ads.queue.shift();
+    return event ? event.join('\n') : '';
+  };
+})();

@@ -1,0 +1,71 @@
+// The site's settings: "settings.json" beside index.html, which the site's operator edits (the build
+// puts one with every value empty there). The page reads it once before the game starts, never from a
+// cache, and keeps only the keys below with values of their form; anything else is left out with one
+// console line. No settings file (offline, or none published) means every value is empty.
+//
+// The game reads them as its deployment settings (Module.pageSettings, copied into the engine's
+// settings at start); page scripts that need them before the game starts add a function to
+// Module.pageSettingsReaders.
+(function() {
+  var FILE = 'settings.json';
+  var LARGEST = 64 * 1024;
+  var KEYS = {
+    'ads.web.client': /^ca-pub-[0-9]{1,32}$/,  // the publisher id; empty: the simulated ad network
+    'ads.web.bannerSlot': /^[0-9]{1,32}$/,     // the banner's display ad unit id; empty: no banner
+    'ads.web.test': /^(on|off|true|false)$/,   // a test page: the ad placements show mock ads
+  };
+
+  function accept(file) {
+    var settings = {}, refused = [];
+    if (!file || typeof file !== 'object' || Array.isArray(file)) {
+      if (file !== null) refused.push('(not an object)');
+      file = {};
+    }
+    Object.keys(file).forEach(function(key) {
+      var value = file[key];
+      if (typeof value === 'boolean') value = String(value);
+      if (!Object.prototype.hasOwnProperty.call(KEYS, key) || typeof value !== 'string') {
+        refused.push(key);
+      } else if (value !== '' && !KEYS[key].test(value)) {
+        refused.push(key + ' = ' + JSON.stringify(value).slice(0, 80));
+      } else if (value !== '') {
+        settings[key] = value;
+      }
+    });
+    if (refused.length) console.warn(FILE + ': left out: ' + refused.join(', '));
+    return settings;
+  }
+
+  function read() {
+    if (typeof fetch !== 'function') return Promise.resolve({});
+    return fetch(FILE, {cache: 'no-store', credentials: 'same-origin'}).then(function(response) {
+      if (!response.ok) return null;
+      return response.text().then(function(text) {
+        if (text.length > LARGEST) {
+          console.warn(FILE + ' is larger than ' + LARGEST + ' bytes; it is not read');
+          return null;
+        }
+        try { return JSON.parse(text); } catch (err) {
+          console.warn(FILE + ' is not valid JSON; it is not read');
+          return null;
+        }
+      });
+    }, function() { return null; }).then(accept);
+  }
+
+  var reading = read();
+  Module['pageSettings'] = {};
+  Module['pageSettingsReaders'] = Module['pageSettingsReaders'] || [];
+  var preRun = Module['preRun'] || [];
+  Module['preRun'] = typeof preRun === 'function' ? [preRun] : preRun;
+  Module['preRun'].push(function() {
+    addRunDependency('settings.json');
+    reading.then(function(settings) {
+      Module['pageSettings'] = settings;
+      Module['pageSettingsReaders'].forEach(function(reader) {
+        try { reader(settings); } catch (err) { console.warn('page settings: ' + err); }
+      });
+      removeRunDependency('settings.json');
+    });
+  });
+})();

@@ -1,0 +1,306 @@
+// The browser build's real ad network, in headless Chromium, against a stand-in for the ad script
+// (ad-placement-standin.js, served where the real script would come from) and a site settings file
+// naming a publisher. The game is driven with its keys, fast:
+//   - before the consent answer nothing is requested; the script comes after the first frame, async,
+//     in test mode; the banner strip sits below the screen and shows once an ad fills it;
+//   - pauses whose rewarded ads end viewed (+50 coins, sound held and game frozen while it shows),
+//     dismissed, notReady, frequencyCapped and error (no coins), each with one end for the board;
+//   - seven games to the first interstitial, again frozen and silent while it shows;
+//   - "no" to consent asks for non-personalised ads, and an unfilled banner stays hidden;
+//   - an ad script that cannot load: no ads, one console line; no publisher (a settings file whose
+//     values are not of their form): the simulated network.
+//
+//   node ads.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
+import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { testArgs } from './lib/args.mjs';
+import { serve } from './lib/serve.mjs';
+import { chromiumFlags } from './lib/browser.mjs';
+
+const { siteDir, shotsDir, chromium: chromiumPath } = testArgs();
+const standInScript = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), 'ad-placement-standin.js'), 'utf8');
+const AD_SCRIPT = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js*';
+const CLIENT = 'ca-pub-0000000000000001';
+const SLOT = '1234567890';
+
+const { server, url } = await serve(siteDir);
+// One browser; each scenario has a context (profile) of its own, so they can run side by side.
+const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumFlags });
+
+// A fresh phone-sized page. `settings` is served as the site's settings.json (null: the build's own);
+// `script` answers the ad script's request: 'standIn' or 'fail'. Nothing leaves the machine.
+async function open(name, { settings = null, script = 'standIn', expectConsole = [] } = {}) {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'en-US',
+  });
+  const problems = [];
+  const consoleLines = [];
+  const scriptRequests = [];
+  let page = null;
+  await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.abort());
+  await context.route(AD_SCRIPT, async (route) => {
+    const started = await page.evaluate(() => window.snakeState?.() !== null).catch(() => false);
+    scriptRequests.push({ url: route.request().url(), gameStarted: started });
+    if (script === 'fail') return route.abort();
+    return route.fulfill({ contentType: 'text/javascript', body: standInScript });
+  });
+  if (settings) {
+    await context.route(`${url}settings.json`, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(settings) }));
+  }
+  page = await context.newPage();
+  page.on('console', (message) => {
+    consoleLines.push(`${message.type()}: ${message.text()}`);
+    const expected = expectConsole.some((pattern) => pattern.test(message.text()));
+    if (message.type() === 'error' && !expected) problems.push(`console error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+
+  const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
+  async function waitFor(what, test, { timeoutMs = 10000 } = {}) {
+    const end = Date.now() + timeoutMs;
+    let last = null;
+    while (Date.now() < end) {
+      last = await state();
+      if (last && (await test(last))) return last;
+      await page.waitForTimeout(25);
+    }
+    throw new Error(`${name}: timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 1500)}`);
+  }
+  const press = (key) => page.keyboard.press(key);
+  const standIn = (fn, arg) => page.evaluate(fn, arg);
+  const adsLog = () => page.evaluate(() => Module.webAds.log.map((e) => e.filter(Boolean).join(' ')));
+  const coins = (s) => s.files['gamefile.json']?.coin ?? 0;
+
+  await page.goto(url);
+  const close = async (error) => {
+    if (error) {
+      await page.screenshot({ path: path.join(shotsDir, `ads-${name}-failure.png`) }).catch(() => {});
+      console.error(`${name}: console:\n  ${consoleLines.join('\n  ')}`);
+    }
+    await context.close();
+  };
+  return { page, state, waitFor, press, standIn, adsLog, coins, problems, consoleLines, scriptRequests, close };
+}
+
+// Answers the consent question with a key and waits for the home screen.
+async function answerConsent(p, key) {
+  await p.waitFor('the consent board', (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted);
+  await p.press(key);
+  return p.waitFor('the home screen', (s) => s.home?.status === 'doing');
+}
+
+async function startGame(p) {
+  await p.press('Enter');
+  return p.waitFor('a game', (s) => s.scene === 'Game' && s.game?.status === 'doing');
+}
+
+// Pauses the game; resolves with the state once the pause board has its advertisement's answer.
+async function pauseAndWait(p) {
+  const before = await p.state();
+  await p.press('Escape');
+  await p.waitFor('the pause board', (s) => s.game.status === 'pause');
+  const after = await p.waitFor('the pause board unlocked', (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
+  return { before, after };
+}
+
+// The game frozen and silent while the stand-in holds an ad on screen: its clock stands still, no
+// frame runs, the sound is held (and the audio context suspended, when there is one).
+async function checkHeld(p, type) {
+  await p.waitFor(`the ${type} ad on screen`, () => p.standIn(() => window.adStandIn.showing), { timeoutMs: 10000 });
+  const first = await p.state();
+  await p.page.waitForTimeout(300);
+  const second = await p.state();
+  assert.equal(second.clock, first.clock, `the game's clock stands still under the ${type} ad`);
+  const sound = await p.page.evaluate(() => Module.soundState());
+  assert.equal(sound.held, true, `the sound is held under the ${type} ad`);
+  assert.notEqual(sound.context, 'running', `no sound plays under the ${type} ad`);
+  await p.standIn(() => window.adStandIn.release());
+  await p.waitFor('the game running again', async (s) => s.clock > second.clock);
+  const released = await p.page.evaluate(() => Module.soundState());
+  assert.equal(released.held, false, 'the sound comes back after the ad');
+  return first;
+}
+
+const failures = [];
+async function scenario(name, options, body) {
+  const started = Date.now();
+  const p = await open(name, options);
+  try {
+    await body(p);
+    assert.deepEqual(p.problems, [], `${name}: no console errors`);
+    console.log(`ads test: ${name}: passed (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    await p.close();
+  } catch (error) {
+    failures.push(`${name}: ${error.stack ?? error}`);
+    await p.close(error);
+  }
+}
+
+const publisher = { 'ads.web.client': CLIENT, 'ads.web.bannerSlot': SLOT, 'ads.web.test': 'on' };
+
+// The scenarios run side by side: most of their time is the game's own animations.
+try {
+  await Promise.all([
+    scenario('publisher', { settings: publisher }, async (p) => {
+      // Before the answer: the script is there (after the first frame, async, test mode), nothing asked.
+      await p.waitFor('the consent board', (s) => s.home?.status === 'consent');
+      const tag = await p.page.waitForFunction(() => {
+        const s = document.querySelector('script[src*="adsbygoogle.js"]');
+        return s && { src: s.src, async: s.async, test: s.getAttribute('data-adbreak-test') };
+      }).then((h) => h.jsonValue());
+      assert.equal(tag.src, `https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js?client=${CLIENT}`);
+      assert.equal(tag.async, true);
+      assert.equal(tag.test, 'on');
+      assert.equal(p.scriptRequests.length, 1);
+      assert.equal(p.scriptRequests[0].gameStarted, true, 'the script is asked for only once the game runs');
+      await p.page.waitForFunction(() => window.adStandIn);
+      await p.page.waitForTimeout(300);
+      assert.deepEqual(await p.standIn(() => window.adStandIn.calls.map((c) => c.what)), [], 'no request before the consent answer');
+      const layout = await p.page.evaluate(() => {
+        const c = document.getElementById('screen').getBoundingClientRect();
+        const b = document.getElementById('banner');
+        return { canvasBottom: c.bottom, canvasWidth: c.width, height: innerHeight, banner: b.getBoundingClientRect().toJSON(), visibility: b.style.visibility };
+      });
+      assert.ok(layout.canvasBottom <= layout.height - 50 + 0.5, `the letterbox leaves room for the strip: ${JSON.stringify(layout)}`);
+      assert.equal(layout.banner.top, layout.canvasBottom);
+      assert.equal(layout.banner.width, layout.canvasWidth);
+      assert.equal(layout.visibility, 'hidden', 'no banner before an ad fills it');
+
+      await answerConsent(p, 'KeyY');
+      const banner = await p.page.waitForFunction(() => {
+        const b = document.getElementById('banner');
+        const unit = b.querySelector('ins.adsbygoogle');
+        return b.style.visibility === 'visible' && unit && {
+          client: unit.getAttribute('data-ad-client'), slot: unit.getAttribute('data-ad-slot'),
+          width: unit.getBoundingClientRect().width, height: unit.getBoundingClientRect().height,
+          strip: b.getBoundingClientRect().width,
+        };
+      }, null, { timeout: 5000 }).then((h) => h.jsonValue());
+      assert.deepEqual([banner.client, banner.slot, banner.height], [CLIENT, SLOT, 50]);
+      assert.equal(banner.width, Math.floor(banner.strip), 'the banner unit is sized to the strip');
+      const asked = await p.standIn(() => window.adStandIn.calls);
+      assert.ok(asked.length > 0 && asked.every((c) => c.npa === 0 && c.paused === 0), `personalised requests after "yes": ${JSON.stringify(asked)}`);
+      assert.equal(asked[0].what, 'adConfig');
+
+      // The first reward offer was placed at start ('viewed'); each pause's end places the next one.
+      await p.standIn(() => {
+        // then no rewarded ads for the seven games below.
+        window.adStandIn.rewards.push('dismissed', 'notReady', 'frequencyCapped', 'error', ...Array(40).fill('frequencyCapped'));
+        window.adStandIn.holdAd = true;
+      });
+      await startGame(p);
+
+      const cases = [
+        ['viewed', 50, ['reward rewardedInterstitial', 'closed rewardedInterstitial viewed']],
+        ['dismissed', 0, ['closed rewardedInterstitial dismissed']],
+        ['notReady', 0, []],
+        ['frequencyCapped', 0, []],
+        ['error', 0, []],
+      ];
+      for (const [status, reward, ends] of cases) {
+        const before = await p.state();
+        const logLength = (await p.adsLog()).length;
+        await p.press('Escape');
+        await p.waitFor('the pause board', (s) => s.game.status === 'pause');
+        if (status === 'viewed' || status === 'dismissed') await checkHeld(p, `rewarded (${status})`);
+        const after = await p.waitFor(`the board unlocked after "${status}"`, (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
+        // The coins reach the save file when their animation has run; a second call back would pay twice.
+        if (reward) await p.waitFor(`${reward} coins`, (s) => p.coins(s) >= p.coins(before) + reward, { timeoutMs: 5000 });
+        await p.page.waitForTimeout(300);
+        const settled = await p.state();
+        assert.equal(p.coins(settled) - p.coins(before), reward, `"${status}": ${reward} coins`);
+        const events = (await p.adsLog()).slice(logLength).filter((e) => /^(reward|closed|failed) rewardedInterstitial/.test(e));
+        // Failures ended the offer before the board asked ('failed' for the offer placed at the last end).
+        const shown = events.filter((e) => !/^failed/.test(e));
+        assert.deepEqual(shown, ends, `"${status}": the board's request ends once`);
+        console.log(`ads test:   pause "${status}": ${p.coins(settled) - p.coins(before)} coins, board unlocked, events ${JSON.stringify(events)}`);
+        assert.equal(after.game.status, 'pause');
+        await p.press('KeyY');  // resume
+        await p.waitFor('the game again', (s) => s.game.status === 'doing');
+      }
+
+      // Games 1 to 7: the first interstitial comes at the end of the 7th.
+      for (let game = 1; game <= 7; ++game) {
+        if (game > 1) await startGame(p);
+        const { after } = await pauseAndWait(p);
+        assert.equal(after.files['gamefile.json'].adsCount, 7 - game);
+        await p.press('KeyN');  // leave the game
+        if (game < 7) {
+          await p.waitFor(`home after game ${game}`, (s) => s.scene === 'Home' && s.home?.status === 'doing');
+          const shown = await p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'beforeAd' && c.detail === 'next').length);
+          assert.equal(shown, 0, `no interstitial after game ${game}`);
+        }
+      }
+      const under = await checkHeld(p, 'interstitial');
+      assert.equal(under.scene, 'Game', 'the interstitial shows before the game leaves');
+      const home = await p.waitFor('home after game 7', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+      assert.equal(home.files['gamefile.json'].adsCount, 4, 'the count starts again from 4');
+      const breaks = await p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'adBreak' && c.detail.startsWith('next')).length);
+      assert.equal(breaks, 1, 'one interstitial in seven games');
+      await p.page.screenshot({ path: path.join(shotsDir, 'ads-publisher.png') });
+    }),
+    scenario('refused and unfilled', { settings: publisher }, async (p) => {
+      await p.page.waitForFunction(() => window.adStandIn);
+      await p.standIn(() => { window.adStandIn.banner = 'unfilled'; });
+      await answerConsent(p, 'KeyN');
+      await p.page.waitForFunction(() => window.adStandIn.calls.some((c) => c.what === 'displayUnit') &&
+        document.querySelector('#banner ins')?.getAttribute('data-ad-status') === 'unfilled');
+      await p.page.waitForTimeout(100);
+      const asked = await p.standIn(() => window.adStandIn.calls);
+      assert.ok(asked.every((c) => c.npa === 1), `non-personalised requests after "no": ${JSON.stringify(asked)}`);
+      const strip = await p.page.evaluate(() => document.getElementById('banner').style.visibility);
+      assert.equal(strip, 'hidden', 'an unfilled banner stays hidden');
+      assert.ok((await p.adsLog()).includes('failed banner unfilled'));
+
+      // How each end of an interstitial's ad break reaches the game, straight through the page's side.
+      // The reward offer open now is ended "ignored" by the first; the game offers it again after "viewed".
+      await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'));
+      const ends = { notReady: 'failed', timeout: 'failed', error: 'failed', noAdPreloaded: 'failed',
+                     frequencyCapped: 'failed', ignored: 'failed', other: 'failed', viewed: 'closed' };
+      await p.page.waitForFunction(() => Module.webAds.ready);
+      for (const [status, phase] of Object.entries(ends)) {
+        const seen = await p.page.evaluate(async (breakStatus) => {
+          const from = Module.webAds.log.length;
+          window.adStandIn.interstitials.push(breakStatus);
+          Module.webAds.show('interstitial');
+          while (!Module.webAds.log.slice(from).some((e) => e[1] === 'interstitial')) await new Promise((r) => setTimeout(r, 10));
+          return { events: Module.webAds.log.slice(from).filter((e) => e[1] === 'interstitial').map((e) => e.join(' ')), held: Module.webAds.holding };
+        }, status);
+        assert.deepEqual(seen, { events: [`${phase} interstitial ${status}`], held: false }, `an interstitial ending "${status}"`);
+      }
+      assert.ok((await p.adsLog()).includes('failed rewardedInterstitial ignored'), 'the open reward offer ended');
+      await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'), null, { timeout: 3000 });
+    }),
+    scenario('script fails', { settings: publisher, script: 'fail', expectConsole: [/Failed to load resource/] }, async (p) => {
+      await answerConsent(p, 'KeyY');
+      await startGame(p);
+      const { before, after } = await pauseAndWait(p);
+      assert.equal(p.coins(after), p.coins(before), 'no ad, no coins');
+      const lines = p.consoleLines.filter((l) => l.includes('advertisement script could not be loaded'));
+      assert.equal(lines.length, 1, 'the console says so once');
+    }),
+    // Values not of their form are left out: here every one, so the page has no publisher.
+    scenario('no publisher', { settings: { 'ads.web.client': 'ca-pub-1"><script>', 'ads.web.bannerSlot': '12ab', 'ads.web.test': 1, other: 'x' } }, async (p) => {
+      await answerConsent(p, 'KeyY');
+      const refused = p.consoleLines.filter((l) => l.startsWith('warning: settings.json: left out:'));
+      assert.equal(refused.length, 1, `one line about the settings file: ${JSON.stringify(p.consoleLines)}`);
+      for (const key of ['ads.web.client', 'ads.web.bannerSlot', 'ads.web.test', 'other']) assert.ok(refused[0].includes(key), key);
+      const s = await p.waitFor('the simulated banner', (s) => s.ads.bannerVisible);
+      assert.equal(s.ads.isConsented, true);
+      const page = await p.page.evaluate(() => ({ script: !!document.querySelector('script[src*="adsbygoogle"]'), strip: !!document.getElementById('banner') }));
+      assert.deepEqual(page, { script: false, strip: false }, 'no ad script and no strip without a publisher');
+      assert.equal(p.scriptRequests.length, 0);
+    }),
+  ]);
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures.length) {
+  console.error(failures.join('\n\n'));
+  process.exit(1);
+}
+console.log('ads test: passed');
