@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <iostream>
 #include <sstream>
 
 #include "engine/PlainText.h"
@@ -148,4 +149,14 @@ std::optional<std::string> AppOptions::validate() const {
     if (afterGiven_ && !screenshotFile) return "--after needs --screenshot";
     if (fullscreen && (screenshotFile || offscreen || frames)) return "--fullscreen makes no sense off-screen";
     return std::nullopt;
+}
+
+eng::Settings AppOptions::deploymentSettings() const {
+    eng::Settings settings = eng::Settings::fromEnvironment();
+    std::string error;
+    if (settingsFile && !settings.loadFile(settingsFile->string(), &error)) {
+        std::cerr << "snake: cannot read settings file " << eng::plainText::printable(settingsFile->string()) << " ("
+                  << error << "), using the defaults\n";
+    }
+    return settings;
 }

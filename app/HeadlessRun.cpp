@@ -26,18 +26,6 @@
 
 namespace {
 
-std::optional<std::string> readScript(const std::filesystem::path& path) {
-    std::stringstream text;
-    if (path == "-") {
-        text << std::cin.rdbuf();
-        return text.str();
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The documents folder: the one named, or a new temporary one. Empty, with the reason, when it cannot be had.
 std::filesystem::path documentsFolder(const AppOptions& options, std::string& why) {
     std::filesystem::path folder;
@@ -124,10 +112,7 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
             return 1;
         }
     }
-    eng::Settings settings = eng::Settings::fromEnvironment();
-    if (options.settingsFile && !settings.loadFile(options.settingsFile->string())) {
-        std::cerr << "snake: cannot read settings file " << *options.settingsFile << ", using the defaults\n";
-    }
+    eng::Settings settings = options.deploymentSettings();
 
     // Without --seed the seed comes from the wall clock, as on a phone; it is printed so a run can be redone.
     const std::uint64_t seed = options.seed.value_or(static_cast<std::uint64_t>(
@@ -154,14 +139,17 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
 
 int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
                 const Recording* replay) {
-    const auto text = replay ? std::optional<std::string>(replay->script) : readScript(*headless.script);
+    std::string problem;
+    const auto text = replay ? std::optional<std::string>(replay->script)
+                             : harness::readScriptText(headless.script->string(), problem);
     if (!text) {
-        std::cerr << "snake: cannot read script " << *headless.script << "\n";
+        std::cerr << "snake: " << problem << "\n";
         return 2;
     }
     auto parsed = harness::parseScript(*text);
     if (auto* error = std::get_if<harness::ScriptError>(&parsed)) {
-        std::cerr << error->message() << "\n";
+        const auto& source = replay ? *headless.replay : *headless.script;
+        std::cerr << "snake: " << error->message(source == "-" ? "standard input" : source.string()) << "\n";
         return 2;
     }
     const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);

@@ -67,14 +67,6 @@ std::filesystem::path documentsFolder(const AppOptions& options, std::string& wh
     return *options.dataDir;
 }
 
-eng::Settings deploymentSettings(const AppOptions& options) {
-    eng::Settings settings = eng::Settings::fromEnvironment();
-    if (options.settingsFile && !settings.loadFile(options.settingsFile->string())) {
-        std::cerr << "snake: cannot read settings file " << *options.settingsFile << ", using the defaults\n";
-    }
-    return settings;
-}
-
 // Seeds from the clock in whole seconds when no seed is given, as the game itself would: a recording
 // must know the seed it ran with.
 std::uint64_t seedOf(const AppOptions& options) {
@@ -127,11 +119,11 @@ struct WindowSession {
 
 // The drive script, checked whole before the window opens; the reason when it cannot be played.
 std::variant<std::vector<harness::ScriptCommand>, std::string> readDriveScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot read " + file.string();
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto parsed = harness::parseScript(text);
-    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) return error->message();
+    std::string problem;
+    const auto text = harness::readScriptText(file.string(), problem);
+    if (!text) return problem;
+    auto parsed = harness::parseScript(*text);
+    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) return error->message(file.string());
     auto commands = std::get<std::vector<harness::ScriptCommand>>(std::move(parsed));
     if (auto problem = WindowDriver::check(commands)) return *problem;
     return commands;
@@ -264,7 +256,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
             [&recorder](eng::SystemEvent event) { recorder.system(event); },
         });
     }
-    eng::Runtime runtime(*engineBackend, {screen.bundleDir, documents, deploymentSettings(options)});
+    eng::Runtime runtime(*engineBackend, {screen.bundleDir, documents, options.deploymentSettings()});
     // Errors the engine caught in a listener: the game goes on, the player sees nothing, the log tells.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     if (options.driveScript) {

@@ -125,7 +125,7 @@ TEST(Harness, MalformedScriptIsRefusedBeforeAnythingRuns) {
     e2e::TempFolder data;
     const auto run = runHeadless({"--data", data.path().string()}, "wait 4000\ndump -\ntouch began 1\n");
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_NE(run.err.find("script line 3: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("script.txt line 3: "), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
     EXPECT_TRUE(std::filesystem::is_empty(data.path()));  // no save file: the game never started
 }
