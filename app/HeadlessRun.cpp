@@ -128,8 +128,9 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     installPlugins(runtime, plugins);
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
-    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
-        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+    std::string dumpError;
+    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
+        std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";
         return status == 0 ? 1 : status;
     }
     return status;
@@ -146,10 +147,11 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
         std::cerr << "snake: " << problem << "\n";
         return 2;
     }
+    const std::filesystem::path& file = replay ? *headless.replay : *headless.script;
+    const std::string source = file == "-" ? "standard input" : file.string();
     auto parsed = harness::parseScript(*text);
     if (auto* error = std::get_if<harness::ScriptError>(&parsed)) {
-        const auto& source = replay ? *headless.replay : *headless.script;
-        std::cerr << "snake: " << error->message(source == "-" ? "standard input" : source.string()) << "\n";
+        std::cerr << "snake: " << error->message(source) << "\n";
         return 2;
     }
     const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
@@ -172,6 +174,7 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
             (void)bundle;
 #endif
             harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
+            runner.setSource(source);
             return runner.run(commands);
         });
 }

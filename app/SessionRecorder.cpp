@@ -1,8 +1,12 @@
 #include "SessionRecorder.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
-#include <system_error>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +27,14 @@ std::string exact(double value) {
 }  // namespace
 
 SessionRecorder::SessionRecorder(const std::filesystem::path& file)
-    : out_(file, std::ios::binary | std::ios::trunc), lastFlush_(std::chrono::steady_clock::now()) {}
+    : file_(file),
+      fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+      lastFlush_(std::chrono::steady_clock::now()) {}
+
+SessionRecorder::~SessionRecorder() {
+    flush();
+    if (fd_ >= 0) ::close(fd_);
+}
 
 void SessionRecorder::writeHeader(const std::vector<std::string>& summary, const std::vector<std::string>& replayArgs,
                                   const std::filesystem::path& documents) {
@@ -74,9 +85,16 @@ void SessionRecorder::flushIfDue() {
     if (std::chrono::steady_clock::now() - lastFlush_ >= std::chrono::seconds(1)) flush();
 }
 
-void SessionRecorder::flush() {
-    out_ << pending_.str();
-    pending_.str({});
-    out_.flush();
+bool SessionRecorder::flush() {
     lastFlush_ = std::chrono::steady_clock::now();
+    const std::string text = pending_.str();
+    pending_.str({});
+    if (failure_ || fd_ < 0) return false;
+    // After a failed write the file may end inside a line: nothing more is added, so that what is
+    // there still replays up to the failure.
+    if (!text.empty() && !eng::SafeFile::append(fd_, text)) {
+        failure_ = "cannot write the recording " + file_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }

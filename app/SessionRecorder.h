@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,9 +23,9 @@ class SessionRecorder {
 public:
     // Opens (truncates) the file; check `isOpen`.
     explicit SessionRecorder(const std::filesystem::path& file);
-    bool isOpen() const { return static_cast<bool>(out_); }
+    bool isOpen() const { return fd_ >= 0; }
     // Writes out what is still buffered, as the file stream would on its own.
-    ~SessionRecorder() { flush(); }
+    ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
@@ -43,7 +43,11 @@ public:
     int mark();
     // Writes out what is buffered once a second has passed since the last time.
     void flushIfDue();
-    void flush();
+    // Writes out what is buffered; false once any write has failed (full disk, I/O error).
+    bool flush();
+    // Why the recording is cut short, once a write has failed: the run goes on, but the recording is
+    // no longer the whole session.
+    const std::optional<std::string>& failure() const { return failure_; }
 
     // The files of the documents folder a replay starts from.
     static constexpr std::array<const char*, 4> kSaveFiles{game::UserManager::optionFile, game::UserManager::versionFile,
@@ -53,7 +57,9 @@ public:
     static constexpr const char* kFilePrefix = "# file ";
 
 private:
-    std::ofstream out_;
+    std::filesystem::path file_;
+    int fd_ = -1;
+    std::optional<std::string> failure_;
     // Whole lines wait here until a flush: the file only ever ends after a complete line, so a crash
     // leaves a recording that still replays.
     std::ostringstream pending_;

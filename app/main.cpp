@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -115,6 +117,7 @@ struct WindowSession {
     std::unique_ptr<harness::SteppedBackend> stepped;
     std::unique_ptr<WindowDriver> driver;
     std::unique_ptr<eng::sdl::SyntheticEvents> synthetic;
+    bool recordingFailureReported = false;
 };
 
 // The drive script, checked whole before the window opens; the reason when it cannot be played.
@@ -154,6 +157,13 @@ void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::option
 #endif
 }
 
+// Says once, when it happens, that the recording could not be written on; the game goes on.
+void reportRecordingFailure(WindowSession& session) {
+    if (session.recordingFailureReported || !session.recorder->failure()) return;
+    std::cerr << "snake: " << *session.recorder->failure() << "; the recording stops here\n";
+    session.recordingFailureReported = true;
+}
+
 // One frame after another: window and input events, the engine's frame, drawing, showing, waiting.
 int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptions& options, WindowSession& session) {
     int status = 0;
@@ -167,6 +177,7 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
         if (session.stepped) {
             const auto ticks = session.stepped->step();
             session.recorder->frame(ticks);
+            reportRecordingFailure(session);
         }
         runtime.frame();
         runtime.render();
@@ -178,16 +189,21 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
         }
         if (options.screenshotFile && runtime.now() >= options.screenshotAfterMs) {
             status = backend.saveScreenshot(*options.screenshotFile) ? 0 : 1;
-            if (status != 0) std::cerr << "snake: cannot write " << *options.screenshotFile << "\n";
+            if (status != 0) std::cerr << "snake: cannot write the screenshot " << options.screenshotFile->string() << "\n";
             break;
         }
         backend.waitForNextFrame();
     }
     if (session.recorder) session.recorder->system(eng::SystemEvent::Exit);
     runtime.events().dispatchSystem(eng::SystemEvent::Exit);
-    if (session.recorder) session.recorder->flush();
-    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
-        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+    if (session.recorder) {
+        session.recorder->flush();
+        reportRecordingFailure(session);
+        if (session.recorder->failure() && status == 0) status = 1;
+    }
+    std::string dumpError;
+    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
+        std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";
         if (status == 0) status = 1;
     }
     return status;
@@ -235,13 +251,18 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
     if (options.recordFile) {
         session.recorder = std::make_unique<SessionRecorder>(*options.recordFile);
         if (!session.recorder->isOpen()) {
-            std::cerr << "snake: cannot write " << *options.recordFile << "\n";
+            std::cerr << "snake: cannot write the recording " << options.recordFile->string() << ": "
+                      << std::strerror(errno) << "\n";
             return 1;
         }
         // The run a replay can repeat: a known seed and analytics ids and times that follow from it.
         seed = seedOf(options);
         plugins.deterministicSeed = seed;
         writeRecordingHeader(*session.recorder, options, plugins, *seed, screen.language, documents);
+        if (session.recorder->failure()) {
+            std::cerr << "snake: " << *session.recorder->failure() << "\n";
+            return 1;
+        }
     }
 
     eng::sdl::SdlBackend backend(screen);

@@ -83,7 +83,7 @@ std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string
     };
 
     if (name == "wait") return duration(Kind::Wait, kMaxWaitMs, "a day (86400000 ms), the longest wait");
-    if (name == "frame") return duration(Kind::Frame, kMaxFrameMs, "a minute (60000 ms), the longest frame");
+    if (name == "frame") return duration(Kind::Frame, kMaxFrameMs, "a day (86400000 ms), the longest frame");
     if (name == "frames") {
         if (auto e = expectArgs(1)) return *e;
         auto n = parseCount(w[1]);

@@ -40,11 +40,11 @@ using ParsedScript = std::variant<std::vector<ScriptCommand>, ScriptError>;
 
 // The largest script (or recording) read: some twenty hours of recorded frames.
 constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
-// The longest wait and the most frames one line may ask for (a day of game time), and the longest
-// single frame (a minute; the game clamps its frames far below that anyway).
+// The longest wait, the longest single frame and the most frames one line may ask for: a day of game
+// time. (A recorded frame can be long: a computer asleep in the middle of a session.)
 constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;
+constexpr double kMaxFrameMs = kMaxWaitMs;
 constexpr long long kMaxFrames = 24LL * 60 * 60 * 60;
-constexpr double kMaxFrameMs = 60 * 1000;
 
 // The text of a script file ("-": standard input): a regular file of at most kMaxScriptBytes. On
 // failure the reason is in `error`, naming the file.

@@ -36,19 +36,22 @@ public:
 
     // Runs every command; returns the exit status (0, or 2 for a script error at run time).
     int run(const std::vector<ScriptCommand>& commands);
+    // The script's file, named in the errors of the run.
+    void setSource(std::string source) { source_ = std::move(source); }
     // One frame of exactly `ms` milliseconds.
     void step(double ms);
     // Advances by `ms` in frames of 1000/60 ms; what is left over carries into the next wait.
     void wait(double ms);
 
 private:
-    bool writeDump(const std::string& path);
+    bool writeDump(const std::string& path, std::string& error);
 
     eng::headless::HeadlessBackend& backend_;
     eng::Runtime& runtime_;
     RunnerHooks hooks_;
     std::ostream& out_;
     std::ostream& err_;
+    std::string source_ = "script";
     long long carry_ = 0;  // clock ticks not yet played
 };
 

@@ -59,6 +59,8 @@ bool renameNew(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+bool SafeFile::append(int fd, const std::string& text) { return writeAll(fd, text); }
+
 std::string SafeFile::describeBytes(std::uintmax_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
     if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";

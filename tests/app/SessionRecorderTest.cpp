@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -115,11 +118,43 @@ TEST_F(SessionRecorderTest, EventsAndMarksInOrderACancelWhereTheTouchLastWas) {
               "system suspend\n# mark 1\n# mark 2\n");
 }
 
+// A disk that fills up during the session: the recorder says so and writes nothing after the failure.
+TEST_F(SessionRecorderTest, AWriteThatFailsCutsTheRecordingShortAloud) {
+    {
+        SessionRecorder full("/dev/full");
+        full.writeHeader({"seed 7"}, {"--seed", "7"}, dir_ / "docs");
+        ASSERT_TRUE(full.failure());
+        EXPECT_EQ(*full.failure(), "cannot write the recording /dev/full: No space left on device");
+    }
+    // A file size limit stands in for the disk filling up once the header is written.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    {
+        SessionRecorder recorder(dir_ / "rec.txt");
+        recorder.writeHeader({"seed 7"}, {"--seed", "7"}, dir_ / "docs");
+        EXPECT_FALSE(recorder.failure());
+        rlimit small = before;
+        small.rlim_cur = fs::file_size(dir_ / "rec.txt") + 100;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        for (int i = 0; i < 100; ++i) recorder.frame(1000);
+        EXPECT_FALSE(recorder.flush());
+        ASSERT_TRUE(recorder.failure());
+        EXPECT_NE(recorder.failure()->find("cannot write the recording"), std::string::npos) << *recorder.failure();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        const auto cut = fs::file_size(dir_ / "rec.txt");
+        recorder.frame(1000);
+        EXPECT_FALSE(recorder.flush());
+        EXPECT_EQ(fs::file_size(dir_ / "rec.txt"), cut) << "nothing is added after a failed write";
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
 // A frame's length is written in ms; the replay's clock must get back the very tick count.
 TEST_F(SessionRecorderTest, FrameLengthsReadBackAsTheExactTicks) {
     std::vector<std::int64_t> ticks;
     for (std::int64_t t = 0; t < 5000; ++t) ticks.push_back(t);
-    for (std::int64_t t : {999'999LL, 123'456'789LL, 60'000'000'001LL}) ticks.push_back(t);
+    for (std::int64_t t : {999'999LL, 123'456'789LL, 5'000'000'001LL}) ticks.push_back(t);  // up to a day
     {
         SessionRecorder recorder(dir_ / "rec.txt");
         for (auto t : ticks) recorder.frame(t);

@@ -79,7 +79,7 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
         // Beyond the limits a run would never end, or its clock would overflow.
         {"wait 10\nwait 1.6e17\n", 2, "'wait 1.6e17' is longer than a day"},
         {"wait 1e12", 1, "longer than a day"},
-        {"frame 1e308", 1, "'frame 1e308' is longer than a minute"},
+        {"frame 1e308", 1, "'frame 1e308' is longer than a day"},
         {"frames 9223372036854775807", 1, "more than a day of frames"},
         {"frames 99999999999999999999", 1, "not a frame count"},
     };
@@ -94,7 +94,7 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
 }
 
 TEST(Script, TheLimitsThemselvesAreAllowed) {
-    const auto commands = parseOk("wait 86400000\nframe 60000\nframes 5184000\n");
+    const auto commands = parseOk("wait 86400000\nframe 86400000\nframes 5184000\n");
     ASSERT_EQ(commands.size(), 3u);
 }
 

@@ -40,6 +40,8 @@ public:
     // Writes `text` to a file someone named (a dump, a picture, a device such as /dev/stdout), checking
     // every write and, for a regular file, that it reached the disk.
     static bool write(const std::filesystem::path& file, const std::string& text, std::string* error = nullptr);
+    // Every byte of `text` to the open file `fd`, through short writes; false (errno set) on failure.
+    static bool append(int fd, const std::string& text);
     // Moves `dir/name` aside to the first free "name.badN" (N = 1, 2, ...), never over an older one.
     // The new name, or nullopt when it could not be moved.
     static std::optional<std::string> keepAside(const std::filesystem::path& dir, const std::string& name);
