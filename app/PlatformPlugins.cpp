@@ -11,7 +11,6 @@
 namespace {
 // Headless analytics timestamps count from a fixed moment, so two runs write the same log.
 constexpr std::int64_t kHeadlessEpochSeconds = 1767225600;  // 2026-01-01 00:00:00 UTC
-constexpr std::size_t kMaxAnswerBytes = 64;
 }  // namespace
 
 void PluginChoices::addTo(CommandLine& commandLine) {
@@ -26,7 +25,7 @@ void PluginChoices::addTo(CommandLine& commandLine) {
     commandLine.addOption("--tracking", "ANSWER",
                           "answer the tracking request with this status (authorized, denied, ...)",
                           [this](const std::string& value) -> std::optional<std::string> {
-                              if (value.empty() || !eng::plainText::isPlain(value, kMaxAnswerBytes))
+                              if (value.empty() || !eng::plainText::isPlain(value, PluginChoices::kMaxAnswerBytes))
                                   return "expected a tracking status such as authorized";
                               trackingAnswer = value;
                               return std::nullopt;

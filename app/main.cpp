@@ -91,7 +91,8 @@ std::vector<std::string> replayArguments(const AppOptions& options, const Plugin
     // The tracking answer of an earlier run is kept with the saves; the replay is given it as an answer.
     const auto tracking = plugins.trackingAnswer ? plugins.trackingAnswer
                                                  : eng::SimulatedTrackingPermission::readAnswer(documents / kTrackingFile);
-    if (tracking && eng::plainText::isPlain(*tracking, 64)) args.insert(args.end(), {"--tracking", *tracking});
+    if (tracking && eng::plainText::isPlain(*tracking, PluginChoices::kMaxAnswerBytes))
+        args.insert(args.end(), {"--tracking", *tracking});
     // No paths and no settings: the replay finds the bundle and the deployment settings where it runs.
     return args;
 }
