@@ -139,6 +139,19 @@ TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
     expectReplayGivesTheWindowsDump(dir, "second", second.dump, false);
 }
 
+// The tracking answer an earlier run left with the saves is no save file: it travels as the option.
+TEST(RecordReplay, ARememberedTrackingAnswerIsRecordedAsTheTrackingOption) {
+    e2e::TempFolder dir;
+    std::filesystem::create_directories(dir / "data");
+    e2e::writeFile(dir / "data" / "tracking.json", "denied\n");
+    const auto run = e2e::runSnake({"--offscreen", "--frames", "2", "--platform", "ios", "--device", "540x1080",
+                                    "--data", (dir / "data").string(), "--record", (dir / "rec.txt").string()});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string recording = e2e::readFile(dir / "rec.txt");
+    EXPECT_NE(recording.find("\"--tracking\",\"denied\""), std::string::npos) << recording.substr(0, 600);
+    EXPECT_EQ(recording.find("# file \"tracking.json\""), std::string::npos);
+}
+
 // The attack of a crafted recording: its own documents folder and dump path, and a file of its own
 // choosing to plant there. Refused before anything is written.
 TEST(RecordReplay, ACraftedRecordingCanChooseNoPathAndPlantNoFile) {
