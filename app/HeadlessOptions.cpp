@@ -3,7 +3,7 @@
 void HeadlessOptions::addTo(CommandLine& commandLine) {
     commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script, --replay or --bot)",
                         [this] { headless = true; });
-    commandLine.addOption("--script", "FILE", "with --headless: the commands to play ('-' = standard input)",
+    commandLine.addOption("--script", "FILE", "with --headless: the commands to play ('-': read live from standard input, line by line)",
                           [this](const std::string& value) -> std::optional<std::string> {
                               if (value.empty()) return "expected a file or -";
                               script = value;

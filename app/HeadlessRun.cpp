@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "BundleLocation.h"
+#include "CollectorSetup.h"
 #include "DocumentsFolder.h"
 #include "Main.h"
 #include "engine/Letterbox.h"
@@ -125,7 +126,7 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     // those raised before analytics exists to take them.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     plugins.deterministicSeed = seed;
-    installPlugins(runtime, plugins);
+    installPlugins(runtime, plugins, collectorSender(runtime.settings(), documents, true));
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
     std::string dumpError;
@@ -140,9 +141,12 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
 
 int runHeadless(const AppOptions& options, const HeadlessOptions& headless, PluginChoices plugins,
                 const Recording* replay) {
+    // "-": the lines are played as they arrive on standard input, each checked on its own.
+    const bool live = !replay && *headless.script == "-";
     std::string problem;
-    const auto text = replay ? std::optional<std::string>(replay->script)
-                             : harness::readScriptText(headless.script->string(), problem);
+    const auto text = live     ? std::optional<std::string>("")
+                      : replay ? std::optional<std::string>(replay->script)
+                               : harness::readScriptText(headless.script->string(), problem);
     if (!text) {
         std::cerr << "snake: " << problem << "\n";
         return 2;
@@ -175,7 +179,7 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
 #endif
             harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
             runner.setSource(source);
-            return runner.run(commands);
+            return live ? runner.runLive(std::cin) : runner.run(commands);
         });
 }
 

@@ -1,10 +1,13 @@
 #include "harness/Invariants.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "Classes/Commons/Coin.h"
+#include "Classes/Data/AdsManager.h"
 #include "Classes/Data/Services.h"
 #include "Classes/Data/UserManager.h"
+#include "Classes/GameUIs/PauseBoard.h"
 #include "Classes/GameUIs/ScoreBoard.h"
 #include "Classes/Games/GameManager.h"
 #include "Classes/Games/UIManager.h"
@@ -27,6 +30,8 @@ json Invariants::toJson() const {
     return {{"checks", checks_},
             {"savesChecked", savesChecked_},
             {"catches", totalCatches_},
+            {"coinsEarned", earned_},
+            {"coinsPaid", paid_},
             {"violations", violationCount_},
             {"firstViolations", violations_}};
 }
@@ -71,7 +76,92 @@ void Invariants::check() {
     if (const auto* coin = game::services::find<game::Coin>("coin"); coin && coin->target() < 0) {
         violated("the coin counter shows " + std::to_string(coin->target()));
     }
+    checkCoins();
     checkScore();
+}
+
+bool Invariants::takeMatch(std::vector<Reward>& list, std::int64_t amount) {
+    auto match = std::find_if(list.begin(), list.end(), [&](const Reward& r) { return r.amount == amount; });
+    if (match == list.end()) return false;
+    list.erase(match);
+    earned_ += amount;
+    return true;
+}
+
+void Invariants::matchEarning(std::int64_t amount, double now) {
+    if (!takeMatch(rises_, amount)) earnings_.push_back({amount, now});
+}
+
+void Invariants::expire(std::vector<Reward>& list, double now, const std::string& what) {
+    for (auto it = list.begin(); it != list.end();) {
+        if (now - it->earnedAt > kMatchWindowMs) {
+            violated(std::to_string(it->amount) + what);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Invariants::checkCoins() {
+    const auto* user = game::services::find<game::UserManager>("userManager");
+    const auto* coin = game::services::find<game::Coin>("coin");
+    if (!user || !coin) return;
+    const std::int64_t saved = user->gameNumber("coin");
+    const std::int64_t continues = user->gameNumber("continue");
+    // A reward is saved when it is earned and reaches the counter when its coin lands.
+    if (coin->target() + coin->pendingReward() != saved) {
+        violated("the coin counter heads to " + std::to_string(coin->target()) + " with " +
+                 std::to_string(coin->pendingReward()) + " on their way, but " + std::to_string(saved) + " are saved");
+    }
+    if (!ledgerStarted_) {
+        ledgerStarted_ = true;
+        savedCoins_ = saved;
+        continues_ = continues;
+        return;
+    }
+    const double now = runtime_.now();
+    // This frame's doings: a continue bought pays its price at once; declining to continue earns the
+    // score and an advertisement of the pause board watched to its end earns its reward, each saved at
+    // the press. The boards show the decline only once they have closed, so an earning and the rise of
+    // the saved coins are matched within a few seconds of each other, whichever is seen first.
+    std::int64_t price = 0;
+    const game::games::GameManager* game = game::findGameManager();
+    if (game && game->uiManager && game->uiManager->boards.result && game->uiManager->boards.pause) {
+        const auto& boards = game->uiManager->boards;
+        price = boards.result->cost();
+        // Declining is the one way from the continue board's "result" to "change".
+        if (game->status == game::games::GameStatus::Change && lastStatus_ == game::games::GameStatus::Result &&
+            game->uiManager->scoreBoard && game->uiManager->scoreBoard->score > 0) {
+            matchEarning(game->uiManager->scoreBoard->score, now);
+        }
+        lastStatus_ = game->status;
+        const bool adEnded = boards.pause->dumpState().value("isCompleted", false);
+        if (adEnded && !adEnded_ && game->status == game::games::GameStatus::Pause) {
+            if (const auto* ads = game::services::find<game::AdsManager>("adsManager"); ads && ads->isCompleted()) {
+                matchEarning(game::gameuis::PauseBoard::rewardCoins, now);
+            }
+        }
+        adEnded_ = adEnded;
+    } else {
+        lastStatus_.reset();
+        adEnded_ = false;
+    }
+    std::int64_t change = saved - savedCoins_;
+    if (continues > continues_) {
+        const std::int64_t cost = (continues - continues_) * price;
+        paid_ += cost;
+        change += cost;
+    }
+    if (change > 0) {
+        if (!takeMatch(earnings_, change)) rises_.push_back({change, now});
+    } else if (change < 0) {
+        violated("coins fell by " + std::to_string(-change) + " with no continue bought");
+    }
+    expire(earnings_, now, " coins earned never reached the saved coins");
+    expire(rises_, now, " coins came into the saved coins with no reward of that size earned");
+    savedCoins_ = saved;
+    continues_ = continues;
 }
 
 void Invariants::checkScore() {

@@ -1,7 +1,9 @@
 #include "harness/ScriptRunner.h"
 
 #include <cmath>
+#include <istream>
 #include <ostream>
+#include <string>
 
 #include "engine/Runtime.h"
 #include "engine/SafeFile.h"
@@ -84,6 +86,25 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
                 break;
             case Kind::Quit: return 0;
         }
+    }
+    return 0;
+}
+
+int ScriptRunner::runLive(std::istream& in) {
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        auto parsed = parseScript(text);
+        if (const auto* error = std::get_if<ScriptError>(&parsed)) {
+            err_ << ScriptError{line, error->reason}.message(source_) << "\n";
+            return 2;
+        }
+        auto& commands = std::get<std::vector<ScriptCommand>>(parsed);
+        bool quit = false;
+        for (auto& command : commands) {
+            command.line = line;
+            quit = quit || command.kind == ScriptCommand::Kind::Quit;
+        }
+        if (const int status = run(commands); status != 0 || quit) return status;
     }
     return 0;
 }

@@ -36,6 +36,9 @@ public:
 
     // Runs every command; returns the exit status (0, or 2 for a script error at run time).
     int run(const std::vector<ScriptCommand>& commands);
+    // Reads and runs one line at a time as the lines arrive, until `quit` or the end of the input, so a
+    // driver can look at a dump before it writes the next line; a malformed line stops the run (2).
+    int runLive(std::istream& in);
     // The script's file, named in the errors of the run.
     void setSource(std::string source) { source_ = std::move(source); }
     // One frame of exactly `ms` milliseconds.

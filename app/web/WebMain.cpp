@@ -9,6 +9,7 @@
 #include "PageSettings.h"
 #include "PlatformPlugins.h"
 #include "WebAdNetwork.h"
+#include "WebCollectorSetup.h"
 #include "engine/Runtime.h"
 #include "harness/StateDump.h"
 #include "web/WebBackend.h"
@@ -41,7 +42,8 @@ void start() {
     app->backend.input().attach(runtime.touch(), runtime.events());
     // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog;
     // with a publisher set in the site's settings, the real ad network instead of the local one.
-    installPlugins(runtime, {});
+    // With keys in the site's settings, the analytics log's events also go to the collector.
+    installPlugins(runtime, {}, webCollectorSender(runtime.settings()));
     if (const auto ads = WebAdNetwork::fromSettings(runtime.settings())) {
         auto network = std::make_unique<WebAdNetwork>(*ads);
         app->ads = network.get();
@@ -77,6 +79,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* snakeweb_state() {
     static std::string text;
     text = app && app->runtime ? harness::dumpState(*app->runtime).dump() : "null";
     return text.c_str();
+}
+
+// The page's ad code stops the game's clock the moment an advertisement takes the screen (beforeAd)
+// and starts it again at afterAd, rather than at the next animation frame, so no time at all passes
+// for the game under an ad.
+extern "C" EMSCRIPTEN_KEEPALIVE void snakeweb_hold_clock(int held) {
+    if (app) app->backend.holdClock(held != 0);
 }
 
 // A key of the keyboard, as numbered by keys.js (the game's own key order), going down or up.

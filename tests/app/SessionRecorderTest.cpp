@@ -37,10 +37,10 @@ protected:
 
 TEST_F(SessionRecorderTest, HeaderCarriesTheArgumentsAndTheStartingSavesOnly) {
     write(dir_ / "docs" / "optionfile.json", "{\"sound\": true,\n \"note\": \"a \\\"quoted\\\" # hash\"}\n");
-    // Nothing but the four save files: not the settings (with the secret), notes, logs, the analytics
-    // identity, the tracking answer, copies, pictures, nor a save file that is a link.
-    for (const char* other : {"settings.conf", "notes.txt", "analytics.jsonl", "analytics-user.json", "tracking.json",
-                              "optionfile.json.bak", "screenshot-1.png"}) {
+    // Nothing but the four save files: not the settings (with the secret), notes, logs, the sender's
+    // queue, the analytics identity, the tracking answer, copies, pictures, nor a save file that is a link.
+    for (const char* other : {"settings.conf", "notes.txt", "analytics.jsonl", "analytics-queue.sqlite",
+                              "analytics-user.json", "tracking.json", "optionfile.json.bak", "screenshot-1.png"}) {
         write(dir_ / "docs" / other, "analytics.secret = 0123456789abcdef\n");
     }
     fs::create_symlink(dir_ / "docs" / "notes.txt", dir_ / "docs" / "gamefile.json");

@@ -1,5 +1,50 @@
-# Regenerates the bundle into WORK and compares every file, byte for byte, with the committed ones
-# under SOURCE: each folder of FOLDERS (Res and the desktop icons) in turn.
+# Checks that the generator reproduces the committed bundle (each folder of FOLDERS under SOURCE, comma
+# separated: Res and the desktop icons) byte for byte.
+#   cmake -DASSETGEN=... -DSOURCE=... -DFOLDERS=... -DWORK=... -DDIGEST_FILE=... -DFONT=...
+#         -DCOMPILER=... [-DMODE=check|record] -P CompareBundle.cmake
+# The digest covers what the bundle is made from and what it is: the generator's sources, the font,
+# the compiler and the libraries and tools that write the files, and every committed file. A full
+# check that passes records it in DIGEST_FILE (MODE record); while nothing it covers has changed, the
+# check (MODE check) stands on that record instead of drawing everything again.
+if(NOT MODE)
+  set(MODE check)
+endif()
+string(REPLACE "," ";" FOLDERS "${FOLDERS}")
+
+function(bundle_digest out)
+  set(parts "compiler ${COMPILER}")
+  execute_process(COMMAND pkg-config --modversion libdeflate OUTPUT_VARIABLE deflate OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND lame --version OUTPUT_VARIABLE lame)
+  string(REGEX MATCH "version [0-9.]+" lame "${lame}")
+  file(SHA256 ${FONT} font)
+  list(APPEND parts "libdeflate ${deflate}" "lame ${lame}" "font ${font}")
+  file(GLOB_RECURSE inputs RELATIVE ${SOURCE} ${SOURCE}/tools/assetgen/* ${SOURCE}/game/Classes/Data/SpriteCatalogue.*
+       ${SOURCE}/game/Classes/Data/SoundTable.*)
+  foreach(folder ${FOLDERS})
+    file(GLOB_RECURSE made RELATIVE ${SOURCE} ${SOURCE}/${folder}/*)
+    list(APPEND inputs ${made})
+  endforeach()
+  list(SORT inputs)
+  foreach(f ${inputs})
+    file(SHA256 ${SOURCE}/${f} hash)
+    list(APPEND parts "${f} ${hash}")
+  endforeach()
+  string(REPLACE ";" "\n" text "${parts}")
+  string(SHA256 digest "${text}")
+  set(${out} ${digest} PARENT_SCOPE)
+endfunction()
+
+bundle_digest(digest)
+if(MODE STREQUAL "check" AND EXISTS ${DIGEST_FILE})
+  file(READ ${DIGEST_FILE} recorded)
+  string(STRIP "${recorded}" recorded)
+  if(recorded STREQUAL digest)
+    message(STATUS "the generator, its tools and the bundle are those of the last full check (${digest}): it stands")
+    return()
+  endif()
+  message(STATUS "the generator or the bundle changed since the last full check: regenerating")
+endif()
+
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${ASSETGEN} --out ${WORK} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -26,3 +71,9 @@ foreach(folder ${FOLDERS})
 endforeach()
 message(STATUS "${count} files identical")
 file(REMOVE_RECURSE ${WORK})
+if(MODE STREQUAL "record")
+  file(WRITE ${DIGEST_FILE} "${digest}\n")
+  message(STATUS "bundle digest recorded in ${DIGEST_FILE}: commit it")
+else()
+  message(STATUS "to let later checks stand on this one: cmake --build <build> --target bundle_digest, and commit ${DIGEST_FILE}")
+endif()

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "HarnessRun.h"
+#include "LiveWindow.h"
+#include "Picture.h"
 #include "Steering.h"
 
 namespace {
@@ -16,45 +19,44 @@ const std::string kYes = "320 569";
 const std::string kNo = "320 689";
 const std::string kStartGame = "tap 320 900\nwait 500\n";
 
-// A game played from a documents folder that starts each run as given: the game file holds 500
-// coins. Every run replays the whole script from that start, so a script can be grown step by step
-// by looking at where the last run left the game.
+// A game played from a documents folder whose game file holds 500 coins, by one headless run fed
+// line by line: each step looks at the dump the run prints before it writes the next lines.
 class BoardsRun {
 public:
-    BoardsRun() { reset(); }
+    BoardsRun()
+        : live_({"--seed", "5", "--data", dataFolder()}, folder_ / "err.txt", e2e::LiveWindow::Clock::Headless) {}
 
-    json last(const std::string& script) {
-        const auto run = play(script + "dump -\n");
-        const auto dumps = run.dumps();
-        return dumps.empty() ? json() : dumps.back();
-    }
-
-    e2e::RunResult play(const std::string& script) {
-        reset();
-        return e2e::runHeadless({"--seed", "5", "--data", data.path().string()}, script);
+    // Plays `lines` and returns the state after them.
+    json play(const std::string& lines) {
+        live_.send(lines);
+        return live_.state();
     }
 
     // Steers the snake (d-pad) towards the nearest creature until it is dying, a toad being the
-    // only thing that kills. The script is grown a step at a time from what the last run shows.
-    std::string steerUntilDeath(std::string script) {
+    // only thing that kills, from what each dump shows.
+    void steerUntilDeath() {
         e2e::Steering steering(0.25);
+        json now = live_.state();
         for (int step = 0; step < 400; ++step) {
-            const std::string move = steering.nextMove(last(script)["game"]);
-            if (move.empty()) return script;
-            script += move;
+            const std::string move = steering.nextMove(now["game"]);
+            if (move.empty()) return;
+            now = play(move);
         }
         ADD_FAILURE() << "the snake never died";
-        return script;
     }
 
-    e2e::TempFolder data;
+    int finish() { return live_.finish(); }
+    std::string err() const { return e2e::readFile(folder_ / "err.txt"); }
 
 private:
-    void reset() {
-        std::filesystem::remove_all(data.path());
-        std::filesystem::create_directories(data.path());
-        e2e::writeFile(data / "gamefile.json", R"({"coin": 500})");
+    std::string dataFolder() const {
+        std::filesystem::create_directories(folder_ / "data");
+        e2e::writeFile(folder_ / "data" / "gamefile.json", R"({"coin": 500})");
+        return (folder_ / "data").string();
     }
+
+    e2e::TempFolder folder_;
+    e2e::LiveWindow live_;
 };
 
 // The analytics events of a category, oldest first.
@@ -67,49 +69,37 @@ std::vector<json> events(const json& dump, const std::string& category) {
 }
 
 TEST(Boards, ContinueThenDeclineThenAPausedGameWithItsRewardedAd) {
+    // Pictures of both boards, kept in the test's working folder for a person to look at.
+    const auto shot = [](const char* name) {
+        return "screenshot " + (std::filesystem::current_path() / name).string() + "\n";
+    };
     BoardsRun run;
-    std::string script = e2e::toHomeWithConsent() + kStartGame;
-    script = run.steerUntilDeath(script);
+    run.play(e2e::toHomeWithConsent() + kStartGame);
+    run.steerUntilDeath();
     // The death, "fail", and the continue board's opening: frame by frame, to catch the frame where the
     // board takes touches and the badge starts to blink at full opacity.
-    std::string frames;
-    for (int i = 0; i < 240; ++i) frames += "frames 1\ndump -\n";
-    {
-        const auto opening = run.play(script + frames);
-        ASSERT_EQ(opening.exitStatus, 0) << opening.err;
-        const auto dumps = opening.dumps();
-        std::size_t open = 0;
-        while (open < dumps.size() && !(dumps[open]["game"]["status"] == "result" &&
-                                        dumps[open]["game"]["boards"]["result"]["isCompleted"] == true)) {
-            ++open;
-        }
-        ASSERT_LT(open, dumps.size()) << "the continue board opened";
-        for (std::size_t i = 0; i <= open; ++i) script += "frames 1\n";
+    json dead;
+    for (int i = 0; i < 240; ++i) {
+        dead = run.play("frames 1\n");
+        if (dead["game"]["status"] == "result" && dead["game"]["boards"]["result"]["isCompleted"] == true) break;
     }
-    const std::size_t continueShot = script.size();
-    const json dead = run.last(script);
-    ASSERT_EQ(dead["game"]["status"], "result");
+    ASSERT_EQ(dead["game"]["status"], "result") << "the continue board opened";
     ASSERT_EQ(dead["game"]["boards"]["result"]["isCompleted"], true);
     EXPECT_EQ(dead["game"]["boards"]["result"]["cost"], 100);
     EXPECT_GT(dead["game"]["score"].get<int>(), 0) << "a new best over the saved 0: the badge shows";
+    run.play(shot("boards-continue-new.png"));
 
     // Continue: the coins go down by 100 in ten steps of 30 ms.
-    script += "tap " + kYes + "\n";
-    std::string counting;
-    for (int i = 0; i < 24; ++i) counting += "frames 1\ndump -\n";
-    {
-        const auto result = run.play(script + counting);
-        ASSERT_EQ(result.exitStatus, 0) << result.err;
-        std::vector<long> shown;
-        for (const json& dump : result.dumps()) {
-            EXPECT_EQ(dump["coin"]["target"], 400);
-            const long count = dump["coin"]["count"];
-            if (shown.empty() || shown.back() != count) shown.push_back(count);
-        }
-        EXPECT_EQ(shown, (std::vector<long>{490, 480, 470, 460, 450, 440, 430, 420, 410, 400}));
+    run.play("tap " + kYes + "\n");
+    std::vector<long> shown;
+    for (int i = 0; i < 24; ++i) {  // 400 ms
+        const json dump = run.play("frames 1\n");
+        EXPECT_EQ(dump["coin"]["target"], 400);
+        const long count = dump["coin"]["count"];
+        if (shown.empty() || shown.back() != count) shown.push_back(count);
     }
-    script += "wait 520\n";
-    const json revived = run.last(script);
+    EXPECT_EQ(shown, (std::vector<long>{490, 480, 470, 460, 450, 440, 430, 420, 410, 400}));
+    const json revived = run.play("wait 120\n");  // 520 ms after the tap
     EXPECT_EQ(revived["game"]["status"], "doing");
     EXPECT_EQ(revived["game"]["snake"]["mode"], "power");
     EXPECT_NEAR(revived["game"]["snake"]["x"].get<double>(), 320, 1e-9);
@@ -118,19 +108,16 @@ TEST(Boards, ContinueThenDeclineThenAPausedGameWithItsRewardedAd) {
     EXPECT_EQ(revived["files"]["gamefile.json"]["coin"], 400);
 
     // Die again and decline: the coins for the score come 2000 ms later.
-    script = run.steerUntilDeath(script);
-    script += "wait 3600\n";
-    const json again = run.last(script);
+    run.steerUntilDeath();
+    const json again = run.play("wait 3600\n");
     ASSERT_EQ(again["game"]["status"], "result");
     const int score = again["game"]["score"];
     ASSERT_GT(score, 0);
-    script += "tap " + kNo + "\nwait 1990\n";
-    const json waiting = run.last(script);
+    const json waiting = run.play("tap " + kNo + "\nwait 1990\n");
     EXPECT_EQ(waiting["coin"]["target"], 400);
     EXPECT_EQ(waiting["scene"], "Home");
     EXPECT_EQ(waiting["files"]["gamefile.json"]["best"], score);
-    script += "wait 20\n";
-    const json paid = run.last(script);
+    const json paid = run.play("wait 20\n");
     EXPECT_EQ(paid["coin"]["target"], 400 + score);
     EXPECT_EQ(paid["files"]["gamefile.json"]["coin"], 400 + score);
     EXPECT_EQ(paid["best"]["count"], score);
@@ -150,37 +137,32 @@ TEST(Boards, ContinueThenDeclineThenAPausedGameWithItsRewardedAd) {
     // A second game: pause, watch the rewarded advertisement to its end, resume.
     const auto& pauseBox = paid["layout"]["uis"]["pauseButton"];
     const std::string pauseAt = std::to_string(pauseBox[0].get<double>()) + " " + std::to_string(pauseBox[1].get<double>());
-    script += "wait 1000\n" + kStartGame + "wait 1000\ntap " + pauseAt + "\nwait 520\n";
-    const json paused = run.last(script);
+    const json paused = run.play("wait 1000\n" + kStartGame + "wait 1000\ntap " + pauseAt + "\nwait 520\n");
     EXPECT_EQ(paused["game"]["status"], "pause");
     EXPECT_EQ(paused["game"]["boards"]["pause"]["isCompleted"], false) << "locked while the ad shows";
     ASSERT_FALSE(paused["ads"]["overlay"].is_null());
     EXPECT_EQ(paused["ads"]["overlay"]["kind"], "rewardedInterstitial");
     const long before = paused["coin"]["target"];
     // The press of the close button reaches the game with the next frame; the coins land 2 s after that.
-    script += "wait 5000\nad close\nwait 2000\n";
-    const std::size_t pauseShot = script.size();
-    const json watched = run.last(script);
+    const json watched = run.play("wait 5000\nad close\nwait 2000\n");
     EXPECT_EQ(watched["game"]["boards"]["pause"]["isCompleted"], true);
     EXPECT_EQ(watched["coin"]["target"], before);
-    script += "wait 50\n";
-    EXPECT_EQ(run.last(script)["coin"]["target"], before + 50);
-    script += "tap " + kYes + "\nwait 520\n";
-    const json resumed = run.last(script);
+    run.play(shot("boards-pause.png"));
+    EXPECT_EQ(run.play("wait 50\n")["coin"]["target"], before + 50);
+    const json resumed = run.play("tap " + kYes + "\nwait 520\n");
     EXPECT_EQ(resumed["game"]["status"], "doing");
     EXPECT_EQ(resumed["game"]["boards"]["pause"]["target"], "yes");
 
-    // Pictures of both boards, kept in the test's working folder for a person to look at.
-    const auto shot = [](const char* name) {
-        return "screenshot " + (std::filesystem::current_path() / name).string() + "\n";
-    };
-    std::string pictures = script;
-    pictures.insert(pauseShot, shot("boards-pause.png"));
-    pictures.insert(continueShot, shot("boards-continue-new.png"));
-    const auto taken = run.play(pictures);
-    ASSERT_EQ(taken.exitStatus, 0) << taken.err;
-    for (const char* picture : {"boards-continue-new.png", "boards-pause.png"}) {
-        EXPECT_GT(std::filesystem::file_size(std::filesystem::current_path() / picture), 1000u) << picture;
+    ASSERT_EQ(run.finish(), 0) << run.err();
+    // Each board's blue panel over the light grey cover that dims the game.
+    const std::array<int, 3> panel{21, 134, 247}, cover{230, 230, 230};
+    for (const char* name : {"boards-continue-new.png", "boards-pause.png"}) {
+        const auto picture = e2e::Picture::load(std::filesystem::current_path() / name);
+        ASSERT_TRUE(picture) << name;
+        EXPECT_TRUE(e2e::near(picture->at(0.2, 0.5), panel)) << name;
+        EXPECT_TRUE(e2e::near(picture->at(0.8, 0.75), panel)) << name;
+        EXPECT_TRUE(e2e::near(picture->at(0.03, 0.3), cover)) << name;
+        EXPECT_TRUE(e2e::near(picture->at(0.97, 0.9), cover)) << name;
     }
 }
 

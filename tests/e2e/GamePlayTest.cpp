@@ -1,48 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "HarnessRun.h"
+#include "LiveWindow.h"
+#include "Steering.h"
 
 namespace {
 
 using e2e::runHeadless;
 using nlohmann::json;
-
-// Scripted steering on a phone (play field x 0..640, y -128..768). Directions: 1 right, 2 down,
-// 3 left, 4 up. Each gesture starts on the field below its centre.
-std::string offset(int direction) {
-    switch (direction) {
-        case 1: return "400 600";
-        case 2: return "320 680";
-        case 3: return "240 600";
-        default: return "320 520";
-    }
-}
-
-// D-pad: hold a direction for a while, then lift.
-std::string hold(int direction, int ms) {
-    return "touch began 320 600\nframes 1\ntouch moved " + offset(direction) + "\nwait " + std::to_string(ms) +
-           "\ntouch ended " + offset(direction) + "\n";
-}
-
-// Swipe: one flick towards a direction, then let the snake run.
-std::string flick(int direction, int ms) {
-    return "touch began 320 600\nframes 1\ntouch moved " + offset(direction) + "\ntouch ended " +
-           offset(direction) + "\nwait " + std::to_string(ms) + "\n";
-}
-
-// Tap to turn: a tap on the right half turns clockwise.
-std::string turnClockwise(int ms) { return "tap 480 600\nwait " + std::to_string(ms) + "\n"; }
-
-// Up to the top, then rows across the field from the top down, so the snake meets what hops in.
-std::string sweep(const std::function<std::string(int, int)>& move) {
-    std::string script = move(4, 1500) + move(3, 1800);
-    for (int row = 0; row < 6; ++row) script += move(2, 500) + move(row % 2 == 0 ? 1 : 3, 3200);
-    return script;
-}
 
 // Choosing a control mode on the option board; its pictures lie one above the other.
 std::string chooseMode(int mode) {
@@ -52,6 +20,25 @@ std::string chooseMode(int mode) {
 }
 
 const std::string kStartGame = "tap 320 900\nwait 500\n";
+
+// A headless game from a fresh install, fed line by line: each step looks at the dump the run prints
+// before it writes the next lines, so the steering follows whatever the creatures do.
+class LiveGame {
+public:
+    explicit LiveGame(const std::string& seed)
+        : live_({"--seed", seed, "--data", (folder_ / "data").string()}, folder_ / "err.txt",
+                e2e::LiveWindow::Clock::Headless) {}
+
+    // Plays `lines` and returns the state after them.
+    json play(const std::string& lines) {
+        live_.send(lines);
+        return live_.state();
+    }
+
+private:
+    e2e::TempFolder folder_;
+    e2e::LiveWindow live_;
+};
 
 TEST(GamePlay, ALateFrameAdvancesTheGameBy20Ms) {
     const auto run = runHeadless({"--seed", "2"}, e2e::toHomeWithConsent() + kStartGame +
@@ -68,66 +55,75 @@ TEST(GamePlay, ALateFrameAdvancesTheGameBy20Ms) {
 }
 
 TEST(GamePlay, SteeredGamesEatInEveryControlMode) {
-    struct Case {
-        int mode;
-        std::string steering;
-    };
-    std::string taps;
-    for (int i = 0; i < 20; ++i) taps += turnClockwise(1200);
-    const Case cases[] = {{1, sweep(flick)}, {2, taps}, {3, sweep(hold)}};
-    for (const auto& c : cases) {
-        const std::string choose = c.mode == 3 ? "" : chooseMode(c.mode);  // the d-pad is the default
-        const auto run = runHeadless({"--seed", "2"}, e2e::toHomeWithConsent() + choose + kStartGame + "dump -\n" +
-                                                           c.steering + "dump -\n");
-        ASSERT_EQ(run.exitStatus, 0) << run.err;
-        const auto dumps = run.dumps();
-        ASSERT_EQ(dumps.size(), 2u);
-        const json& before = dumps[0]["game"];
-        const json& after = dumps[1]["game"];
-        EXPECT_EQ(after["control"]["mode"], c.mode);
-        EXPECT_EQ(after["status"], "doing") << "mode " << c.mode;
-        EXPECT_GT(after["score"].get<int>(), 0) << "mode " << c.mode;
-        EXPECT_GT(after["snake"]["length"].get<double>(), before["snake"]["length"].get<double>())
-            << "mode " << c.mode;
+    for (const int mode : {1, 2, 3}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        LiveGame run("2");
+        const std::string choose = mode == 3 ? "" : chooseMode(mode);  // the d-pad is the default
+        json dump = run.play(e2e::toHomeWithConsent() + choose + kStartGame);
+        const json before = dump["game"];
+        // Towards the nearest creature other than a toad, until something is eaten and nothing more
+        // for 1.5 s, so that every catch has been swallowed into a segment.
+        e2e::Steering steering(10);
+        int score = 0;
+        double lastCatch = -1;
+        for (int step = 0; step < 400; ++step) {
+            const json& game = dump["game"];
+            if (game["score"].get<int>() > score) {
+                score = game["score"];
+                lastCatch = dump["clock"];
+            }
+            if (lastCatch >= 0 && dump["clock"].get<double>() - lastCatch >= 1500) break;
+            const std::string move = mode == 2 ? steering.nextTurn(game) : steering.nextMove(game);
+            if (move.empty()) break;
+            dump = run.play(move);
+        }
+        const json& after = dump["game"];
+        EXPECT_EQ(after["control"]["mode"], mode);
+        EXPECT_EQ(after["status"], "doing");
+        EXPECT_GT(after["score"].get<int>(), 0);
+        EXPECT_GT(after["snake"]["length"].get<double>(), before["snake"]["length"].get<double>());
         EXPECT_EQ(before["snake"]["marks"].size() + after["score"].get<std::size_t>(), after["snake"]["marks"].size())
-            << "one segment per catch, mode " << c.mode;
+            << "one segment per catch";
     }
 }
 
 TEST(GamePlay, AToadKillsTheSnakeThenFailThenResult) {
-    // With this seed the sweeping snake runs into a toad; dumps every 100 ms show the road after it.
-    std::string script = e2e::toHomeWithConsent() + chooseMode(1) + kStartGame;
-    std::string steering = sweep(flick);
-    std::string sampled;
-    for (std::size_t at = 0; at < steering.size();) {
-        std::size_t end = steering.find('\n', at);
-        const std::string line = steering.substr(at, end - at);
-        at = end + 1;
-        if (line.rfind("wait ", 0) == 0) {
-            for (int ms = std::stoi(line.substr(5)); ms > 0; ms -= 100) sampled += "wait 100\ndump -\n";
-        } else {
-            sampled += line + "\n";
-        }
+    // The snake goes for the toads; dumps every 100 ms show the road after the one it meets.
+    LiveGame run("1");
+    std::vector<json> dumps{run.play(e2e::toHomeWithConsent() + chooseMode(1) + kStartGame)};
+    e2e::Steering steering(0.25);
+    for (int step = 0; step < 400; ++step) {
+        const std::string move = steering.nextMove(dumps.back()["game"]);
+        if (move.empty()) break;
+        // The gesture, then its stride in steps of 100 ms.
+        const std::size_t wait = move.rfind("wait ");
+        dumps.push_back(run.play(move.substr(0, wait)));
+        for (int ms = std::stoi(move.substr(wait + 5)); ms > 0; ms -= 100) dumps.push_back(run.play("wait 100\n"));
     }
-    const auto run = runHeadless({"--seed", "1"}, script + sampled);
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    for (int i = 0; i < 50 && dumps.back()["game"]["status"] != "result"; ++i) dumps.push_back(run.play("wait 100\n"));
+
     std::vector<std::string> road;
     bool toadAtTheHead = false;
     json previous;
-    for (const json& dump : run.dumps()) {
+    for (const json& dump : dumps) {
         const json& game = dump["game"];
         const std::string status = game["status"];
         if (road.empty() || road.back() != status) road.push_back(status);
         if (status == "fail") {
             EXPECT_EQ(game["snake"]["mode"], "end");
         }
-        // The frame before the snake rears up in death, a toad was at its head.
+        // A tenth of a second before the snake rears up in death, the creature nearest its head was a
+        // toad, a short hop away.
         if (game["snake"]["mode"] == "headup" && previous["game"]["snake"]["mode"] == "alive") {
             const json& snake = previous["game"]["snake"];
+            double nearest = INFINITY;
             for (const json& unit : previous["game"]["units"]) {
                 const double dx = unit["x"].get<double>() - snake["x"].get<double>();
                 const double dy = unit["y"].get<double>() - snake["y"].get<double>();
-                if (unit["name"] == "toad" && std::hypot(dx, dy) < 60) toadAtTheHead = true;
+                if (std::hypot(dx, dy) < nearest) {
+                    nearest = std::hypot(dx, dy);
+                    toadAtTheHead = unit["name"] == "toad" && nearest < 150;
+                }
             }
         }
         previous = dump;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "HarnessRun.h"
+#include "Picture.h"
 
 namespace {
 
@@ -105,9 +107,10 @@ TEST(Harness, FirstStartWritesTheFourSaveFiles) {
 TEST(Harness, SameSeedDataAndScriptGiveTheSameDump) {
     const std::string script = e2e::toHomeWithConsent() + "tap 320 900\nwait 3000\ndump -\n";
     std::string first;
+    e2e::TempFolder scratch;
     for (int i = 0; i < 2; ++i) {
-        e2e::TempFolder data;  // each run starts from its own fresh install, at the same place
-        const auto dataDir = std::filesystem::temp_directory_path() / "snake-e2e-determinism";
+        // Each run starts from its own fresh install, at the same place (the dump shows the folder).
+        const auto dataDir = scratch / "data";
         std::filesystem::remove_all(dataDir);
         const auto run = runHeadless({"--seed", "42", "--data", dataDir.string()}, script);
         std::filesystem::remove_all(dataDir);
@@ -142,9 +145,16 @@ TEST(Harness, ScreenshotWritesAPicture) {
     const auto picture = scratch / "home.png";
     const auto run = runHeadless({"--seed", "1", "--device", "square"}, "wait 3300\nscreenshot " + picture.string() + "\n");
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    const std::string png = e2e::readFile(picture);
-    ASSERT_GT(png.size(), 1000u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto shot = e2e::Picture::load(picture);
+    ASSERT_TRUE(shot) << "no picture at " << picture;
+    EXPECT_EQ(shot->width(), 1000);
+    EXPECT_EQ(shot->height(), 1000);
+    // The home screen's green backdrop below the title, and the coin counter's dark box.
+    const std::array<int, 3> green{4, 128, 66}, box{18, 18, 24};
+    for (const auto& [fx, fy] : {std::pair{0.1, 0.9}, std::pair{0.9, 0.6}, std::pair{0.5, 0.75}}) {
+        EXPECT_TRUE(e2e::near(shot->at(fx, fy), green)) << fx << ", " << fy;
+    }
+    EXPECT_TRUE(e2e::near(shot->at(0.83, 0.068), box));
 }
 
 // A full disk: every write the user asked for fails aloud, in the message and the exit status.

@@ -13,10 +13,12 @@
 
 namespace e2e {
 
-LiveWindow::LiveWindow(const std::vector<std::string>& args, const std::filesystem::path& errFile) {
+LiveWindow::LiveWindow(const std::vector<std::string>& args, const std::filesystem::path& errFile, Clock clock) {
     std::array<int, 2> toChild{}, fromChild{};
     if (pipe(toChild.data()) != 0 || pipe(fromChild.data()) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv{SNAKE_BINARY, "--drive", "-"};
+    std::vector<std::string> argv = clock == Clock::Real
+                                        ? std::vector<std::string>{SNAKE_BINARY, "--drive", "-"}
+                                        : std::vector<std::string>{SNAKE_BINARY, "--headless", "--script", "-"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");

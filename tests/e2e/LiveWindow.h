@@ -10,13 +10,18 @@
 
 namespace e2e {
 
-// A window run of the snake binary driven live (`--drive -`): the test writes script lines to its
-// standard input as it goes and reads back the state dumps it asks for, so it can play as a person
-// does, looking at the game before each move, on the window's own real clock.
+// A run of the snake binary driven live: the test writes script lines to its standard input as it
+// goes and reads back the state dumps it asks for, so it can play as a person does, looking at the
+// game before each move. The window (`--drive -`) plays on its own real clock, the headless game
+// (`--headless --script -`) on its virtual one, so a headless run steered this way is deterministic.
 class LiveWindow {
 public:
-    // Starts `snake --drive - <args>`; standard error goes to `errFile`.
-    LiveWindow(const std::vector<std::string>& args, const std::filesystem::path& errFile);
+    enum class Clock { Real, Headless };
+
+    // Starts `snake --drive - <args>` (or `snake --headless --script - <args>`); standard error goes
+    // to `errFile`.
+    LiveWindow(const std::vector<std::string>& args, const std::filesystem::path& errFile,
+               Clock clock = Clock::Real);
     ~LiveWindow();
     LiveWindow(const LiveWindow&) = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;

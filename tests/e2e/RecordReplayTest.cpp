@@ -122,8 +122,12 @@ TEST(RecordReplay, WindowRunOnTheRealClockReplaysHeadlessToTheSameDump) {
 
 TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
     e2e::TempFolder dir;
-    // A first run leaves saves (consent given, a game played) behind; the second starts from them.
-    ASSERT_EQ(recordWindow(dir, "data", "first").run.exitStatus, 0);
+    // A first run leaves saves (consent given, a game played) behind; the recorded window starts from
+    // them. The first run's own recording is the test above; here a headless run of the same input
+    // leaves the same kind of saves in a fraction of the time.
+    const auto first = e2e::runHeadless({"--data", (dir / "data").string()}, kDrive);
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    ASSERT_TRUE(std::filesystem::exists(dir / "data" / "optionfile.json"));
     e2e::writeFile(dir / "data" / "deploy.conf", "analytics.secret = fedcba9876543210\n");
     const Recorded second = recordWindow(dir, "data", "second");
     ASSERT_EQ(second.run.exitStatus, 0) << second.run.err;
@@ -200,8 +204,11 @@ TEST(RecordReplay, ARecordingWindowKilledWithoutWarningLeavesAReplayableFileShor
                             recording.string()},
                            dir / "err.txt");
     window.send(e2e::toHomeWithConsent() + "tap 320 900\nwait 1000\nkey right down\nwait 300\nkey right up\n");
-    // The game clock the window had reached just before the kill.
-    const double clockMs = window.state()["clock"];
+    // The game clock a little more than a second of real time before the kill: the recorder writes at
+    // least once a second, so everything up to it is in the file however slow the frames are.
+    const double writtenMs = window.state()["clock"];
+    window.send("wait 1200\n");
+    const double killedMs = window.state()["clock"];
     ASSERT_EQ(window.kill(), 128 + 9);
 
     const std::string text = e2e::readFile(recording);
@@ -211,7 +218,8 @@ TEST(RecordReplay, ARecordingWindowKilledWithoutWarningLeavesAReplayableFileShor
     for (std::size_t at = text.find("\nframe "); at != std::string::npos; at = text.find("\nframe ", at + 1)) {
         recordedMs += std::atof(text.c_str() + at + 7);
     }
-    EXPECT_GE(recordedMs, clockMs - 1000 - 100) << "a second of frames lost at most (and one slow frame)";
+    EXPECT_GE(recordedMs, writtenMs) << "no more than the last second is lost";
+    EXPECT_LE(recordedMs, killedMs + 1);
     const auto replay = e2e::runSnake({"--headless", "--replay", recording.string(), "--dump-at-exit",
                                        (dir / "replay.json").string()});
     ASSERT_EQ(replay.exitStatus, 0) << replay.err;

@@ -2,9 +2,9 @@
 
 namespace e2e {
 
-std::string Steering::nextMove(const nlohmann::json& game) {
+std::optional<Steering::Step> Steering::next(const nlohmann::json& game) {
     const nlohmann::json& snake = game["snake"];
-    if (game["status"] != "doing" || (snake["mode"] != "alive" && snake["mode"] != "power")) return "";
+    if (game["status"] != "doing" || (snake["mode"] != "alive" && snake["mode"] != "power")) return std::nullopt;
     const double x = snake["x"], y = snake["y"];
     double bestDistance = INFINITY, dx = 0, dy = 0;
     for (const nlohmann::json& unit : game["units"]) {
@@ -22,11 +22,30 @@ std::string Steering::nextMove(const nlohmann::json& game) {
     lastY_ = y;
     bool horizontal = std::abs(dx) >= std::abs(dy);
     if (stuck) horizontal = !horizontal;
-    const std::string lean = horizontal ? (dx >= 0 ? "400 600" : "240 600") : (dy >= 0 ? "320 680" : "320 520");
     // Long strides while the way is long, short ones close by.
-    const char* stride = bestDistance < 150 ? "100" : bestDistance < 400 ? "300" : "800";
-    return "touch began 320 600\nframes 1\ntouch moved " + lean + "\nframes 1\ntouch ended " + lean + "\nwait " +
-           stride + "\n";
+    const int ms = bestDistance < 150 ? 100 : bestDistance < 400 ? 300 : 800;
+    return Step{horizontal ? (dx >= 0 ? 1 : 3) : (dy >= 0 ? 2 : 4), ms};
+}
+
+std::string Steering::nextMove(const nlohmann::json& game) {
+    const auto step = next(game);
+    if (!step) return "";
+    const char* lean[] = {"", "400 600", "320 680", "240 600", "320 520"};
+    const std::string to = lean[step->direction];
+    return "touch began 320 600\nframes 1\ntouch moved " + to + "\nframes 1\ntouch ended " + to + "\nwait " +
+           std::to_string(step->ms) + "\n";
+}
+
+std::string Steering::nextTurn(const nlohmann::json& game) {
+    const auto step = next(game);
+    if (!step) return "";
+    const int arrow = game["snake"]["arrow"];
+    const int counterClockwise = (arrow + 2) % 4 + 1;
+    // Straight on needs no tap; the way back is two quarter turns, one now.
+    const std::string tap = step->direction == arrow              ? ""
+                            : step->direction == counterClockwise ? "tap 160 600\n"
+                                                                  : "tap 480 600\n";
+    return tap + "wait " + std::to_string(step->ms) + "\n";
 }
 
 }  // namespace e2e

@@ -14,7 +14,7 @@ protected:
 };
 
 TEST_F(GameManagerTest, ReadyPlaysItsSoundStartsTheSaveDataAndEntersDoing) {
-    GameFixture::clearSounds();
+    EXPECT_EQ(sounds(), std::vector<std::string>{"item1"}) << "the one sound of a game's start";
     EXPECT_EQ(game().status, GameStatus::Doing);
     EXPECT_EQ(services::userManager().gameNumber("adsCount"), 6);
     EXPECT_EQ(controls().status, "doing");

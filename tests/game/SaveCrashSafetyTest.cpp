@@ -32,21 +32,22 @@ using nlohmann::json;
 // one counter after another until it is killed. Each save of the game file holds the same number in
 // `coin`, `coin0` and `best`, each save of the option file the same number twice in `pos`, so a file
 // that mixes two saves shows at once.
-// Once started it says so through `started`, a pipe to the parent.
-[[noreturn]] void saveForever(const fs::path& documents, int started) {
+// Once started it says so through `report`, a pipe to the parent, and again after each round of saves.
+[[noreturn]] void saveForever(const fs::path& documents, int report) {
     try {
         eng::headless::HeadlessBackend backend(TestApp::phone());
         eng::Runtime runtime(backend, {SNAKE_BUNDLE_DIR, documents, {}});
         runtime.registry().set("metaManager", std::make_unique<MetaManager>());
         UserManager user;
         const char byte = 1;
-        if (write(started, &byte, 1) != 1) _exit(4);
+        if (write(report, &byte, 1) != 1) _exit(4);
         for (;;) {
             const std::int64_t n = user.gameNumber("coin") + 1;
             user.games["coin"] = n;
             user.games["coin0"] = n;
             user.setGame("best", n);
             user.setOptions("pos", json::array({n, n}));
+            if (write(report, &byte, 1) != 1) _exit(4);
         }
     } catch (...) {
         _exit(3);
@@ -61,13 +62,13 @@ struct Counters {
 TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
     TestApp app;  // for its empty folder; the children have runtimes of their own
     constexpr int kKills = 250;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> loopDelayUs(0, 20000);
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> rounds(1, 3);
     std::uniform_real_distribution<double> unit(0, 1);
-    // How long a child takes to start (slower under the sanitizers), measured as the test goes.
+    // How long a child takes to start and one round of saves lasts (slower under the sanitizers and
+    // on a loaded machine), measured as the test goes.
     auto startupUs = std::chrono::microseconds(20000);
+    auto roundUs = std::chrono::microseconds(1000);
 
     const std::map<std::string, json::value_t> files = {{UserManager::optionFile, json::value_t::object},
                                                         {UserManager::versionFile, json::value_t::array},
@@ -75,7 +76,7 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
                                                         {UserManager::mapFile, json::value_t::array}};
     std::map<std::string, bool> seen;
     Counters last;
-    int advanced = 0;
+    int advanced = 0, whileSaving = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
@@ -87,16 +88,26 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
             saveForever(app.documents, pipe[1]);
         }
         close(pipe[1]);
-        if (unit(random) < 0.25) {
+        const bool saving = unit(random) >= 0.25;
+        if (!saving) {
             // While it loads and writes back all four files at its start.
             std::this_thread::sleep_for(std::chrono::microseconds(
                 static_cast<long>(unit(random) * static_cast<double>(startupUs.count()))));
         } else {
-            // While it saves one counter after another.
+            // While it saves one counter after another: after a round or three that it reports done,
+            // somewhere inside the next one.
             char byte = 0;
             ASSERT_EQ(read(pipe[0], &byte, 1), 1) << "the child did not start";
-            startupUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - forked);
-            std::this_thread::sleep_for(std::chrono::microseconds(loopDelayUs(random)));
+            const auto started = std::chrono::steady_clock::now();
+            startupUs = std::chrono::duration_cast<std::chrono::microseconds>(started - forked);
+            const int done = rounds(random);
+            for (int round = 0; round < done; ++round) {
+                ASSERT_EQ(read(pipe[0], &byte, 1), 1) << "the child stopped saving";
+            }
+            roundUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started) / done;
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                static_cast<long>(unit(random) * static_cast<double>(roundUs.count()))));
+            ++whileSaving;
         }
         close(pipe[0]);
         ASSERT_EQ(::kill(child, SIGKILL), 0);
@@ -122,6 +133,9 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
             ASSERT_EQ(games["coin0"], coin) << "a mix of two saves at kill " << kill;
             ASSERT_EQ(games["best"], coin) << "a mix of two saves at kill " << kill;
             ASSERT_GE(coin, last.game) << "an older save came back at kill " << kill;
+            if (saving) {
+                EXPECT_GT(coin, last.game) << "a round of saves was reported done before kill " << kill;
+            }
             advanced += coin > last.game;
             last.game = coin;
         }
@@ -136,8 +150,8 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
             }
         }
     }
-    // Most kills came while counters were being saved, so most of them found a newer one.
-    EXPECT_GT(advanced, kKills / 2);
+    // Every kill after a finished round of saves found a newer counter.
+    EXPECT_GE(advanced, whileSaving);
     std::cout << kKills << " kills survived; the counter reached " << last.game << "\n";
 }
 

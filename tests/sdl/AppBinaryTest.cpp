@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestFolder.h"
 #include "sdl/SdlHandles.h"
 
 namespace {
@@ -18,7 +19,7 @@ int runSnake(const std::string& args) {
 }
 
 TEST(AppBinary, ScreenshotRunsOffScreenAndWritesTheDeviceScreen) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "snake-shot";
+    const auto dir = sdltest::testFolder() / "snake-shot";
     std::filesystem::remove_all(dir);
     const auto file = dir / "square.png";
     ASSERT_EQ(runSnake("--device square --data '" + dir.string() + "' --screenshot '" + file.string() + "' --after 200"),
@@ -30,7 +31,7 @@ TEST(AppBinary, ScreenshotRunsOffScreenAndWritesTheDeviceScreen) {
 }
 
 TEST(AppBinary, FramesRunsOffScreenAndSaysWhenTheFirstFrameIsShown) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "snake-frames";
+    const auto dir = sdltest::testFolder() / "snake-frames";
     std::filesystem::remove_all(dir);
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + SNAKE_APP + "' --frames 3 --data '" +
                                 dir.string() + "' 2>/dev/null";

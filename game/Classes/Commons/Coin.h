@@ -32,6 +32,8 @@ public:
     std::int64_t count() const { return count_; }
     std::int64_t target() const { return target_; }
     std::int64_t gap() const { return gap_; }
+    // Coins of rewards saved already and still on their way to the counter.
+    std::int64_t pendingReward() const { return pending_; }
     eng::Rect* base() const { return base_.get(); }
     eng::Sprite* image() const { return image_.get(); }
     eng::Text* text() const { return text_.get(); }
