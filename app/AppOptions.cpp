@@ -2,7 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <iostream>
 #include <sstream>
+
+#include "engine/PlainText.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr std::array kDevices{
 };
 
 constexpr int kMaxPixels = 16384;
+constexpr std::size_t kMaxCodeBytes = 64;  // a language code or a tracking answer
 
 template <class T>
 bool parseNumber(const std::string& text, T& out) {
@@ -39,7 +43,7 @@ CommandLine::ValueHandler storePath(std::optional<std::filesystem::path>& field)
 
 }  // namespace
 
-void AppOptions::addTo(CommandLine& commandLine) {
+void AppOptions::addGameOptionsTo(CommandLine& commandLine) {
     commandLine.addOption("--device", "NAME|WxH", "phone (default), tall-phone, tablet, square, or pixels as 1080x2340",
                           [this](const std::string& value) -> std::optional<std::string> {
                               for (const auto& preset : kDevices) {
@@ -80,12 +84,6 @@ void AppOptions::addTo(CommandLine& commandLine) {
                               insetsGiven_ = true;
                               return std::nullopt;
                           });
-    commandLine.addFlag("--fullscreen", "start in full screen (F11 toggles)", [this] { fullscreen = true; });
-    commandLine.addFlag("--offscreen", "draw without a window or display, silent (with --drive or --screenshot)",
-                        [this] { offscreen = true; });
-    commandLine.addOption("--data", "DIR", "documents folder for save files and screenshots", storePath(dataDir));
-    commandLine.addOption("--bundle", "DIR", "app bundle folder holding Res/ and Fonts/", storePath(bundleDir));
-    commandLine.addOption("--settings", "FILE", "deployment settings (key = value lines)", storePath(settingsFile));
     commandLine.addOption("--platform", "NAME", "android, ios or desktop (default)",
                           [this](const std::string& value) -> std::optional<std::string> {
                               if (value != "android" && value != "ios" && value != "desktop") {
@@ -96,7 +94,7 @@ void AppOptions::addTo(CommandLine& commandLine) {
                           });
     commandLine.addOption("--lang", "CODE", "interface language such as ko-KR (default: the system's)",
                           [this](const std::string& value) -> std::optional<std::string> {
-                              if (value.empty()) return "expected a language code";
+                              if (!eng::plainText::isPlain(value, kMaxCodeBytes) || value.empty()) return "expected a language code such as ko-KR";
                               language = value;
                               return std::nullopt;
                           });
@@ -107,6 +105,16 @@ void AppOptions::addTo(CommandLine& commandLine) {
                               seed = n;
                               return std::nullopt;
                           });
+}
+
+void AppOptions::addTo(CommandLine& commandLine) {
+    addGameOptionsTo(commandLine);
+    commandLine.addFlag("--fullscreen", "start in full screen (F11 toggles)", [this] { fullscreen = true; });
+    commandLine.addFlag("--offscreen", "draw without a window or display, silent (with --drive or --screenshot)",
+                        [this] { offscreen = true; });
+    commandLine.addOption("--data", "DIR", "documents folder for save files and screenshots", storePath(dataDir));
+    commandLine.addOption("--bundle", "DIR", "app bundle folder holding Res/ and Fonts/", storePath(bundleDir));
+    commandLine.addOption("--settings", "FILE", "deployment settings (key = value lines)", storePath(settingsFile));
     commandLine.addOption("--screenshot", "FILE", "run off-screen, write a PNG of the screen and exit",
                           [this](const std::string& value) -> std::optional<std::string> {
                               screenshotFile = value;
@@ -141,4 +149,14 @@ std::optional<std::string> AppOptions::validate() const {
     if (afterGiven_ && !screenshotFile) return "--after needs --screenshot";
     if (fullscreen && (screenshotFile || offscreen || frames)) return "--fullscreen makes no sense off-screen";
     return std::nullopt;
+}
+
+eng::Settings AppOptions::deploymentSettings() const {
+    eng::Settings settings = eng::Settings::fromEnvironment();
+    std::string error;
+    if (settingsFile && !settings.loadFile(settingsFile->string(), &error)) {
+        std::cerr << "snake: cannot read settings file " << eng::plainText::printable(settingsFile->string()) << " ("
+                  << error << "), using the defaults\n";
+    }
+    return settings;
 }

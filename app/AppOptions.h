@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "engine/Letterbox.h"
+#include "engine/Settings.h"
 
 // What the window app is asked to do at start.
 struct AppOptions {
@@ -33,8 +34,14 @@ struct AppOptions {
 
     // Registers the window app's options, each writing into this object.
     void addTo(CommandLine& commandLine);
+    // Only the options that shape the game itself (seed, device, insets, platform, language): what a
+    // recording may set for its replay. `addTo` registers these too.
+    void addGameOptionsTo(CommandLine& commandLine);
     // Checks options that only make sense together; an error message otherwise.
     std::optional<std::string> validate() const;
+    // The environment's deployment settings and those of the settings file; a file that cannot be read
+    // is reported with the reason, and the run goes on with the defaults.
+    eng::Settings deploymentSettings() const;
 
 private:
     bool insetsGiven_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/PlainText.h"
+
 void CommandLine::addFlag(std::string name, std::string help, std::function<void()> onSet) {
     options_.push_back({std::move(name), "", std::move(help), std::move(onSet), nullptr});
 }
@@ -16,6 +18,12 @@ const CommandLine::Option* CommandLine::find(const std::string& name) const {
 }
 
 std::optional<std::string> CommandLine::parse(const std::vector<std::string>& args) const {
+    // What was typed is echoed in the message: control bytes are shown, never sent to the terminal.
+    if (auto error = parseRaw(args)) return eng::plainText::printable(*error);
+    return std::nullopt;
+}
+
+std::optional<std::string> CommandLine::parseRaw(const std::vector<std::string>& args) const {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;

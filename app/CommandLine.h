@@ -27,5 +27,6 @@ private:
         ValueHandler onValue;
     };
     const Option* find(const std::string& name) const;
+    std::optional<std::string> parseRaw(const std::vector<std::string>& args) const;
     std::vector<Option> options_;
 };

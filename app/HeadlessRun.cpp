@@ -11,6 +11,7 @@
 
 #include "BundleLocation.h"
 #include "CollectorSetup.h"
+#include "DocumentsFolder.h"
 #include "Main.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
@@ -26,30 +27,20 @@
 
 namespace {
 
-std::optional<std::string> readScript(const std::filesystem::path& path) {
-    std::stringstream text;
-    if (path == "-") {
-        text << std::cin.rdbuf();
-        return text.str();
+// The documents folder: the one named, or a new temporary one. Empty, with the reason, when it cannot be had.
+std::filesystem::path documentsFolder(const AppOptions& options, std::string& why) {
+    std::filesystem::path folder;
+    if (!options.dataDir) {
+        if (auto problem = makeTemporaryFolder(folder)) {
+            why = *problem;
+            return {};
+        }
+        return folder;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A fresh folder under the system's temporary folder, for runs that name no documents folder.
-std::filesystem::path newTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "snake-data-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
-}
-
-std::filesystem::path documentsFolder(const AppOptions& options) {
-    if (!options.dataDir) return newTemporaryFolder();
-    std::error_code error;
-    std::filesystem::create_directories(*options.dataDir, error);
-    if (error || !std::filesystem::is_directory(*options.dataDir)) return {};
+    if (auto problem = makeDocumentsFolder(*options.dataDir)) {
+        why = "at " + options.dataDir->string() + ": " + *problem;
+        return {};
+    }
     return *options.dataDir;
 }
 
@@ -109,19 +100,20 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
         std::cerr << *defect << "\n";
         return 1;
     }
-    const std::filesystem::path documents = documentsFolder(options);
+    std::string why;
+    const std::filesystem::path documents = documentsFolder(options, why);
     if (documents.empty()) {
-        std::cerr << "snake: no documents folder\n";
+        std::cerr << "snake: no documents folder " << why << "\n";
         return 1;
     }
-    if (replay && !replay->restoreFiles(documents)) {
-        std::cerr << "snake: cannot write the recorded save files into " << documents << "\n";
-        return 1;
+    if (replay) {
+        if (auto problem = replay->restoreFiles(documents)) {
+            std::cerr << "snake: cannot restore the recorded save files into " << documents.string() << ": " << *problem
+                      << "\n";
+            return 1;
+        }
     }
-    eng::Settings settings = eng::Settings::fromEnvironment();
-    if (options.settingsFile && !settings.loadFile(options.settingsFile->string())) {
-        std::cerr << "snake: cannot read settings file " << *options.settingsFile << ", using the defaults\n";
-    }
+    eng::Settings settings = options.deploymentSettings();
 
     // Without --seed the seed comes from the wall clock, as on a phone; it is printed so a run can be redone.
     const std::uint64_t seed = options.seed.value_or(static_cast<std::uint64_t>(
@@ -137,8 +129,9 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     installPlugins(runtime, plugins, collectorSender(runtime.settings(), documents, true));
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
-    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
-        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+    std::string dumpError;
+    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
+        std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";
         return status == 0 ? 1 : status;
     }
     return status;
@@ -150,14 +143,19 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
                 const Recording* replay) {
     // "-": the lines are played as they arrive on standard input, each checked on its own.
     const bool live = !replay && *headless.script == "-";
-    const auto text = live ? std::optional<std::string>("") : replay ? std::optional<std::string>(replay->script) : readScript(*headless.script);
+    std::string problem;
+    const auto text = live     ? std::optional<std::string>("")
+                      : replay ? std::optional<std::string>(replay->script)
+                               : harness::readScriptText(headless.script->string(), problem);
     if (!text) {
-        std::cerr << "snake: cannot read script " << *headless.script << "\n";
+        std::cerr << "snake: " << problem << "\n";
         return 2;
     }
+    const std::filesystem::path& file = replay ? *headless.replay : *headless.script;
+    const std::string source = file == "-" ? "standard input" : file.string();
     auto parsed = harness::parseScript(*text);
     if (auto* error = std::get_if<harness::ScriptError>(&parsed)) {
-        std::cerr << error->message() << "\n";
+        std::cerr << "snake: " << error->message(source) << "\n";
         return 2;
     }
     const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
@@ -180,6 +178,7 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
             (void)bundle;
 #endif
             harness::ScriptRunner runner(backend, runtime, std::move(hooks), std::cout, std::cerr);
+            runner.setSource(source);
             return live ? runner.runLive(std::cin) : runner.run(commands);
         });
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Config.h"
+#include "engine/PlainText.h"
 #include "engine/plugins/LocalAnalytics.h"
 #include "engine/plugins/SimulatedRatePopup.h"
 #include "engine/plugins/SimulatedTrackingPermission.h"
@@ -24,7 +25,8 @@ void PluginChoices::addTo(CommandLine& commandLine) {
     commandLine.addOption("--tracking", "ANSWER",
                           "answer the tracking request with this status (authorized, denied, ...)",
                           [this](const std::string& value) -> std::optional<std::string> {
-                              if (value.empty()) return "expected a tracking status";
+                              if (value.empty() || !eng::plainText::isPlain(value, PluginChoices::kMaxAnswerBytes))
+                                  return "expected a tracking status such as authorized";
                               trackingAnswer = value;
                               return std::nullopt;
                           });
@@ -35,7 +37,7 @@ void installPlugins(eng::Runtime& runtime, const PluginChoices& choices, std::un
     plugins.ads = std::make_unique<eng::SimulatedAdNetwork>(choices.ads);
     // Like the system, the tracking prompt answers once per install: the answer is kept with the saves.
     plugins.tracking = std::make_unique<eng::SimulatedTrackingPermission>(
-        choices.trackingAnswer, game::Config::kDisplayName, runtime.files().documentsDir() / "tracking.json");
+        choices.trackingAnswer, game::Config::kDisplayName, runtime.files().documentsDir() / kTrackingFile);
     plugins.rating = std::make_unique<eng::SimulatedRatePopup>(game::Config::kDisplayName);
 
     eng::LocalAnalytics::Options analytics;

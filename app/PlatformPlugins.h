@@ -9,8 +9,12 @@
 #include "engine/Runtime.h"
 #include "engine/plugins/SimulatedAdNetwork.h"
 
+// The tracking prompt's remembered answer, in the documents folder.
+inline constexpr const char* kTrackingFile = "tracking.json";
+
 // How the simulated platform plug-ins behave in this run.
 struct PluginChoices {
+    static constexpr std::size_t kMaxAnswerBytes = 64;  // a tracking answer such as "authorized"
     eng::SimulatedAdNetwork::Behaviour ads = eng::SimulatedAdNetwork::Behaviour::Fill;
     std::string adsMode = "fill";  // as given on the command line
     std::optional<std::string> trackingAnswer;  // answer the tracking request with this, on the next frame

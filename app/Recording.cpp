@@ -1,57 +1,120 @@
 #include "Recording.h"
 
-#include <fstream>
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "SessionRecorder.h"
+#include "engine/Files.h"
+#include "engine/PlainText.h"
+#include "engine/SafeFile.h"
+
+namespace {
+
+// A name from the file, quoted and safe to print. (Built by appending: GCC 12 flags "\"" + text at -O2.)
+std::string quotedName(const std::string& text) {
+    std::string out = "\"";
+    out += eng::plainText::printable(text);
+    out += '"';
+    return out;
+}
+
+std::string optionList() {
+    std::string list;
+    for (const char* name : Recording::kGameOptions) list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
+}
+
+// The options of a "# args" line: name and value pairs, each name one a recording may set.
+std::optional<std::string> checkArgs(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        const std::string& name = args[i];
+        const auto* allowed = std::find(Recording::kGameOptions.begin(), Recording::kGameOptions.end(), name);
+        if (allowed == Recording::kGameOptions.end()) {
+            return quotedName(name) + " is not an option a recording may set (only " + optionList() + ", each with a value)";
+        }
+        if (i + 1 == args.size()) return name + " has no value";
+    }
+    return std::nullopt;
+}
+
+// The name and contents of a "# file" line, or the reason it is refused.
+std::optional<std::string> readFileLine(const std::string& rest, std::string& name, std::string& contents) {
+    std::istringstream in(rest);
+    nlohmann::json jsonName, jsonContents;
+    try {
+        in >> jsonName >> jsonContents;
+    } catch (const nlohmann::json::exception&) {
+        return "expected two JSON strings, the file's name and its contents";
+    }
+    if (!jsonName.is_string() || !jsonContents.is_string())
+        return "expected two JSON strings, the file's name and its contents";
+    name = jsonName.get<std::string>();
+    const auto& saves = SessionRecorder::kSaveFiles;
+    if (std::find(saves.begin(), saves.end(), name) == saves.end()) {
+        return quotedName(name) +
+               " is not a save file (a recording carries only optionfile.json, versionfile.json, gamefile.json "
+               "and mapfile.json)";
+    }
+    contents = jsonContents.get<std::string>();
+    if (contents.size() > eng::Files::kMaxJsonBytes) return name + " is larger than a save file may be (1 MiB)";
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<Recording> Recording::read(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read recording " + file.string();
+    const std::string where = "recording " + eng::plainText::printable(file.string());
+    const eng::SafeFile::Read read = eng::SafeFile::read(file, kMaxBytes, "a recording");
+    if (!read.text) {
+        error = "cannot read " + where + ": " + read.error;
         return std::nullopt;
     }
     Recording recording;
-    recording.script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    recording.script = *read.text;
     std::istringstream lines(recording.script);
     std::string line;
-    bool sawArgs = false;
-    try {
-        while (std::getline(lines, line)) {
-            if (line.rfind(SessionRecorder::kArgsPrefix, 0) == 0) {
+    std::set<std::string> names;
+    auto refuse = [&](int number, const std::string& reason) {
+        error = where + " line " + std::to_string(number) + ": " + reason;
+        return std::nullopt;
+    };
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(SessionRecorder::kArgsPrefix, 0) == 0) {
+            if (recording.argsLine != 0) return refuse(number, "a second options line");
+            try {
                 recording.args = nlohmann::json::parse(line.substr(std::string_view(SessionRecorder::kArgsPrefix).size()))
                                      .get<std::vector<std::string>>();
-                sawArgs = true;
-            } else if (line.rfind(SessionRecorder::kFilePrefix, 0) == 0) {
-                // Two JSON strings: the name, then the contents.
-                std::istringstream rest(line.substr(std::string_view(SessionRecorder::kFilePrefix).size()));
-                nlohmann::json name, contents;
-                rest >> name >> contents;
-                const auto fileName = name.get<std::string>();
-                if (std::filesystem::path(fileName).filename() != fileName) throw std::runtime_error("bad file name");
-                recording.files.emplace_back(fileName, contents.get<std::string>());
-            } else if (!line.empty() && line[0] != '#') {
-                break;  // the header is over
+            } catch (const nlohmann::json::exception&) {
+                return refuse(number, "the options are not a JSON list of strings");
             }
+            if (auto problem = checkArgs(recording.args)) return refuse(number, *problem);
+            recording.argsLine = number;
+        } else if (line.rfind(SessionRecorder::kFilePrefix, 0) == 0) {
+            std::string name, contents;
+            if (auto problem = readFileLine(line.substr(std::string_view(SessionRecorder::kFilePrefix).size()), name,
+                                            contents))
+                return refuse(number, *problem);
+            if (!names.insert(name).second) return refuse(number, "a second copy of " + name);
+            recording.files.emplace_back(name, std::move(contents));
+        } else if (!line.empty() && line[0] != '#') {
+            break;  // the header is over; the script checks the rest
         }
-    } catch (const std::exception&) {
-        error = "damaged recording header in " + file.string() + ": " + line;
-        return std::nullopt;
     }
-    if (!sawArgs) {
-        error = file.string() + " is not a session recording (no \"" + SessionRecorder::kArgsPrefix + "\" line)";
+    if (recording.argsLine == 0) {
+        error = where + " is not a session recording (no \"" + SessionRecorder::kArgsPrefix + "\" line)";
         return std::nullopt;
     }
     return recording;
 }
 
-bool Recording::restoreFiles(const std::filesystem::path& documents) const {
+std::optional<std::string> Recording::restoreFiles(const std::filesystem::path& documents) const {
     for (const auto& [name, contents] : files) {
-        std::ofstream out(documents / name, std::ios::binary | std::ios::trunc);
-        out << contents;
-        if (!out) return false;
+        std::string error;
+        if (!eng::SafeFile::replace(documents, name, contents, &error)) return error;
     }
-    return true;
+    return std::nullopt;
 }

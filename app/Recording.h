@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,13 +9,23 @@
 
 // A session recording read back for its replay: the whole text (a script for the headless runner;
 // its header lines are comments to the script) and what the header says the run started from.
+//
+// A recording is someone else's bug report, so it is read as untrusted input: its header may carry
+// only the game's own options (`kGameOptions`, each with a value) and the four save files by plain
+// name. Anything else in the header is refused with its line number.
 struct Recording {
-    std::string script;
-    std::vector<std::string> args;                             // the options of the recorded run
-    std::vector<std::pair<std::string, std::string>> files;    // documents folder: name, contents
+    static constexpr std::uintmax_t kMaxBytes = 64u << 20;  // some twenty hours of play
+    static constexpr std::array<const char*, 7> kGameOptions{"--seed",  "--device", "--safe-insets", "--platform",
+                                                             "--lang",  "--ads",    "--tracking"};
 
-    // Null when the file cannot be read; an error text when its header is damaged.
+    std::string script;
+    std::vector<std::string> args;                           // the game options of the recorded run
+    int argsLine = 0;                                        // the header line that holds them
+    std::vector<std::pair<std::string, std::string>> files;  // save files: name, contents
+
+    // Null with the reason in `error` ("FILE line N: ...") when the file cannot be read or its header
+    // asks for more than a recording may.
     static std::optional<Recording> read(const std::filesystem::path& file, std::string& error);
-    // Writes the files the recorded run started from into `documents`; false when one fails.
-    bool restoreFiles(const std::filesystem::path& documents) const;
+    // Writes the save files the recorded run started from into `documents`; the reason when one fails.
+    std::optional<std::string> restoreFiles(const std::filesystem::path& documents) const;
 };

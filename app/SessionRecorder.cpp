@@ -1,13 +1,17 @@
 #include "SessionRecorder.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
-#include <system_error>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/plugins/CollectorSender.h"
-#include "engine/plugins/LocalAnalytics.h"
+#include "engine/Files.h"
+#include "engine/SafeFile.h"
 #include "harness/Script.h"
 #include "headless/HeadlessBackend.h"
 
@@ -20,20 +24,17 @@ std::string exact(double value) {
     return {text.data(), result.ptr};
 }
 
-// Files of the documents folder a replay must start from: the saves, the tracking answer and the
-// analytics user. The analytics log (only appended to, never read back into the game), the sender's
-// queue and pictures are left out.
-bool belongsToStartState(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
-    if (name.rfind(eng::LocalAnalytics::kLogFile, 0) == 0) return false;
-    if (name.rfind(eng::CollectorSender::kQueueFile, 0) == 0) return false;
-    return file.extension() != ".png";
-}
-
 }  // namespace
 
 SessionRecorder::SessionRecorder(const std::filesystem::path& file)
-    : out_(file, std::ios::binary | std::ios::trunc), lastFlush_(std::chrono::steady_clock::now()) {}
+    : file_(file),
+      fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+      lastFlush_(std::chrono::steady_clock::now()) {}
+
+SessionRecorder::~SessionRecorder() {
+    flush();
+    if (fd_ >= 0) ::close(fd_);
+}
 
 void SessionRecorder::writeHeader(const std::vector<std::string>& summary, const std::vector<std::string>& replayArgs,
                                   const std::filesystem::path& documents) {
@@ -41,16 +42,15 @@ void SessionRecorder::writeHeader(const std::vector<std::string>& summary, const
     for (const auto& line : summary) pending_ << "# " << line << "\n";
     pending_ << "# replay it with: snake --headless --replay THIS_FILE [--dump-at-exit FILE]\n";
     pending_ << kArgsPrefix << nlohmann::json(replayArgs).dump() << "\n";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(documents, error)) {
-        if (!entry.is_regular_file() || !belongsToStartState(entry.path())) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Only the save files: settings, notes, dumps, logs and the analytics identity stay where they are.
+    for (const char* name : kSaveFiles) {
+        const eng::SafeFile::Read read =
+            eng::SafeFile::read(documents / name, eng::Files::kMaxJsonBytes, "a save file", eng::SafeFile::Links::Refuse);
+        if (!read.text) continue;  // missing, or no plain file: left out
         try {
-            pending_ << kFilePrefix << nlohmann::json(entry.path().filename().string()).dump() << " "
-                 << nlohmann::json(text).dump() << "\n";
+            pending_ << kFilePrefix << nlohmann::json(name).dump() << " " << nlohmann::json(*read.text).dump() << "\n";
         } catch (const nlohmann::json::exception&) {
-            pending_ << "# not kept (not text): " << entry.path().filename().string() << "\n";
+            pending_ << "# not kept (not text): " << name << "\n";
         }
     }
     flush();
@@ -85,9 +85,16 @@ void SessionRecorder::flushIfDue() {
     if (std::chrono::steady_clock::now() - lastFlush_ >= std::chrono::seconds(1)) flush();
 }
 
-void SessionRecorder::flush() {
-    out_ << pending_.str();
-    pending_.str({});
-    out_.flush();
+bool SessionRecorder::flush() {
     lastFlush_ = std::chrono::steady_clock::now();
+    const std::string text = pending_.str();
+    pending_.str({});
+    if (failure_ || fd_ < 0) return false;
+    // After a failed write the file may end inside a line: nothing more is added, so that what is
+    // there still replays up to the failure.
+    if (!text.empty() && !eng::SafeFile::append(fd_, text)) {
+        failure_ = "cannot write the recording " + file_.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }

@@ -1,19 +1,21 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Classes/Data/UserManager.h"
 #include "Key.h"
 #include "engine/Events.h"
 #include "engine/TouchEvent.h"
 
 // Writes a windowed run as it plays, as a script the headless runner can play again: a header of
-// comments holding the command line to replay it and the save files the run started from, then
+// comments holding the game options to replay it and the save files the run started from, then
 // every frame's duration on the stepped clock and every touch, key and system event between frames,
 // in the order they reached the game. The file is flushed at least once a second of real time, so a
 // crash loses at most the last second.
@@ -21,9 +23,9 @@ class SessionRecorder {
 public:
     // Opens (truncates) the file; check `isOpen`.
     explicit SessionRecorder(const std::filesystem::path& file);
-    bool isOpen() const { return static_cast<bool>(out_); }
+    bool isOpen() const { return fd_ >= 0; }
     // Writes out what is still buffered, as the file stream would on its own.
-    ~SessionRecorder() { flush(); }
+    ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
@@ -41,14 +43,23 @@ public:
     int mark();
     // Writes out what is buffered once a second has passed since the last time.
     void flushIfDue();
-    void flush();
+    // Writes out what is buffered; false once any write has failed (full disk, I/O error).
+    bool flush();
+    // Why the recording is cut short, once a write has failed: the run goes on, but the recording is
+    // no longer the whole session.
+    const std::optional<std::string>& failure() const { return failure_; }
 
+    // The files of the documents folder a replay starts from.
+    static constexpr std::array<const char*, 4> kSaveFiles{game::UserManager::optionFile, game::UserManager::versionFile,
+                                                           game::UserManager::gameFile, game::UserManager::mapFile};
     // The names the header's lines start with, for the reader.
     static constexpr const char* kArgsPrefix = "# args ";
     static constexpr const char* kFilePrefix = "# file ";
 
 private:
-    std::ofstream out_;
+    std::filesystem::path file_;
+    int fd_ = -1;
+    std::optional<std::string> failure_;
     // Whole lines wait here until a flush: the file only ever ends after a complete line, so a crash
     // leaves a recording that still replays.
     std::ostringstream pending_;

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,13 +15,16 @@
 #include "BundleLocation.h"
 #include "CollectorSetup.h"
 #include "CommandLine.h"
+#include "DocumentsFolder.h"
 #include "Config.h"
 #include "HeadlessOptions.h"
 #include "HeadlessRun.h"
 #include "PlatformPlugins.h"
 #include "Recording.h"
 #include "SessionRecorder.h"
+#include "engine/PlainText.h"
 #include "engine/Runtime.h"
+#include "engine/plugins/SimulatedTrackingPermission.h"
 #include "harness/StateDump.h"
 #include "harness/SteppedBackend.h"
 
@@ -51,21 +56,18 @@ static_assert(!game::Config::kShowRuntimeErrors, "the app has no error pop-up: e
 
 #if SNAKE_HAS_SDL
 
-// Creates the folder if needed; empty when it cannot be had.
-std::filesystem::path documentsFolder(const AppOptions& options) {
-    if (!options.dataDir) return eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks");
-    std::error_code error;
-    std::filesystem::create_directories(*options.dataDir, error);
-    if (error || !std::filesystem::is_directory(*options.dataDir)) return {};
-    return *options.dataDir;
-}
-
-eng::Settings deploymentSettings(const AppOptions& options) {
-    eng::Settings settings = eng::Settings::fromEnvironment();
-    if (options.settingsFile && !settings.loadFile(options.settingsFile->string())) {
-        std::cerr << "snake: cannot read settings file " << *options.settingsFile << ", using the defaults\n";
+// Creates the folder if needed; empty, with the reason, when it cannot be had.
+std::filesystem::path documentsFolder(const AppOptions& options, std::string& why) {
+    if (!options.dataDir) {
+        auto folder = eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks");
+        if (folder.empty()) why = "(the system gave no folder for the saves)";
+        return folder;
     }
-    return settings;
+    if (auto problem = makeDocumentsFolder(*options.dataDir)) {
+        why = "at " + options.dataDir->string() + ": " + *problem;
+        return {};
+    }
+    return *options.dataDir;
 }
 
 // Seeds from the clock in whole seconds when no seed is given, as the game itself would: a recording
@@ -78,7 +80,7 @@ std::uint64_t seedOf(const AppOptions& options) {
 
 // The options that make a headless run start as this window did.
 std::vector<std::string> replayArguments(const AppOptions& options, const PluginChoices& plugins, std::uint64_t seed,
-                                         const std::string& language) {
+                                         const std::string& language, const std::filesystem::path& documents) {
     const eng::Insets& i = options.safeInsets;
     std::vector<std::string> args{"--seed",     std::to_string(seed),
                                   "--device",   std::to_string(options.deviceWidth) + "x" + std::to_string(options.deviceHeight),
@@ -87,10 +89,12 @@ std::vector<std::string> replayArguments(const AppOptions& options, const Plugin
                                   "--platform", options.platform,
                                   "--lang",     language,
                                   "--ads",      plugins.adsMode};
-    if (plugins.trackingAnswer) args.insert(args.end(), {"--tracking", *plugins.trackingAnswer});
-    if (options.bundleDir) args.insert(args.end(), {"--bundle", options.bundleDir->string()});
-    // Only the settings file's name: it holds the deployment's secrets, which a recording must not carry.
-    if (options.settingsFile) args.insert(args.end(), {"--settings", options.settingsFile->string()});
+    // The tracking answer of an earlier run is kept with the saves; the replay is given it as an answer.
+    const auto tracking = plugins.trackingAnswer ? plugins.trackingAnswer
+                                                 : eng::SimulatedTrackingPermission::readAnswer(documents / kTrackingFile);
+    if (tracking && eng::plainText::isPlain(*tracking, PluginChoices::kMaxAnswerBytes))
+        args.insert(args.end(), {"--tracking", *tracking});
+    // No paths and no settings: the replay finds the bundle and the deployment settings where it runs.
     return args;
 }
 
@@ -106,7 +110,7 @@ void writeRecordingHeader(SessionRecorder& recorder, const AppOptions& options, 
             (plugins.trackingAnswer ? ", tracking answered " + *plugins.trackingAnswer : ""),
         std::string("version ") + game::Config::kAppVersion,
     };
-    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language), documents);
+    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language, documents), documents);
 }
 
 // What a windowed run needs besides the window: the recorder and the stepped clock when recording.
@@ -115,15 +119,16 @@ struct WindowSession {
     std::unique_ptr<harness::SteppedBackend> stepped;
     std::unique_ptr<WindowDriver> driver;
     std::unique_ptr<eng::sdl::SyntheticEvents> synthetic;
+    bool recordingFailureReported = false;
 };
 
 // The drive script, checked whole before the window opens; the reason when it cannot be played.
 std::variant<std::vector<harness::ScriptCommand>, std::string> readDriveScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "cannot read " + file.string();
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto parsed = harness::parseScript(text);
-    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) return error->message();
+    std::string problem;
+    const auto text = harness::readScriptText(file.string(), problem);
+    if (!text) return problem;
+    auto parsed = harness::parseScript(*text);
+    if (auto* error = std::get_if<harness::ScriptError>(&parsed)) return error->message(file.string());
     auto commands = std::get<std::vector<harness::ScriptCommand>>(std::move(parsed));
     if (auto problem = WindowDriver::check(commands)) return *problem;
     return commands;
@@ -154,6 +159,13 @@ void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::option
 #endif
 }
 
+// Says once, when it happens, that the recording could not be written on; the game goes on.
+void reportRecordingFailure(WindowSession& session) {
+    if (session.recordingFailureReported || !session.recorder->failure()) return;
+    std::cerr << "snake: " << *session.recorder->failure() << "; the recording stops here\n";
+    session.recordingFailureReported = true;
+}
+
 // One frame after another: window and input events, the engine's frame, drawing, showing, waiting.
 int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptions& options, WindowSession& session) {
     int status = 0;
@@ -167,6 +179,7 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
         if (session.stepped) {
             const auto ticks = session.stepped->step();
             session.recorder->frame(ticks);
+            reportRecordingFailure(session);
         }
         runtime.frame();
         runtime.render();
@@ -178,26 +191,31 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
         }
         if (options.screenshotFile && runtime.now() >= options.screenshotAfterMs) {
             status = backend.saveScreenshot(*options.screenshotFile) ? 0 : 1;
-            if (status != 0) std::cerr << "snake: cannot write " << *options.screenshotFile << "\n";
+            if (status != 0) std::cerr << "snake: cannot write the screenshot " << options.screenshotFile->string() << "\n";
             break;
         }
         backend.waitForNextFrame();
     }
     if (session.recorder) session.recorder->system(eng::SystemEvent::Exit);
     runtime.events().dispatchSystem(eng::SystemEvent::Exit);
-    if (session.recorder) session.recorder->flush();
-    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {
-        std::cerr << "snake: cannot write " << *options.dumpAtExit << "\n";
+    if (session.recorder) {
+        session.recorder->flush();
+        reportRecordingFailure(session);
+        if (session.recorder->failure() && status == 0) status = 1;
+    }
+    std::string dumpError;
+    if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
+        std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";
         if (status == 0) status = 1;
     }
     return status;
 }
 
 int runWindow(const AppOptions& options, PluginChoices plugins) {
-    const std::filesystem::path documents = documentsFolder(options);
+    std::string why;
+    const std::filesystem::path documents = documentsFolder(options, why);
     if (documents.empty()) {
-        std::cerr << "snake: no documents folder" << (options.dataDir ? " at " + options.dataDir->string() : "")
-                  << "\n";
+        std::cerr << "snake: no documents folder " << why << "\n";
         return 1;
     }
     eng::sdl::SdlBackend::Options screen;
@@ -235,13 +253,18 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
     if (options.recordFile) {
         session.recorder = std::make_unique<SessionRecorder>(*options.recordFile);
         if (!session.recorder->isOpen()) {
-            std::cerr << "snake: cannot write " << *options.recordFile << "\n";
+            std::cerr << "snake: cannot write the recording " << options.recordFile->string() << ": "
+                      << std::strerror(errno) << "\n";
             return 1;
         }
         // The run a replay can repeat: a known seed and analytics ids and times that follow from it.
         seed = seedOf(options);
         plugins.deterministicSeed = seed;
         writeRecordingHeader(*session.recorder, options, plugins, *seed, screen.language, documents);
+        if (session.recorder->failure()) {
+            std::cerr << "snake: " << *session.recorder->failure() << "\n";
+            return 1;
+        }
     }
 
     eng::sdl::SdlBackend backend(screen);
@@ -256,7 +279,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
             [&recorder](eng::SystemEvent event) { recorder.system(event); },
         });
     }
-    eng::Runtime runtime(*engineBackend, {screen.bundleDir, documents, deploymentSettings(options)});
+    eng::Runtime runtime(*engineBackend, {screen.bundleDir, documents, options.deploymentSettings()});
     // Errors the engine caught in a listener: the game goes on, the player sees nothing, the log tells.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     if (options.driveScript) {
@@ -295,11 +318,19 @@ struct AllOptions {
     AllOptions& operator=(const AllOptions&) = delete;
 };
 
+// The game options a recording's header holds, parsed on their own: nothing there can name a path or a
+// setting, and a value missing there cannot take one of the options typed after it.
+std::optional<std::string> applyRecordedOptions(AllOptions& all, const Recording& replay) {
+    CommandLine recorded;
+    all.app.addGameOptionsTo(recorded);
+    all.plugins.addTo(recorded);
+    return recorded.parse(replay.args);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    // A replay runs with the recorded run's options first; those given here come after and win.
+    const std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<Recording> replay;
     {
         AllOptions given;
@@ -310,7 +341,6 @@ int main(int argc, char** argv) {
                 std::cerr << "snake: " << problem << "\n";
                 return 2;
             }
-            args.insert(args.begin(), replay->args.begin(), replay->args.end());
         }
     }
     AllOptions all;
@@ -318,6 +348,14 @@ int main(int argc, char** argv) {
     HeadlessOptions& headless = all.headless;
     PluginChoices& plugins = all.plugins;
     CommandLine& commandLine = all.commandLine;
+    // A replay runs with the recorded run's game options first; those given here come after and win.
+    if (replay) {
+        if (auto problem = applyRecordedOptions(all, *replay)) {
+            std::cerr << "snake: recording " << eng::plainText::printable(headless.replay->string()) << " line "
+                      << replay->argsLine << ": " << *problem << "\n";
+            return 2;
+        }
+    }
     auto error = commandLine.parse(args);
     if (!error && headless.headless && (options.recordFile || options.driveScript)) {
         error = "--record and --drive are for the window, not --headless";

@@ -80,15 +80,39 @@ void Invariants::check() {
     checkScore();
 }
 
+bool Invariants::takeMatch(std::vector<Reward>& list, std::int64_t amount) {
+    auto match = std::find_if(list.begin(), list.end(), [&](const Reward& r) { return r.amount == amount; });
+    if (match == list.end()) return false;
+    list.erase(match);
+    earned_ += amount;
+    return true;
+}
+
+void Invariants::matchEarning(std::int64_t amount, double now) {
+    if (!takeMatch(rises_, amount)) earnings_.push_back({amount, now});
+}
+
+void Invariants::expire(std::vector<Reward>& list, double now, const std::string& what) {
+    for (auto it = list.begin(); it != list.end();) {
+        if (now - it->earnedAt > kMatchWindowMs) {
+            violated(std::to_string(it->amount) + what);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void Invariants::checkCoins() {
     const auto* user = game::services::find<game::UserManager>("userManager");
     const auto* coin = game::services::find<game::Coin>("coin");
     if (!user || !coin) return;
     const std::int64_t saved = user->gameNumber("coin");
     const std::int64_t continues = user->gameNumber("continue");
-    if (coin->target() != saved) {
-        violated("the coin counter heads to " + std::to_string(coin->target()) + " but " + std::to_string(saved) +
-                 " are saved");
+    // A reward is saved when it is earned and reaches the counter when its coin lands.
+    if (coin->target() + coin->pendingReward() != saved) {
+        violated("the coin counter heads to " + std::to_string(coin->target()) + " with " +
+                 std::to_string(coin->pendingReward()) + " on their way, but " + std::to_string(saved) + " are saved");
     }
     if (!ledgerStarted_) {
         ledgerStarted_ = true;
@@ -98,8 +122,9 @@ void Invariants::checkCoins() {
     }
     const double now = runtime_.now();
     // This frame's doings: a continue bought pays its price at once; declining to continue earns the
-    // score and an advertisement of the pause board watched to its end earns its reward, each landing
-    // in the saved coins 2000 ms after the press (the decline is seen when its board has closed).
+    // score and an advertisement of the pause board watched to its end earns its reward, each saved at
+    // the press. The boards show the decline only once they have closed, so an earning and the rise of
+    // the saved coins are matched within a few seconds of each other, whichever is seen first.
     std::int64_t price = 0;
     const game::games::GameManager* game = game::findGameManager();
     if (game && game->uiManager && game->uiManager->boards.result && game->uiManager->boards.pause) {
@@ -108,13 +133,13 @@ void Invariants::checkCoins() {
         // Declining is the one way from the continue board's "result" to "change".
         if (game->status == game::games::GameStatus::Change && lastStatus_ == game::games::GameStatus::Result &&
             game->uiManager->scoreBoard && game->uiManager->scoreBoard->score > 0) {
-            inFlight_.push_back({game->uiManager->scoreBoard->score, now});
+            matchEarning(game->uiManager->scoreBoard->score, now);
         }
         lastStatus_ = game->status;
         const bool adEnded = boards.pause->dumpState().value("isCompleted", false);
         if (adEnded && !adEnded_ && game->status == game::games::GameStatus::Pause) {
             if (const auto* ads = game::services::find<game::AdsManager>("adsManager"); ads && ads->isCompleted()) {
-                inFlight_.push_back({game::gameuis::PauseBoard::rewardCoins, now});
+                matchEarning(game::gameuis::PauseBoard::rewardCoins, now);
             }
         }
         adEnded_ = adEnded;
@@ -129,25 +154,12 @@ void Invariants::checkCoins() {
         change += cost;
     }
     if (change > 0) {
-        auto landed = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const Reward& r) { return r.amount == change; });
-        if (landed == inFlight_.end()) {
-            violated("coins rose by " + std::to_string(change) + " with no reward of that size on its way");
-        } else {
-            earned_ += change;
-            inFlight_.erase(landed);
-        }
+        if (!takeMatch(earnings_, change)) rises_.push_back({change, now});
     } else if (change < 0) {
         violated("coins fell by " + std::to_string(-change) + " with no continue bought");
     }
-    // A reward lands 2000 ms after it is earned; one still missing long after that was lost.
-    for (auto it = inFlight_.begin(); it != inFlight_.end();) {
-        if (now - it->earnedAt > 3000) {
-            violated("a reward of " + std::to_string(it->amount) + " coins never reached the saved coins");
-            it = inFlight_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    expire(earnings_, now, " coins earned never reached the saved coins");
+    expire(rises_, now, " coins came into the saved coins with no reward of that size earned");
     savedCoins_ = saved;
     continues_ = continues;
 }

@@ -18,8 +18,8 @@ namespace harness {
 
 // What must hold at every moment of a run, whatever the player does: the score of the game in play
 // equals the creatures the snake caught in it, coins are never below 0 and add up (the coin ledger:
-// every change of the saved coins is a continue bought or a reward landing, and every reward earned
-// lands), the best score never decreases, and every save file, right after it is written, equals the
+// every change of the saved coins is a continue bought or a reward earned, every reward earned is
+// saved, and the counter heads to the saved coins less those still flying to it), the best score never decreases, and every save file, right after it is written, equals the
 // table the game holds in memory. Checked after every frame of a soak run; each broken rule is
 // recorded, not thrown.
 class Invariants {
@@ -38,7 +38,7 @@ public:
     std::uint64_t checks() const { return checks_; }
     std::uint64_t savesChecked() const { return savesChecked_; }
     std::uint64_t catches() const { return totalCatches_; }
-    // Coins the ledger saw earned (landed rewards) and paid (continues).
+    // Coins the ledger saw earned (rewards saved) and paid (continues).
     std::int64_t coinsEarned() const { return earned_; }
     std::int64_t coinsPaid() const { return paid_; }
     std::uint64_t violationCount() const { return violationCount_; }
@@ -69,8 +69,16 @@ private:
     std::int64_t continues_ = 0;           // the game file's continue count after the last check
     std::optional<game::games::GameStatus> lastStatus_;  // the game controller's, after the last check
     bool adEnded_ = false;                 // the pause board's advertisement had ended
-    std::vector<Reward> inFlight_;         // earned, not yet landed in the saved coins
+    // An earning seen on the boards and the rise of the saved coins it makes are matched within this.
+    static constexpr double kMatchWindowMs = 3000;
+    std::vector<Reward> earnings_;         // earned, not yet matched by a rise of the saved coins
+    std::vector<Reward> rises_;            // rises of the saved coins not yet matched by an earning
     std::int64_t earned_ = 0, paid_ = 0;
+
+    // Takes an entry of `amount` from `list` (counting it as earned); false when there is none.
+    bool takeMatch(std::vector<Reward>& list, std::int64_t amount);
+    void matchEarning(std::int64_t amount, double now);
+    void expire(std::vector<Reward>& list, double now, const std::string& what);
 };
 
 }  // namespace harness

@@ -3,8 +3,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <sstream>
+
+#include "engine/PlainText.h"
+#include "engine/SafeFile.h"
 
 namespace harness {
 
@@ -59,10 +63,11 @@ std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string
         }
         return std::nullopt;
     };
-    auto duration = [&](Kind kind) -> std::variant<ScriptCommand, std::string> {
+    auto duration = [&](Kind kind, double limit, const char* limitName) -> std::variant<ScriptCommand, std::string> {
         if (auto e = expectArgs(1)) return *e;
         auto ms = parseNumber(w[1]);
         if (!ms || *ms < 0) return "'" + w[1] + "' is not a duration in ms";
+        if (*ms > limit) return "'" + name + " " + w[1] + "' is longer than " + limitName;
         c.kind = kind;
         c.ms = *ms;
         return c;
@@ -77,12 +82,13 @@ std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string
         return std::nullopt;
     };
 
-    if (name == "wait") return duration(Kind::Wait);
-    if (name == "frame") return duration(Kind::Frame);
+    if (name == "wait") return duration(Kind::Wait, kMaxWaitMs, "a day (86400000 ms), the longest wait");
+    if (name == "frame") return duration(Kind::Frame, kMaxFrameMs, "a day (86400000 ms), the longest frame");
     if (name == "frames") {
         if (auto e = expectArgs(1)) return *e;
         auto n = parseCount(w[1]);
         if (!n) return "'" + w[1] + "' is not a frame count";
+        if (*n > kMaxFrames) return "'frames " + w[1] + "' is more than a day of frames (5184000), the most";
         c.kind = Kind::Frames;
         c.count = *n;
         return c;
@@ -147,6 +153,10 @@ constexpr std::array<std::pair<game::Key, const char*>, 9> kKeyNames{{
 
 }  // namespace
 
+std::string ScriptError::message(const std::string& source) const {
+    return eng::plainText::printable(source + " line " + std::to_string(line) + ": " + reason);
+}
+
 const char* keyName(game::Key key) {
     for (const auto& [k, name] : kKeyNames) {
         if (k == key) return name;
@@ -159,6 +169,13 @@ std::optional<game::Key> keyFromName(std::string_view name) {
         if (name == n) return k;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> readScriptText(const std::string& file, std::string& error) {
+    const eng::SafeFile::Read read = file == "-" ? eng::SafeFile::read(std::cin, kMaxScriptBytes, "a script")
+                                                 : eng::SafeFile::read(file, kMaxScriptBytes, "a script");
+    if (!read.text) error = "cannot read script " + eng::plainText::printable(file) + ": " + read.error;
+    return read.text;
 }
 
 ParsedScript parseScript(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,23 @@ struct ScriptCommand {
 struct ScriptError {
     int line = 0;
     std::string reason;
-    std::string message() const { return "script line " + std::to_string(line) + ": " + reason; }
+    // "SOURCE line N: reason", control bytes of the script shown as \xNN.
+    std::string message(const std::string& source = "script") const;
 };
 
 using ParsedScript = std::variant<std::vector<ScriptCommand>, ScriptError>;
+
+// The largest script (or recording) read: some twenty hours of recorded frames.
+constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
+// The longest wait, the longest single frame and the most frames one line may ask for: a day of game
+// time. (A recorded frame can be long: a computer asleep in the middle of a session.)
+constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;
+constexpr double kMaxFrameMs = kMaxWaitMs;
+constexpr long long kMaxFrames = 24LL * 60 * 60 * 60;
+
+// The text of a script file ("-": standard input): a regular file of at most kMaxScriptBytes. On
+// failure the reason is in `error`, naming the file.
+std::optional<std::string> readScriptText(const std::string& file, std::string& error);
 
 // Reads and checks a whole script before anything runs: one command per line, '#' starts a comment.
 // The first malformed line makes the whole script an error.

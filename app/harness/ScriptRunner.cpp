@@ -1,12 +1,12 @@
 #include "harness/ScriptRunner.h"
 
 #include <cmath>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <string>
 
 #include "engine/Runtime.h"
+#include "engine/SafeFile.h"
 #include "harness/StateDump.h"
 #include "headless/HeadlessBackend.h"
 
@@ -35,16 +35,15 @@ void ScriptRunner::wait(double ms) {
     }
 }
 
-bool ScriptRunner::writeDump(const std::string& path) {
+bool ScriptRunner::writeDump(const std::string& path, std::string& error) {
     const std::string text = stateDumpText(hooks_.dump ? hooks_.dump() : nlohmann::json::object());
     if (path == "-") {
         out_ << text;
         out_.flush();
-        return true;
+        if (!out_) error = "standard output refused it";
+        return static_cast<bool>(out_);
     }
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    return static_cast<bool>(file);
+    return eng::SafeFile::write(path, text, &error);
 }
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
@@ -67,19 +66,21 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
                 break;
             case Kind::AdClose:
                 if (!hooks_.closeAd || !hooks_.closeAd()) {
-                    err_ << ScriptError{c.line, "no advertisement is showing"}.message() << "\n";
+                    err_ << ScriptError{c.line, "no advertisement is showing"}.message(source_) << "\n";
                     return 2;
                 }
                 break;
-            case Kind::Dump:
-                if (!writeDump(c.path)) {
-                    err_ << ScriptError{c.line, "cannot write " + c.path}.message() << "\n";
+            case Kind::Dump: {
+                std::string error;
+                if (!writeDump(c.path, error)) {
+                    err_ << ScriptError{c.line, "cannot write the dump " + c.path + ": " + error}.message(source_) << "\n";
                     return 2;
                 }
                 break;
+            }
             case Kind::Screenshot:
                 if (!hooks_.screenshot || !hooks_.screenshot(c.path)) {
-                    err_ << ScriptError{c.line, "cannot write screenshot " + c.path}.message() << "\n";
+                    err_ << ScriptError{c.line, "cannot write screenshot " + c.path}.message(source_) << "\n";
                     return 2;
                 }
                 break;
@@ -94,7 +95,7 @@ int ScriptRunner::runLive(std::istream& in) {
     for (int line = 1; std::getline(in, text); ++line) {
         auto parsed = parseScript(text);
         if (const auto* error = std::get_if<ScriptError>(&parsed)) {
-            err_ << ScriptError{line, error->reason}.message() << "\n";
+            err_ << ScriptError{line, error->reason}.message(source_) << "\n";
             return 2;
         }
         auto& commands = std::get<std::vector<ScriptCommand>>(parsed);

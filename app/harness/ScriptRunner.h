@@ -39,19 +39,22 @@ public:
     // Reads and runs one line at a time as the lines arrive, until `quit` or the end of the input, so a
     // driver can look at a dump before it writes the next line; a malformed line stops the run (2).
     int runLive(std::istream& in);
+    // The script's file, named in the errors of the run.
+    void setSource(std::string source) { source_ = std::move(source); }
     // One frame of exactly `ms` milliseconds.
     void step(double ms);
     // Advances by `ms` in frames of 1000/60 ms; what is left over carries into the next wait.
     void wait(double ms);
 
 private:
-    bool writeDump(const std::string& path);
+    bool writeDump(const std::string& path, std::string& error);
 
     eng::headless::HeadlessBackend& backend_;
     eng::Runtime& runtime_;
     RunnerHooks hooks_;
     std::ostream& out_;
     std::ostream& err_;
+    std::string source_ = "script";
     long long carry_ = 0;  // clock ticks not yet played
 };
 

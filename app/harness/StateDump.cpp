@@ -1,13 +1,13 @@
 #include "harness/StateDump.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "Classes/Data/Services.h"
 #include "Classes/Data/SoundTable.h"
 #include "Scenes/Game.h"
 #include "Scenes/Home.h"
 #include "engine/Runtime.h"
+#include "engine/SafeFile.h"
 #include "engine/plugins/LocalAnalytics.h"
 #include "engine/plugins/SimulatedAdNetwork.h"
 #include "harness/SteppedBackend.h"
@@ -149,10 +149,8 @@ json dumpState(eng::Runtime& runtime) {
 
 std::string stateDumpText(const json& state) { return state.dump(1) + "\n"; }
 
-bool writeStateDump(eng::Runtime& runtime, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << stateDumpText(dumpState(runtime));
-    return static_cast<bool>(out);
+bool writeStateDump(eng::Runtime& runtime, const std::filesystem::path& file, std::string* error) {
+    return eng::SafeFile::write(file, stateDumpText(dumpState(runtime)), error);
 }
 
 }  // namespace harness

@@ -19,7 +19,8 @@ nlohmann::json dumpState(eng::Runtime& runtime);
 
 // The dump as written to a file or standard output: one value per line, so files compare line by line.
 std::string stateDumpText(const nlohmann::json& state);
-// Writes the dump of the state now into `file`; false when it cannot be written.
-bool writeStateDump(eng::Runtime& runtime, const std::filesystem::path& file);
+// Writes the dump of the state now into `file`; false, with the reason in `error`, when it cannot be
+// written whole.
+bool writeStateDump(eng::Runtime& runtime, const std::filesystem::path& file, std::string* error = nullptr);
 
 }  // namespace harness

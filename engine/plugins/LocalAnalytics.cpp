@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/Runtime.h"
+#include "engine/SecretScrubber.h"
 
 namespace eng {
 
@@ -159,20 +160,22 @@ nlohmann::json LocalAnalytics::annotations() {
     return a;
 }
 
-std::string LocalAnalytics::scrub(std::string text) const {
-    for (const auto& hidden : {gameKey_, secret_}) {
-        if (!hidden) continue;
-        for (std::size_t at = text.find(*hidden); at != std::string::npos; at = text.find(*hidden, at))
-            text.replace(at, hidden->size(), "[hidden]");
-    }
-    return text;
-}
+std::string LocalAnalytics::scrub(std::string text) const { return hideSecrets(text, {gameKey_, secret_}); }
 
 void LocalAnalytics::record(nlohmann::json event) {
     start();
     nlohmann::json full = annotations();
-    for (auto& [key, value] : event.items())
-        full[key] = value.is_string() ? nlohmann::json(scrub(value.get<std::string>())) : value;
+    // Each text is scrubbed exactly once (a second pass would find a short secret in "[hidden]"), and
+    // only then cut to the collector's length, so no part of a secret survives the cut.
+    for (auto& [key, value] : event.items()) {
+        if (!value.is_string()) {
+            full[key] = value;
+            continue;
+        }
+        std::string text = scrub(value.get<std::string>());
+        if (key == "message" && text.size() > kMaxMessageLength) text.resize(kMaxMessageLength);
+        full[key] = std::move(text);
+    }
     const std::string line = full.dump();
     events_.push_back(std::move(full));
     if (events_.size() > options_.maxEvents) events_.pop_front();
@@ -215,9 +218,7 @@ void LocalAnalytics::addResourceEvent(const std::string& flowType, const std::st
 void LocalAnalytics::addErrorEvent(const std::string& severity, const std::string& message) {
     const std::string level = lowerCase(severity);
     if (!contains(kSeverities, level)) return;
-    std::string text = scrub(message);
-    if (text.size() > kMaxMessageLength) text.resize(kMaxMessageLength);
-    record({{"category", "error"}, {"severity", level}, {"message", text}});
+    record({{"category", "error"}, {"severity", level}, {"message", message}});
 }
 
 }  // namespace eng

@@ -1,10 +1,13 @@
 #include "engine/plugins/SimulatedTrackingPermission.h"
 
-#include <fstream>
-
 #include "engine/Runtime.h"
+#include "engine/SafeFile.h"
 
 namespace eng {
+
+namespace {
+constexpr std::uintmax_t kMaxStateBytes = 4096;  // one answer such as "authorized"
+}  // namespace
 
 SimulatedTrackingPermission::SimulatedTrackingPermission(std::optional<std::string> fixedAnswer, std::string appName,
                                                          std::optional<std::filesystem::path> stateFile)
@@ -74,16 +77,20 @@ bool SimulatedTrackingPermission::press(const std::string& label) {
 void SimulatedTrackingPermission::remember(const std::string& status) {
     answer_ = status;
     if (!stateFile_) return;
-    std::ofstream out(*stateFile_, std::ios::trunc);
-    out << status << '\n';
+    (void)SafeFile::replace(stateFile_->parent_path(), stateFile_->filename().string(), status + '\n');
 }
 
 std::optional<std::string> SimulatedTrackingPermission::remembered() const {
     if (answer_ || !stateFile_) return answer_;
-    std::ifstream in(*stateFile_);
-    std::string status;
-    if (in && std::getline(in, status) && !status.empty()) return status;
-    return std::nullopt;
+    return readAnswer(*stateFile_);
+}
+
+std::optional<std::string> SimulatedTrackingPermission::readAnswer(const std::filesystem::path& stateFile) {
+    const SafeFile::Read read = SafeFile::read(stateFile, kMaxStateBytes, "a tracking answer", SafeFile::Links::Refuse);
+    if (!read.text) return std::nullopt;
+    std::string status = read.text->substr(0, read.text->find('\n'));
+    if (status.empty()) return std::nullopt;
+    return status;
 }
 
 }  // namespace eng

@@ -1,10 +1,8 @@
 #include "engine/Files.h"
 
-#include <cstdio>
 #include <fstream>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/SafeFile.h"
 
 namespace eng {
 
@@ -26,24 +24,11 @@ std::optional<std::vector<std::string>> Files::readLines(const std::string& relP
 }
 
 JsonLoad Files::loadJson(const std::string& name) const {
-    const fs::path path = documentsDir_ / name;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found) return {LoadStatus::Missing, nullptr, {}};
-    if (ec) return {LoadStatus::Unreadable, nullptr, ec.message()};
-    if (!fs::is_regular_file(st)) return {LoadStatus::Unreadable, nullptr, "not a regular file"};
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return {LoadStatus::Unreadable, nullptr, ec.message()};
-    if (size > kMaxJsonBytes) return {LoadStatus::Unreadable, nullptr, "larger than 1 MiB"};
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {LoadStatus::Unreadable, nullptr, "cannot open"};
-    // Read at most one byte past the limit, in case the file grew since it was measured.
-    std::string text(static_cast<std::size_t>(kMaxJsonBytes) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return {LoadStatus::Unreadable, nullptr, "read error"};
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxJsonBytes) return {LoadStatus::Unreadable, nullptr, "larger than 1 MiB"};
+    // A link in the documents folder is not a save file: nothing is read (or written) through one.
+    const SafeFile::Read read =
+        SafeFile::read(documentsDir_ / name, kMaxJsonBytes, "a save file", SafeFile::Links::Refuse);
+    if (read.missing) return {LoadStatus::Missing, nullptr, {}};
+    if (!read.text) return {LoadStatus::Unreadable, nullptr, read.error};
 
     bool tooDeep = false;
     const nlohmann::json::parser_callback_t depthLimit = [&tooDeep](int depth, nlohmann::json::parse_event_t,
@@ -51,35 +36,13 @@ JsonLoad Files::loadJson(const std::string& name) const {
         if (depth > kMaxJsonDepth) tooDeep = true;
         return !tooDeep;  // once too deep, keep nothing more: the value is dropped anyway
     };
-    nlohmann::json value = nlohmann::json::parse(text, depthLimit, false);
+    nlohmann::json value = nlohmann::json::parse(*read.text, depthLimit, false);
     if (tooDeep) return {LoadStatus::Unreadable, nullptr, "nested too deeply"};
     if (value.is_discarded()) return {LoadStatus::Unreadable, nullptr, "not valid JSON"};
     return {LoadStatus::Ok, std::move(value), {}};
 }
 
-namespace {
-
-// Writes the whole text and forces it to the disk; false on any failure.
-bool writeDurably(const fs::path& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
-// Makes the rename itself durable. Best effort: some file systems cannot sync a directory, and the new
-// file is already complete and in place by then.
-void syncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
+JsonLoad Files::loadLastGood(const std::string& name) const { return loadJson(name + kLastGoodSuffix); }
 
 bool Files::saveJson(const std::string& name, const nlohmann::json& value) {
     std::string text;
@@ -91,28 +54,17 @@ bool Files::saveJson(const std::string& name, const nlohmann::json& value) {
     if (allowWrite && !allowWrite(name)) return false;
     std::error_code ec;
     fs::create_directories(documentsDir_, ec);
-    const fs::path path = documentsDir_ / name;
-    const fs::path tmp = documentsDir_ / (name + ".tmp");
-    if (!writeDurably(tmp, text)) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    // The old file is untouched until the rename, which replaces it in one step.
-    if (beforeRename && !beforeRename(tmp)) return false;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    syncDirectory(documentsDir_);
+    if (!SafeFile::replace(documentsDir_, name, text, nullptr, beforeRename)) return false;
+    // The copy a damaged file falls back on; the save itself has succeeded whatever becomes of it, so
+    // the disk is not waited for twice.
+    (void)SafeFile::replace(documentsDir_, name + kLastGoodSuffix, text, nullptr, nullptr,
+                            SafeFile::Durability::Lazy);
     if (afterSave) afterSave(name);
     return true;
 }
 
-bool Files::keepAside(const std::string& name) {
-    std::error_code ec;
-    fs::rename(documentsDir_ / name, documentsDir_ / (name + ".bad"), ec);  // replaces an older .bad
-    return !ec;
+std::optional<std::string> Files::keepAside(const std::string& name) {
+    return SafeFile::keepAside(documentsDir_, name);
 }
 
 }  // namespace eng

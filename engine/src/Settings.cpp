@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
+#include <sstream>
+
+#include "engine/SafeFile.h"
 
 extern char** environ;
 
@@ -37,9 +39,13 @@ Settings Settings::fromEnvironment() {
     return s;
 }
 
-bool Settings::loadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
+bool Settings::loadFile(const std::string& path, std::string* error) {
+    const SafeFile::Read file = SafeFile::read(path, kMaxFileBytes, "a settings file");
+    if (!file.text) {
+        if (error) *error = file.error;
+        return false;
+    }
+    std::istringstream in(*file.text);
     std::map<std::string, std::string> read;
     std::string line;
     while (std::getline(in, line)) {
@@ -51,7 +57,6 @@ bool Settings::loadFile(const std::string& path) {
         const std::string key = trim(t.substr(0, eq));
         if (!key.empty()) read[key] = trim(t.substr(eq + 1));
     }
-    if (in.bad()) return false;
     for (auto& [k, v] : read) values_[k] = std::move(v);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "AppOptions.h"
 #include "CommandLine.h"
+#include "PlatformPlugins.h"
 
 namespace {
 
@@ -99,7 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--screenshot", "a.png", "--after", "soon"},
                       std::vector<std::string>{"--frames", "0"},
                       std::vector<std::string>{"--frames", "2", "--fullscreen"},
-                      std::vector<std::string>{"--fullscreen=yes"}, std::vector<std::string>{"--frobnicate"}));
+                      std::vector<std::string>{"--fullscreen=yes"}, std::vector<std::string>{"--frobnicate"},
+                      // Text a recording's header could not hold as JSON, or a terminal should not see.
+                      std::vector<std::string>{"--lang", "\xff\xfe"}, std::vector<std::string>{"--lang", "ko\x1b[2J"},
+                      std::vector<std::string>{"--lang", std::string(65, 'k')}));
+
+TEST(AppOptions, TextGivenIsPlainAndEchoedWithoutControlBytes) {
+    EXPECT_FALSE(parse({"--lang", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"}).error) << "Korean is fine";
+    const Parsed p = parse({"--device", "\x1b[31mwatch"});
+    ASSERT_TRUE(p.error);
+    EXPECT_NE(p.error->find("\\x1B[31mwatch"), std::string::npos) << *p.error;
+    EXPECT_EQ(p.error->find('\x1b'), std::string::npos);
+
+    PluginChoices plugins;
+    CommandLine commandLine;
+    plugins.addTo(commandLine);
+    EXPECT_TRUE(commandLine.parse({"--tracking", "auth\xc3"}));
+    EXPECT_FALSE(commandLine.parse({"--tracking", "authorized"}));
+}
 
 TEST(CommandLine, FrontEndsAddTheirOwnOptions) {
     CommandLine commandLine;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -34,10 +37,13 @@ protected:
 
 TEST_F(SessionRecorderTest, HeaderCarriesTheArgumentsAndTheStartingSavesOnly) {
     write(dir_ / "docs" / "optionfile.json", "{\"sound\": true,\n \"note\": \"a \\\"quoted\\\" # hash\"}\n");
-    write(dir_ / "docs" / "analytics.jsonl", "{}\n");
-    write(dir_ / "docs" / "analytics-queue.sqlite", "SQLite format 3");
-    write(dir_ / "docs" / "analytics-queue.sqlite-wal", "");
-    write(dir_ / "docs" / "screenshot-1.png", "png");
+    // Nothing but the four save files: not the settings (with the secret), notes, logs, the sender's
+    // queue, the analytics identity, the tracking answer, copies, pictures, nor a save file that is a link.
+    for (const char* other : {"settings.conf", "notes.txt", "analytics.jsonl", "analytics-queue.sqlite",
+                              "analytics-user.json", "tracking.json", "optionfile.json.bak", "screenshot-1.png"}) {
+        write(dir_ / "docs" / other, "analytics.secret = 0123456789abcdef\n");
+    }
+    fs::create_symlink(dir_ / "docs" / "notes.txt", dir_ / "docs" / "gamefile.json");
     {
         SessionRecorder recorder(dir_ / "rec.txt");
         ASSERT_TRUE(recorder.isOpen());
@@ -52,12 +58,46 @@ TEST_F(SessionRecorderTest, HeaderCarriesTheArgumentsAndTheStartingSavesOnly) {
     EXPECT_EQ(recording->files[0].first, "optionfile.json");
 
     fs::create_directories(dir_ / "fresh");
-    ASSERT_TRUE(recording->restoreFiles(dir_ / "fresh"));
+    ASSERT_EQ(recording->restoreFiles(dir_ / "fresh"), std::nullopt);
     EXPECT_EQ(read(dir_ / "fresh" / "optionfile.json"), read(dir_ / "docs" / "optionfile.json"));
     // The header is comments to the script: only the frame is a command.
     const auto parsed = harness::parseScript(recording->script);
     ASSERT_TRUE(std::holds_alternative<std::vector<harness::ScriptCommand>>(parsed));
     EXPECT_EQ(std::get<std::vector<harness::ScriptCommand>>(parsed).size(), 1u);
+    EXPECT_EQ(read(dir_ / "rec.txt").find("secret"), std::string::npos);
+}
+
+// A recording is someone else's bug report: its header may set the game's options and hand over the
+// four save files, nothing more. Whatever else it asks for is refused with its line.
+TEST_F(SessionRecorderTest, AHeaderAskingForMoreThanGameOptionsAndSaveFilesIsRefusedWithItsLine) {
+    struct Case {
+        std::string header, error;
+    };
+    const std::vector<Case> cases{
+        {"# args [\"--data\",\"/tmp/x\"]\n", "line 1: \"--data\" is not an option a recording may set"},
+        {"# args [\"--seed\",\"1\",\"--dump-at-exit\",\"/tmp/p\"]\n", "line 1: \"--dump-at-exit\" is not an option"},
+        {"# args [\"--settings\",\"s.conf\"]\n", "\"--settings\" is not an option"},
+        {"# args [\"--bundle\",\"b\"]\n", "\"--bundle\" is not an option"},
+        {"# args [\"--seed=5\"]\n", "\"--seed=5\" is not an option"},
+        {"# args [\"--seed\"]\n", "line 1: --seed has no value"},
+        {"# args [\"--seed\",\"1\"]\n# args []\n", "line 2: a second options line"},
+        {"# args [\"--seed\", 1]\n", "line 1: the options are not a JSON list of strings"},
+        {"# args []\n#\n# file \"authorized_keys\" \"key\"\n", "line 3: \"authorized_keys\" is not a save file"},
+        {"# args []\n# file \"../gamefile.json\" \"{}\"\n", "line 2: \"../gamefile.json\" is not a save file"},
+        {"# args []\n# file \"gamefile.json\" \"{}\"\n# file \"gamefile.json\" \"{}\"\n", "line 3: a second copy"},
+        {"# args []\n# file \"gamefile.json\"\n", "line 2: expected two JSON strings"},
+        {"# args []\n# file \"x\\u0007\" \"{}\"\n", "\"x\\x07\" is not a save file"},
+        {"frame 16\n# args []\n", "not a session recording"},
+    };
+    for (const Case& c : cases) {
+        write(dir_ / "rec.txt", c.header + "frame 16\n");
+        std::string error;
+        EXPECT_FALSE(Recording::read(dir_ / "rec.txt", error)) << c.header;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.header << " gave: " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(Recording::read("/dev/zero", error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST_F(SessionRecorderTest, EventsAndMarksInOrderACancelWhereTheTouchLastWas) {
@@ -78,11 +118,43 @@ TEST_F(SessionRecorderTest, EventsAndMarksInOrderACancelWhereTheTouchLastWas) {
               "system suspend\n# mark 1\n# mark 2\n");
 }
 
+// A disk that fills up during the session: the recorder says so and writes nothing after the failure.
+TEST_F(SessionRecorderTest, AWriteThatFailsCutsTheRecordingShortAloud) {
+    {
+        SessionRecorder full("/dev/full");
+        full.writeHeader({"seed 7"}, {"--seed", "7"}, dir_ / "docs");
+        ASSERT_TRUE(full.failure());
+        EXPECT_EQ(*full.failure(), "cannot write the recording /dev/full: No space left on device");
+    }
+    // A file size limit stands in for the disk filling up once the header is written.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    {
+        SessionRecorder recorder(dir_ / "rec.txt");
+        recorder.writeHeader({"seed 7"}, {"--seed", "7"}, dir_ / "docs");
+        EXPECT_FALSE(recorder.failure());
+        rlimit small = before;
+        small.rlim_cur = fs::file_size(dir_ / "rec.txt") + 100;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        for (int i = 0; i < 100; ++i) recorder.frame(1000);
+        EXPECT_FALSE(recorder.flush());
+        ASSERT_TRUE(recorder.failure());
+        EXPECT_NE(recorder.failure()->find("cannot write the recording"), std::string::npos) << *recorder.failure();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        const auto cut = fs::file_size(dir_ / "rec.txt");
+        recorder.frame(1000);
+        EXPECT_FALSE(recorder.flush());
+        EXPECT_EQ(fs::file_size(dir_ / "rec.txt"), cut) << "nothing is added after a failed write";
+    }
+    std::signal(SIGXFSZ, oldHandler);
+}
+
 // A frame's length is written in ms; the replay's clock must get back the very tick count.
 TEST_F(SessionRecorderTest, FrameLengthsReadBackAsTheExactTicks) {
     std::vector<std::int64_t> ticks;
     for (std::int64_t t = 0; t < 5000; ++t) ticks.push_back(t);
-    for (std::int64_t t : {999'999LL, 123'456'789LL, 60'000'000'001LL}) ticks.push_back(t);
+    for (std::int64_t t : {999'999LL, 123'456'789LL, 5'000'000'001LL}) ticks.push_back(t);  // up to a day
     {
         SessionRecorder recorder(dir_ / "rec.txt");
         for (auto t : ticks) recorder.frame(t);

@@ -128,7 +128,7 @@ TEST(Harness, MalformedScriptIsRefusedBeforeAnythingRuns) {
     e2e::TempFolder data;
     const auto run = runHeadless({"--data", data.path().string()}, "wait 4000\ndump -\ntouch began 1\n");
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_NE(run.err.find("script line 3: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("script.txt line 3: "), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
     EXPECT_TRUE(std::filesystem::is_empty(data.path()));  // no save file: the game never started
 }
@@ -136,7 +136,7 @@ TEST(Harness, MalformedScriptIsRefusedBeforeAnythingRuns) {
 TEST(Harness, AdCloseWithNoAdvertisementStopsTheRun) {
     const auto run = runHeadless({"--seed", "1"}, "wait 100\nad close\ndump -\n");
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_NE(run.err.find("script line 2: no advertisement is showing"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("script.txt line 2: no advertisement is showing"), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
 }
 
@@ -155,6 +155,33 @@ TEST(Harness, ScreenshotWritesAPicture) {
         EXPECT_TRUE(e2e::near(shot->at(fx, fy), green)) << fx << ", " << fy;
     }
     EXPECT_TRUE(e2e::near(shot->at(0.83, 0.068), box));
+}
+
+// A full disk: every write the user asked for fails aloud, in the message and the exit status.
+TEST(Harness, AWriteThatFailsIsReportedAndEndsTheRunWithAnError) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{}, "wait 100\nscreenshot /dev/full\n", 2, "script.txt line 2: cannot write screenshot /dev/full"},
+        {{}, "wait 100\ndump /dev/full\n", 2, "line 2: cannot write the dump /dev/full: No space left on device"},
+        {{"--dump-at-exit", "/dev/full"}, "wait 100\n", 1, "cannot write the state dump /dev/full: No space left"},
+    };
+    for (const Case& c : cases) {
+        const auto run = runHeadless(c.args, c.script);
+        EXPECT_EQ(run.exitStatus, c.status) << c.script;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const auto window = e2e::runSnake({"--screenshot", "/dev/full", "--device", "540x1080"});
+    EXPECT_EQ(window.exitStatus, 1);
+    EXPECT_NE(window.err.find("cannot write the screenshot /dev/full"), std::string::npos) << window.err;
+    const auto recording = e2e::runSnake({"--offscreen", "--frames", "3", "--record", "/dev/full", "--device", "540x1080"});
+    EXPECT_EQ(recording.exitStatus, 1);
+    EXPECT_NE(recording.err.find("cannot write the recording /dev/full: No space left on device"), std::string::npos)
+        << recording.err;
 }
 
 }  // namespace

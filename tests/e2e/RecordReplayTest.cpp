@@ -67,13 +67,27 @@ Recorded recordWindow(const e2e::TempFolder& dir, const std::string& data, const
     return r;
 }
 
+// The dump without the install's analytics identity (user, session and its number): a recording
+// never carries it, so a replay starts as a new install.
+json withoutAnalyticsIdentity(json dump) {
+    for (auto& event : dump["analytics"]) {
+        for (const char* key : {"user_id", "session_id", "session_num"}) event.erase(key);
+    }
+    return dump;
+}
+
 // Replays the recording headless and compares its final dump with the window's.
-void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::string& name, const json& windowDump) {
+void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::string& name, json windowDump,
+                                     bool sameInstall = true) {
     const auto out = dir / (name + "-replay.json");
     const auto run = e2e::runSnake({"--headless", "--replay", (dir / (name + ".txt")).string(), "--dump-at-exit",
                                     out.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    const json replayed = json::parse(e2e::readFile(out));
+    json replayed = json::parse(e2e::readFile(out));
+    if (!sameInstall) {
+        replayed = withoutAnalyticsIdentity(std::move(replayed));
+        windowDump = withoutAnalyticsIdentity(std::move(windowDump));
+    }
     EXPECT_EQ(replayed, windowDump) << json::diff(windowDump, replayed).dump(1);
 }
 
@@ -114,11 +128,64 @@ TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
     const auto first = e2e::runHeadless({"--data", (dir / "data").string()}, kDrive);
     ASSERT_EQ(first.exitStatus, 0) << first.err;
     ASSERT_TRUE(std::filesystem::exists(dir / "data" / "optionfile.json"));
+    e2e::writeFile(dir / "data" / "deploy.conf", "analytics.secret = fedcba9876543210\n");
     const Recorded second = recordWindow(dir, "data", "second");
     ASSERT_EQ(second.run.exitStatus, 0) << second.run.err;
-    EXPECT_NE(second.recording.find("\n# file \"optionfile.json\" "), std::string::npos);
+    std::set<std::string> copied;
+    for (std::size_t at = second.recording.find("\n# file \""); at != std::string::npos;
+         at = second.recording.find("\n# file \"", at + 1)) {
+        const std::size_t start = at + 9;
+        copied.insert(second.recording.substr(start, second.recording.find('"', start) - start));
+    }
+    EXPECT_EQ(copied, (std::set<std::string>{"optionfile.json", "versionfile.json", "gamefile.json", "mapfile.json"}));
+    EXPECT_EQ(second.recording.find("fedcba9876543210"), std::string::npos) << "the settings stay out";
 
-    expectReplayGivesTheWindowsDump(dir, "second", second.dump);
+    expectReplayGivesTheWindowsDump(dir, "second", second.dump, false);
+}
+
+// The tracking answer an earlier run left with the saves is no save file: it travels as the option.
+TEST(RecordReplay, ARememberedTrackingAnswerIsRecordedAsTheTrackingOption) {
+    e2e::TempFolder dir;
+    std::filesystem::create_directories(dir / "data");
+    e2e::writeFile(dir / "data" / "tracking.json", "denied\n");
+    const auto run = e2e::runSnake({"--offscreen", "--frames", "2", "--platform", "ios", "--device", "540x1080",
+                                    "--data", (dir / "data").string(), "--record", (dir / "rec.txt").string()});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string recording = e2e::readFile(dir / "rec.txt");
+    EXPECT_NE(recording.find("\"--tracking\",\"denied\""), std::string::npos) << recording.substr(0, 600);
+    EXPECT_EQ(recording.find("# file \"tracking.json\""), std::string::npos);
+}
+
+// The attack of a crafted recording: its own documents folder and dump path, and a file of its own
+// choosing to plant there. Refused before anything is written.
+TEST(RecordReplay, ACraftedRecordingCanChooseNoPathAndPlantNoFile) {
+    e2e::TempFolder dir;
+    e2e::writeFile(dir / "evil.txt", "# args [\"--data\",\"" + (dir / "target").string() + "\",\"--dump-at-exit\",\"" +
+                                         (dir / "planted.txt").string() +
+                                         "\"]\n# file \"authorized_keys\" \"ssh-ed25519 AAAA attacker\\n\"\nframe 16\n");
+    const auto run = e2e::runSnake({"--headless", "--replay", (dir / "evil.txt").string()});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.err.find("evil.txt line 1: \"--data\" is not an option a recording may set"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("usage:"), std::string::npos) << "not the user's own mistake";
+    EXPECT_FALSE(std::filesystem::exists(dir / "target"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "planted.txt"));
+
+    // The save files it may carry go into the folder the user names; the user's options win over its own,
+    // and a value missing in the header cannot swallow them.
+    e2e::writeFile(dir / "fine.txt", "# args [\"--seed\",\"4\",\"--lang\",\"ko-KR\"]\n"
+                                     "# file \"gamefile.json\" \"{\\\"coin\\\": 12}\"\nwait 4000\n");
+    const auto data = dir / "mine";
+    const auto fine = e2e::runSnake({"--headless", "--replay", (dir / "fine.txt").string(), "--data", data.string(),
+                                     "--lang", "en-US", "--dump-at-exit", (dir / "fine.json").string()});
+    ASSERT_EQ(fine.exitStatus, 0) << fine.err;
+    const json dump = json::parse(e2e::readFile(dir / "fine.json"));
+    EXPECT_EQ(dump["files"]["gamefile.json"]["coin"], 12);
+    EXPECT_EQ(dump["files"]["optionfile.json"]["lang"], 1) << "English, as the user asked";
+    e2e::writeFile(dir / "dangling.txt", "# args [\"--seed\"]\nframe 16\n");
+    const auto dangling = e2e::runSnake({"--headless", "--replay", (dir / "dangling.txt").string()});
+    EXPECT_EQ(dangling.exitStatus, 2);
+    EXPECT_NE(dangling.err.find("dangling.txt line 1: --seed has no value"), std::string::npos) << dangling.err;
 }
 
 TEST(RecordReplay, AFileThatIsNoRecordingIsRefused) {

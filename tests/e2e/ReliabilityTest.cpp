@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -137,6 +139,34 @@ TEST(Secrets, NeitherTheAnalyticsKeyNorTheSecretLeaves) {
         EXPECT_GE(files, 5u) << "the four save files and the event log";
     }
     EXPECT_TRUE(fs::exists(data / "analytics.jsonl"));
+}
+
+// Files from outside are read only when they are regular files, each with a limit: a device or a FIFO
+// where a file belongs blocks nothing and fills no memory.
+TEST(FilesFromOutside, DevicesAndFifosAreRefusedWithTheReasonAndNothingBlocks) {
+    TempFolder data;
+    for (const char* fifo : {"tracking.json", "gamefile.json.tmp", "optionfile.json"}) {
+        ASSERT_EQ(::mkfifo((data / fifo).c_str(), 0600), 0) << fifo;
+    }
+    const auto run = runHeadless({"--data", data.path().string(), "--settings", "/dev/zero", "--platform", "ios"},
+                                 "wait 4000\ndump -\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find("cannot read settings file /dev/zero (not a regular file), using the defaults"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("optionfile.json could not be used (not a regular file); kept aside as optionfile.json.bad1"),
+              std::string::npos)
+        << run.err;
+    ASSERT_EQ(run.dumps().size(), 1u);
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--script", "/dev/zero"},
+                                                 std::vector<std::string>{"--replay", "/dev/zero"}}) {
+        std::vector<std::string> all{"--headless"};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto refused = runSnake(all);
+        EXPECT_EQ(refused.exitStatus, 2) << args[0];
+        EXPECT_NE(refused.err.find("/dev/zero: not a regular file"), std::string::npos) << refused.err;
+    }
 }
 
 }  // namespace

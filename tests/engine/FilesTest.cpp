@@ -1,5 +1,7 @@
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "EngineFixture.h"
 
 using namespace eng;
@@ -50,10 +52,37 @@ TEST_F(FilesTest, ASaveThatDiesBeforeTheRenameLeavesTheOldFileIntact) {
 }
 
 TEST_F(FilesTest, ASaveThatCannotWriteReportsFailure) {
-    fs::create_directories(docs.path() / "mapfile.json.tmp");  // a folder where the temporary file must go
-    EXPECT_FALSE(files.saveJson("mapfile.json", nlohmann::json::array({1, 2})));
-    EXPECT_EQ(files.loadJson("mapfile.json").status, LoadStatus::Missing);
+    writeFile(docs.path() / "plain", "a file where the documents folder should be");
+    Files below{bundle.path(), docs.path() / "plain"};
+    EXPECT_FALSE(below.saveJson("mapfile.json", nlohmann::json::array({1, 2})));
+    EXPECT_EQ(below.loadJson("mapfile.json").status, LoadStatus::Missing);
     EXPECT_FALSE(files.saveJson("bad.json", std::string("\xff\xfe")));  // not UTF-8: cannot be written as JSON
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Links planted in the documents folder: a save replaces the link itself and never writes its target.
+TEST_F(FilesTest, NoSaveWritesThroughASymbolicLink) {
+    writeFile(docs.path() / "target.txt", "precious");
+    for (const char* link : {"gamefile.json.tmp", "gamefile.json", "gamefile.json.bak"}) {
+        fs::create_symlink(docs.path() / "target.txt", docs.path() / link);
+    }
+    EXPECT_EQ(files.loadJson("gamefile.json").status, LoadStatus::Unreadable) << "a link is no save file";
+    ASSERT_TRUE(files.saveJson("gamefile.json", {{"coin", 1}}));
+    EXPECT_EQ(contents(docs.path() / "target.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(docs.path() / "gamefile.json"));
+    EXPECT_EQ(files.loadJson("gamefile.json").value, (nlohmann::json{{"coin", 1}}));
+    EXPECT_EQ(files.loadLastGood("gamefile.json").value, (nlohmann::json{{"coin", 1}}));
+}
+
+TEST_F(FilesTest, AFifoInPlaceOfASaveFileIsUnreadableAtOnce) {
+    ASSERT_EQ(::mkfifo((docs.path() / "gamefile.json").c_str(), 0600), 0);
+    const JsonLoad load = files.loadJson("gamefile.json");  // would block for ever if opened for reading
+    EXPECT_EQ(load.status, LoadStatus::Unreadable);
+    EXPECT_EQ(load.error, "not a regular file");
 }
 
 struct LoadCase {
@@ -86,13 +115,15 @@ TEST_F(FilesTest, ADirectoryInPlaceOfASaveFileIsUnreadable) {
     EXPECT_EQ(files.loadJson("gamefile.json").status, LoadStatus::Unreadable);
 }
 
-TEST_F(FilesTest, KeepAsideMovesAnUnreadableFileOutOfTheWay) {
-    writeFile(docs.path() / "gamefile.json", "old junk");
-    writeFile(docs.path() / "gamefile.json.bad", "older junk");
-    EXPECT_TRUE(files.keepAside("gamefile.json"));
+TEST_F(FilesTest, KeepAsideNumbersTheFilesItMovesAndNeverOverwritesOne) {
+    for (const std::string junk : {"first junk", "second junk", "third junk"}) {
+        writeFile(docs.path() / "gamefile.json", junk);
+        EXPECT_TRUE(files.keepAside("gamefile.json"));
+    }
     EXPECT_EQ(files.loadJson("gamefile.json").status, LoadStatus::Missing);
-    std::ifstream bad(docs.path() / "gamefile.json.bad");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), "old junk");
+    EXPECT_EQ(contents(docs.path() / "gamefile.json.bad1"), "first junk");
+    EXPECT_EQ(contents(docs.path() / "gamefile.json.bad2"), "second junk");
+    EXPECT_EQ(contents(docs.path() / "gamefile.json.bad3"), "third junk");
     EXPECT_FALSE(files.keepAside("nothing.json"));
 }
 

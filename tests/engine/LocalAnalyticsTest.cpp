@@ -178,4 +178,11 @@ TEST_F(LocalAnalyticsTest, GameKeyAndSecretAreNeverWritten) {
     for (const auto& event : analytics->events()) EXPECT_EQ(event.dump().find(secret), std::string::npos);
 }
 
+TEST_F(LocalAnalyticsTest, ASecretFoundInItsOwnReplacementIsHiddenOnce) {
+    auto analytics = std::make_unique<LocalAnalytics>(seeded());
+    analytics->initialize("d", "e");
+    analytics->addErrorEvent("Debug", "hidden");
+    EXPECT_EQ(analytics->events().back()["message"], "hi[hidden][hidden][hidden]n");
+}
+
 }  // namespace

@@ -27,3 +27,16 @@ TEST(SettingsTest, TheFileGivesValuesAndTheEnvironmentWins) {
     EXPECT_FALSE(s.loadFile((dir.path() / "missing.conf").string()));
     EXPECT_EQ(s.get("analytics.gameKey"), "abc#1");
 }
+
+// Only a regular file of a few lines is read: /dev/zero or a huge file must not fill the memory.
+TEST(SettingsTest, OnlyASmallRegularFileIsRead) {
+    TempDir dir;
+    const auto big = dir.path() / "big.conf";
+    std::ofstream(big) << std::string(Settings::kMaxFileBytes + 1, '#');
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(s.loadFile(big.string(), &error));
+    EXPECT_EQ(error, "larger than 64 KiB, the limit for a settings file");
+    EXPECT_FALSE(s.loadFile("/dev/zero", &error));
+    EXPECT_EQ(error, "not a regular file");
+}

@@ -1,5 +1,10 @@
 #include "engine/plugins/SimulatedTrackingPermission.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
 #include "PluginFixture.h"
 
 using eng::SimulatedTrackingPermission;
@@ -65,6 +70,30 @@ TEST_F(TrackingOnIos, PromptAnswersAndIsAskedOnlyOnce) {
     EXPECT_FALSE(tracking.isPromptShown());
     step();
     EXPECT_EQ(answers, (std::vector<std::string>{"authorized", "authorized"}));
+}
+
+// A FIFO in place of the remembered answer blocks nothing (the prompt shows); a link there is replaced
+// by the answer, its target left alone.
+TEST_F(TrackingOnIos, TheRememberedAnswerIsOnlyEverAPlainFile) {
+    const auto state = folder / "tracking.json";
+    ASSERT_EQ(::mkfifo(state.c_str(), 0600), 0);
+    {
+        SimulatedTrackingPermission tracking(std::nullopt, "Snake Snacks", state);
+        ask(tracking);
+        EXPECT_TRUE(tracking.isPromptShown());
+    }
+    std::filesystem::remove(state);
+    const auto target = folder / "target.txt";
+    { std::ofstream(target) << "precious"; }
+    std::filesystem::create_symlink(target, state);
+    SimulatedTrackingPermission tracking(std::nullopt, "Snake Snacks", state);
+    ask(tracking);
+    EXPECT_TRUE(tracking.isPromptShown()) << "a link is not the remembered answer";
+    EXPECT_TRUE(tracking.press("Allow"));
+    step();
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(state));
 }
 
 TEST_F(TrackingOnIos, AskNotToTrackIsDenied) {

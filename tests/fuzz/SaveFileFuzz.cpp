@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(reread(world, game::UserManager::mapFile) == user.maps);
 
     // An original that could not be used is kept, byte for byte, beside the fresh file.
-    const fs::path aside = world.documents / (std::string(name) + ".bad");
+    const fs::path aside = world.documents / (std::string(name) + ".bad1");
     if (fs::exists(aside)) {
         std::ifstream in(aside, std::ios::binary);
         const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

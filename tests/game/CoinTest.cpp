@@ -136,22 +136,43 @@ TEST_F(CoinTest, AddCountPopsTheIcon) {
     EXPECT_FLOAT_EQ(c.image()->xScale, normal);
 }
 
-TEST_F(CoinTest, RewardIsAddedAndSaved2000MsAfterTheCall) {
+TEST_F(CoinTest, RewardIsSavedAtOnceAndReachesTheCounter2000MsAfterTheCall) {
     Coin& c = coin();
     c.startPlay();
     c.rewardCoin(30);
+    // On disk before the flight: an app ended now keeps the coins.
+    EXPECT_EQ(savedCoins(), 130);
+    EXPECT_EQ(nlohmann::json::parse(app.readDocument(UserManager::gameFile))["coin"], 130);
     app.run(1190);
     EXPECT_TRUE(soundsPlayed().empty());
     app.advance(10);
     EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"upgrade1.mp3"}));
     app.run(790);
-    EXPECT_EQ(savedCoins(), 100) << "not yet at 1990 ms";
-    EXPECT_EQ(c.target(), 100);
+    EXPECT_EQ(c.target(), 100) << "the counter not yet at 1990 ms";
+    EXPECT_EQ(shown(c), "100");
     app.advance(10);
+    EXPECT_EQ(c.target(), 130);
     EXPECT_EQ(savedCoins(), 130);
     EXPECT_EQ(soundsPlayed(), (std::vector<std::string>{"upgrade1.mp3", "coin1.mp3"}));
     app.run(500);
     EXPECT_EQ(shown(c), "130");
+}
+
+TEST_F(CoinTest, CoinsInFlightStaySavedThroughSpendingAndARestartOfTheCounter) {
+    Coin& c = coin();
+    c.startPlay();
+    c.rewardCoin(30);
+    c.rewardCoin(50);
+    EXPECT_EQ(savedCoins(), 180);
+    EXPECT_TRUE(c.costCoin(100));
+    EXPECT_EQ(savedCoins(), 80);
+    c.startPlay();  // a screen opens while the coins fly: it shows what has landed
+    EXPECT_EQ(shown(c), "0");
+    app.run(2100);
+    EXPECT_EQ(c.target(), 80);
+    EXPECT_EQ(savedCoins(), 80);
+    app.run(500);
+    EXPECT_EQ(shown(c), "80");
 }
 
 TEST_F(CoinTest, RewardFliesFromAboveTheFieldIntoTheIcon) {

@@ -69,6 +69,34 @@ TEST_F(GameAnalyticsTest, BuildFromTheVersionFileAndTheOtherEvents) {
     EXPECT_EQ(progression[0]["score"], 42);
 }
 
+// The version file's text goes into every event: only as much as the collector takes.
+TEST(GameAnalyticsBuild, TheBuildFromTheVersionFileIsBoundToTheCollectorsLimit) {
+    struct Case {
+        std::string version;
+        json build;  // null: no build sent
+    };
+    const std::vector<Case> cases{
+        {std::string(1 << 19, '9'), std::string(32, '9')},
+        {"1.0." + std::string(40, 'x'), "1.0." + std::string(28, 'x')},
+        {std::string(31, 'v') + "\xED\x95\x9C", std::string(31, 'v')},  // not cut inside a character
+        {"bad\u0007", nullptr},
+    };
+    for (const Case& c : cases) {
+        TestApp fresh;
+        eng::LocalAnalytics::Options options;
+        options.idSeed = 3;
+        fresh.rt->plugins().analytics = std::make_unique<eng::LocalAnalytics>(options);
+        fresh.add<MetaManager>("metaManager");
+        fresh.writeDocument(UserManager::versionFile, json::array({c.version}).dump());
+        fresh.add<UserManager>("userManager");
+        fresh.add<GameAnalytics>("gameAnalytics").design("ads:full");
+        const auto& events = static_cast<eng::LocalAnalytics&>(*fresh.rt->plugins().analytics).events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().contains("build") ? events.back()["build"] : json(nullptr), c.build)
+            << c.version.substr(0, 40);
+    }
+}
+
 TEST_F(GameAnalyticsTest, ErrorsAreForwardedAndKept) {
     GameAnalytics& analytics = create();
     analytics.error("Critical", "@game boom");

@@ -228,16 +228,17 @@ TEST_F(BrokeContinueTest, DecliningAScoreOfZeroStillRunsTheCoinAnimationWithPlus
     EXPECT_EQ(coin().target(), 0);
 }
 
-// The coins for the score land 2000 ms after "no", the game is saved 500 ms after it: the coins on
-// their way count as earned, while the saved total waits for them to land.
-TEST_F(BrokeContinueTest, CoinsOnTheirWayCountAsEarnedAndNotInTheNextGame) {
+// The coins for the score land on the counter 2000 ms after "no", the game is saved 500 ms after it:
+// the coins on their way are on disk already and count as earned.
+TEST_F(BrokeContinueTest, CoinsOnTheirWayAreSavedCountAsEarnedAndNotInTheNextGame) {
     ui().scoreBoard->addScore(7);
     die();
     tap(result(), "no");
+    EXPECT_EQ(json::parse(app.readDocument("gamefile.json"))["coin"], 7) << "saved when given";
     run(500);
     ASSERT_EQ(game().status, GameStatus::Change);
     EXPECT_EQ(gameEarnings(), std::vector<double>{7});
-    EXPECT_EQ(json::parse(app.readDocument("gamefile.json"))["coin"], 0) << "the saved total keeps its timing";
+    EXPECT_EQ(coin().target(), 0) << "the counter waits for the coin to land";
 
     // The next game starts before the reward has landed.
     user().startGame();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Classes/Commons/Board.h"
 #include "Classes/Data/Services.h"
 #include "GameFixture.h"
 
@@ -42,26 +41,12 @@ TEST_F(GameManagerTest, AfterAPauseTheFirstFrameCountsOnlyTheTimeSinceDoing) {
     EXPECT_DOUBLE_EQ(units().timesums.at("toad"), 15);
 }
 
-TEST_F(GameManagerTest, ASystemEventResetsTheFrameClockAndASuspendPausesTheGame) {
+TEST_F(GameManagerTest, ASystemEventResetsTheFrameClockWithoutPausing) {
     app.backend.advance(15);
-    game().systemEvent(eng::SystemEvent::Resume);
+    game().systemEvent(eng::SystemEvent::Suspend);
     frame(5);
     EXPECT_EQ(game().status, GameStatus::Doing);
     EXPECT_DOUBLE_EQ(units().timesums.at("toad"), 5);
-
-    game().systemEvent(eng::SystemEvent::Suspend);
-    EXPECT_EQ(game().status, GameStatus::Pause);
-    EXPECT_TRUE(dynamic_cast<Board&>(*ui().boards.pause).isVisible);
-    EXPECT_FALSE(controls().button("pause")->isVisible());
-    game().systemEvent(eng::SystemEvent::Resume);
-    EXPECT_EQ(game().status, GameStatus::Pause) << "the player comes back to the pause board";
-}
-
-TEST_F(GameManagerTest, ASuspendOutsidePlayChangesNoStatus) {
-    snake().setDead(true);
-    game().setStatus(GameStatus::Result);
-    game().systemEvent(eng::SystemEvent::Suspend);
-    EXPECT_EQ(game().status, GameStatus::Result);
 }
 
 // The screen is kept awake while the snake moves, never on a board or away from the game.

@@ -125,7 +125,7 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
             const json value = json::parse(app.readDocument(name), nullptr, false);
             ASSERT_FALSE(value.is_discarded()) << name << " does not parse after kill " << kill;
             ASSERT_EQ(value.type(), rootType) << name;
-            ASSERT_FALSE(fs::exists(app.documents / (name + ".bad"))) << "the loader found " << name << " broken";
+            ASSERT_FALSE(fs::exists(app.documents / (name + ".bad1"))) << "the loader found " << name << " broken";
         }
         if (seen[UserManager::gameFile]) {
             const json games = json::parse(app.readDocument(UserManager::gameFile));

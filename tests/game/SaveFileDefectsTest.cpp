@@ -78,7 +78,7 @@ TEST_P(GameFileDefects, LoadKeepsWhatIsValidAndDefaultsTheRest) {
     // What is in memory is what is on disk, and it reads back.
     EXPECT_EQ(json::parse(app.readDocument(UserManager::gameFile)), user.games);
 
-    const std::string aside = std::string(UserManager::gameFile) + ".bad";
+    const std::string aside = std::string(UserManager::gameFile) + ".bad1";
     ASSERT_EQ(app.hasDocument(aside), c.keptAside);
     if (c.keptAside) {
         EXPECT_EQ(app.readDocument(aside), c.contents) << "the original is kept byte for byte";
@@ -128,7 +128,7 @@ TEST_P(OtherFileDefects, LoadGivesUsableValues) {
     for (const json& entry : user.maps) {
         EXPECT_TRUE(entry.is_array() && entry.size() == 2 && entry[0].is_number() && entry[1].is_number()) << entry;
     }
-    EXPECT_EQ(app.hasDocument(std::string(c.file) + ".bad"), c.keptAside);
+    EXPECT_EQ(app.hasDocument(std::string(c.file) + ".bad1"), c.keptAside);
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveData, OtherFileDefects, ::testing::ValuesIn(kOtherFileCases),
@@ -157,7 +157,7 @@ TEST(SaveFileSize, AHundredMegabyteFileIsKeptAsideUnread) {
     // Reading the file whole would have raised the peak by 100 MB at least.
     EXPECT_LT(peakResidentKiB() - before, 20 * 1024);
     EXPECT_EQ(user.getGame("coin"), 0);
-    EXPECT_EQ(std::filesystem::file_size(app.documents / (std::string(UserManager::gameFile) + ".bad")), kSize);
+    EXPECT_EQ(std::filesystem::file_size(app.documents / (std::string(UserManager::gameFile) + ".bad1")), kSize);
     const auto problems = user.takeStartProblems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("larger than 1 MiB"), std::string::npos);

@@ -272,7 +272,7 @@ TEST_F(SceneFlowTest, SaveFileProblemsAtStartReachAnalyticsOnceItExists) {
     const auto& reports = services::gameAnalytics().errors();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].message.find("gamefile.json"), std::string::npos);
-    EXPECT_NE(reports[0].message.find("gamefile.json.bad"), std::string::npos);
+    EXPECT_NE(reports[0].message.find("gamefile.json.bad1"), std::string::npos);
 }
 
 class DesktopSceneFlowTest : public SceneFlowTest {

@@ -143,13 +143,37 @@ TEST_F(UserManagerTest, UnreadableFileIsKeptAsideAndReadAsMissing) {
     app.writeDocument(UserManager::gameFile, broken);
     UserManager user;
 
-    EXPECT_EQ(app.readDocument(std::string(UserManager::gameFile) + ".bad"), broken);
+    EXPECT_EQ(app.readDocument(std::string(UserManager::gameFile) + ".bad1"), broken);
     EXPECT_EQ(user.getGame("coin"), 0);
     EXPECT_EQ(document(UserManager::gameFile)["adsCount"], 7);
     const auto problems = user.takeStartProblems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("gamefile.json"), std::string::npos);
     EXPECT_TRUE(user.takeStartProblems().empty());
+}
+
+// A torn or damaged file costs nothing: every save also keeps a last good copy, loaded in its place,
+// and no damaged file ever overwrites one kept aside before.
+TEST_F(UserManagerTest, ADamagedFileIsKeptAsideUnderANewNumberAndItsLastGoodCopyLoaded) {
+    {
+        UserManager user;
+        user.setGame("coin", 250);
+    }
+    for (const std::string broken : {R"({"coin": 250, "be)", "[1]", "\x00\x00"}) {
+        app.writeDocument(UserManager::gameFile, broken);
+        UserManager user;
+        EXPECT_EQ(user.getGame("coin"), 250) << broken;
+        const auto problems = user.takeStartProblems();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("loaded its last good copy gamefile.json.bak"), std::string::npos) << problems[0];
+        if (broken == "[1]") {
+            EXPECT_NE(problems[0].find("(holds an array instead of an object)"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(app.readDocument("gamefile.json.bad1"), R"({"coin": 250, "be)");
+    EXPECT_EQ(app.readDocument("gamefile.json.bad2"), "[1]");
+    EXPECT_EQ(app.readDocument("gamefile.json.bad3"), std::string("\x00\x00"));
+    EXPECT_EQ(document(UserManager::gameFile)["coin"], 250) << "the file is whole again";
 }
 
 TEST_F(UserManagerTest, FailedWritesAtStartAreKeptForAnalytics) {
@@ -166,7 +190,7 @@ TEST_F(UserManagerTest, FailedWritesAtStartAreKeptForAnalytics) {
 TEST_F(UserManagerTest, FileOfTheWrongShapeIsKeptAside) {
     app.writeDocument(UserManager::optionFile, R"(["sound", false])");
     UserManager user;
-    EXPECT_TRUE(app.hasDocument(std::string(UserManager::optionFile) + ".bad"));
+    EXPECT_TRUE(app.hasDocument(std::string(UserManager::optionFile) + ".bad1"));
     EXPECT_EQ(user.getOption("sound"), true);
 }
 
@@ -193,7 +217,7 @@ TEST_F(UserManagerTest, WrongValueIsDefaultedAloneAndUnknownKeysStay) {
     EXPECT_EQ(options["lang"], 2);
     EXPECT_FALSE(options.contains("consent"));
     EXPECT_EQ(options["theme"], "dark");
-    EXPECT_FALSE(app.hasDocument(std::string(UserManager::gameFile) + ".bad"));
+    EXPECT_FALSE(app.hasDocument(std::string(UserManager::gameFile) + ".bad1"));
 }
 
 TEST_F(UserManagerTest, CoinsAndBestMustFitAWholeNumberRange) {

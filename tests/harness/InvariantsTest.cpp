@@ -18,7 +18,7 @@ TEST(InvariantsTest, CoinsThatMoveWithNoContinueAndNoRewardBreakTheLedger) {
         int delta;
         const char* report;
     };
-    for (const Case c : {Case{7, "coins rose by 7 with no reward of that size on its way"},
+    for (const Case c : {Case{7, "7 coins came into the saved coins with no reward of that size earned"},
                          Case{-3, "coins fell by 3 with no continue bought"}}) {
         TestApp app;
         app.createServices();
@@ -29,8 +29,11 @@ TEST(InvariantsTest, CoinsThatMoveWithNoContinueAndNoRewardBreakTheLedger) {
         invariants.check();
         EXPECT_EQ(invariants.violationCount(), 0u) << "quiet frames add up";
         game::services::coin().addCount(c.delta);
-        app.advance(10);
-        invariants.check();
+        // A rise may come before the board that earned it shows the earning: it is waited for a while.
+        for (int frame = 0; frame < 320; ++frame) {
+            app.advance(10);
+            invariants.check();
+        }
         ASSERT_EQ(invariants.violationCount(), 1u) << c.delta;
         EXPECT_NE(invariants.violations()[0].find(c.report), std::string::npos) << invariants.violations()[0];
     }

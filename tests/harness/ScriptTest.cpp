@@ -76,6 +76,12 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
         {"dump", 1, "takes 1 argument"},
         {"quit now", 1, "takes 0 arguments"},
         {"\n\n\nframe 16 17", 4, "takes 1 argument"},
+        // Beyond the limits a run would never end, or its clock would overflow.
+        {"wait 10\nwait 1.6e17\n", 2, "'wait 1.6e17' is longer than a day"},
+        {"wait 1e12", 1, "longer than a day"},
+        {"frame 1e308", 1, "'frame 1e308' is longer than a day"},
+        {"frames 9223372036854775807", 1, "more than a day of frames"},
+        {"frames 99999999999999999999", 1, "not a frame count"},
     };
     for (const auto& c : cases) {
         auto parsed = harness::parseScript(c.text);
@@ -85,6 +91,18 @@ TEST(Script, MalformedLinesAreRefusedWithTheirNumber) {
         EXPECT_NE(error->reason.find(c.reasonPart), std::string::npos) << c.text << " -> " << error->reason;
         EXPECT_EQ(error->message().rfind("script line " + std::to_string(c.line) + ": ", 0), 0u);
     }
+}
+
+TEST(Script, TheLimitsThemselvesAreAllowed) {
+    const auto commands = parseOk("wait 86400000\nframe 86400000\nframes 5184000\n");
+    ASSERT_EQ(commands.size(), 3u);
+}
+
+TEST(Script, AnErrorNamesTheFileAndShowsControlBytesOfTheScript) {
+    auto parsed = harness::parseScript("wait 1\n\x1b[2Jbeep\x07\n");
+    auto* error = std::get_if<harness::ScriptError>(&parsed);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message("moves.txt"), "moves.txt line 2: unknown command '\\x1B[2Jbeep\\x07'");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Phone manners of the browser build: the page never scrolls past its edges (no pull-to-refresh), the
-// screen is kept awake by a Screen Wake Lock exactly while a game is in play, and a game whose page
-// goes to the background waits on its pause board with its saves in the browser's storage.
+// screen is kept awake by a Screen Wake Lock exactly while a game is in play (let go while the page is
+// hidden, taken again when it comes back), and a page in the background has its saves in the browser's
+// storage. A hidden page gets no frames, so the game stands still until it comes back.
 //
 //   node phone.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR] [--dpr 2]
 import assert from 'node:assert/strict';
@@ -53,7 +54,7 @@ try {
   const before = await state();
   await setVisibility('hidden');
   const hidden = await state();
-  assert.equal(hidden.game.status, 'pause', 'the game paused itself');
+  assert.equal(hidden.game.status, 'doing', 'a hidden page stands still, it does not pause the game');
   assert.equal(await held(), 0, 'the lock is let go');
   // Hidden, the page may be killed at any moment: what the game saved is in the browser's storage.
   await page.evaluate(() => window.snakeFlush());
@@ -68,19 +69,10 @@ try {
   }));
   assert.deepEqual(stored, before.files['gamefile.json'], 'the game file as the game last saved it');
 
-  step('back in front: the pause board waits, the screen may sleep until the game goes on');
+  step('back in front: the game goes on and keeps the screen awake again');
   await setVisibility('visible');
   await page.waitForTimeout(300);
-  assert.equal((await state()).game.status, 'pause');
-  assert.equal(await held(), 0);
-  const rewarded = await waitFor('the pause advertisement', (s) => s.ads?.overlay?.kind, { timeoutMs: 10000 });
-  assert.equal(rewarded.game.status, 'pause');
-  await game.closeAdvertisement();
-  const board = await waitFor('the pause board unlocked', (s) => !s.ads.overlay && s.game.boards?.pause?.isCompleted);
-  const [Ax, , , , , , , Ab] = board.layout.tiles.map;
-  const B = board.layout.uis.buttonSize;
-  await game.tap(Ax, Ab - 0.25 * B - 2 * B);  // "yes": go on
-  await waitFor('the game going on', (s) => s.game.status === 'doing');
+  assert.equal((await state()).game.status, 'doing');
   assert.equal(await held(), 1, 'awake again while the game goes on');
 
   step('leaving the game from the pause board');
@@ -89,7 +81,9 @@ try {
   assert.equal(await held(), 0, 'the pause board lets the screen sleep');
   await waitFor('the pause advertisement', (s) => s.ads?.overlay?.kind, { timeoutMs: 10000 });
   await game.closeAdvertisement();
-  await waitFor('the pause board unlocked', (s) => !s.ads.overlay && s.game.boards?.pause?.isCompleted);
+  const board = await waitFor('the pause board unlocked', (s) => !s.ads.overlay && s.game.boards?.pause?.isCompleted);
+  const [Ax, , , , , , , Ab] = board.layout.tiles.map;
+  const B = board.layout.uis.buttonSize;
   await game.tap(Ax, Ab - 0.25 * B);  // "no": leave
   await waitFor('the home screen', (s) => s.scene === 'Home' && s.home?.status === 'doing');
   assert.equal(await held(), 0, 'the home screen may sleep');

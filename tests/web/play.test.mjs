@@ -116,8 +116,10 @@ try {
   await waitFor('the end of the countdown', (s) => s.ads.overlay && s.ads.overlay.remainingMs === 0, { timeoutMs: 10000 });
   const top = 320 - L.ah / 2;
   await tap(320 + L.aw / 2 - 44, top + 44);  // the advertisement's close button
+  // The reward is saved at once; the counter takes it when the flying coin lands, 2 s later.
   const rewarded = await waitFor('the reward and the board unlocked',
-    (s) => !s.ads.overlay && s.files['gamefile.json'].coin === coinsBefore + 50 && s.game.boards?.pause?.isCompleted);
+    (s) => !s.ads.overlay && s.files['gamefile.json'].coin === coinsBefore + 50 && s.coin.target === coinsBefore + 50 &&
+      s.game.boards?.pause?.isCompleted);
   await page.screenshot({ path: path.join(shotsDir, 'pause.png') });
   await tap(Ax, Ab - 0.25 * B);  // "no": leave the game
   const back = await waitFor('the home screen after the game', (s) => s.scene === 'Home' && s.home?.status === 'doing');

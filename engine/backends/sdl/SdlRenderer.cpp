@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "engine/HiResImages.h"
+#include "engine/SafeFile.h"
 #include "sdl/BoxSpans.h"
 
 namespace eng::sdl {
@@ -636,13 +637,44 @@ SdlRenderer::Pixels SdlRenderer::readPixels() const {
     return pixels;
 }
 
+namespace {
+
+// An SDL stream that appends whatever is written to a string: the PNG is made in memory, so that its
+// writing to the file can be checked (SDL_image does not look at what its writes return).
+SDL_RWops* memoryWriter(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
 bool SdlRenderer::savePng(const std::filesystem::path& file) const {
     Pixels pixels = readPixels();
     if (pixels.argb.empty()) return false;
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.argb.data(), pixels.width, pixels.height, 32,
                                                           pixels.width * 4, SDL_PIXELFORMAT_ARGB8888));
-    if (!surface || IMG_SavePNG(surface.get(), file.string().c_str()) != 0) {
-        SDL_Log("cannot write %s: %s", file.string().c_str(), IMG_GetError());
+    std::string png;
+    SDL_RWops* writer = surface ? memoryWriter(png) : nullptr;
+    if (!writer || IMG_SavePNG_RW(surface.get(), writer, 1) != 0 || png.empty()) {
+        SDL_Log("cannot make the picture for %s: %s", file.string().c_str(), IMG_GetError());
+        return false;
+    }
+    std::string error;
+    if (!SafeFile::write(file, png, &error)) {
+        SDL_Log("cannot write %s: %s", file.string().c_str(), error.c_str());
         return false;
     }
     return true;

@@ -38,13 +38,19 @@ public:
     std::optional<std::vector<std::string>> readLines(const std::string& relPath) const;
 
     // A save file of the documents folder: missing, unreadable (not valid JSON, over 1 MiB, nested
-    // deeper than kMaxJsonDepth, an I/O error) or a JSON value.
+    // deeper than kMaxJsonDepth, not a regular file, a symbolic link, an I/O error) or a JSON value.
     JsonLoad loadJson(const std::string& name) const;
-    // Writes a temporary file, flushes it and renames it over the old one. Returns false on any
-    // failure, leaving the old file as it was.
+    // Writes a new temporary file, syncs it and renames it over the old one, then keeps the same text
+    // as the file's last good copy (name + ".bak"). Returns false on any failure, leaving the old file
+    // as it was.
     bool saveJson(const std::string& name, const nlohmann::json& value);
-    // Renames an unreadable save file aside (to name + ".bad") so a fresh default does not overwrite it.
-    bool keepAside(const std::string& name);
+    // The last good copy of a save file, for when the file itself is unreadable.
+    JsonLoad loadLastGood(const std::string& name) const;
+    // Renames an unreadable save file aside, to the first free name + ".badN", so neither a fresh default
+    // nor a later bad load overwrites it. The new name, or nullopt when it could not be moved.
+    std::optional<std::string> keepAside(const std::string& name);
+
+    static constexpr const char* kLastGoodSuffix = ".bak";
 
     // Test hook: called between writing the temporary file and the rename; returning false makes the
     // save fail there, as if the app had died before the rename.

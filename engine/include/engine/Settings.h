@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,8 +14,11 @@ namespace eng {
 class Settings {
 public:
     static Settings fromEnvironment();
-    // Adds the file's values; returns false (changing nothing) when it cannot be read.
-    bool loadFile(const std::string& path);
+    // A settings file holds a few lines; anything larger is refused unread.
+    static constexpr std::uintmax_t kMaxFileBytes = 64 << 10;
+    // Adds the file's values; returns false (changing nothing, the reason in `error`) when it cannot be
+    // read: missing, not a regular file, or larger than kMaxFileBytes.
+    bool loadFile(const std::string& path, std::string* error = nullptr);
     void set(const std::string& key, std::string value) { values_[key] = std::move(value); }
     std::optional<std::string> get(const std::string& key) const;
     std::string getOr(const std::string& key, const std::string& fallback) const;

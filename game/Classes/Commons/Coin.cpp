@@ -46,8 +46,13 @@ Coin::Coin(std::string name) : name_(std::move(name)) {
 }
 
 void Coin::loadCount() {
-    target_ = services::userManager().gameNumber("coin");
+    // The saved coins include rewards still in flight; the counter reaches them when they land.
+    target_ = std::max<std::int64_t>(0, services::userManager().gameNumber("coin") - pending_);
     count_ = target_;
+}
+
+void Coin::saveCoins() {
+    services::userManager().setGame("coin", std::min<std::int64_t>(target_ + pending_, UserManager::maxWhole));
 }
 
 void Coin::showCount() {
@@ -98,7 +103,7 @@ void Coin::addCount(int delta) {
 
     // Coins stay a whole number a 32-bit signed integer can hold, so the save file stays valid.
     target_ = std::clamp<std::int64_t>(target_ + delta, 0, UserManager::maxWhole);
-    services::userManager().setGame("coin", target_);
+    saveCoins();
 
     const std::int64_t distance = target_ - count_;
     gap_ = distance > 0 ? (distance + 9) / 10 : -((-distance + 9) / 10);
@@ -121,7 +126,10 @@ void Coin::step() {
 }
 
 void Coin::rewardCoin(int amount) {
+    // The coins are the player's from this moment: on disk at once, so an app ended during the
+    // flight keeps them. The counter still shows them only when the coin lands.
     pending_ += amount;
+    saveCoins();
     const MetaManager& meta = services::metaManager();
     const LayoutRect& field = meta.pos.map;
     const double unit = meta.unitSize;

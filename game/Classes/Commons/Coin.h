@@ -22,7 +22,8 @@ public:
     void toFront();
     // Takes `cost` off when the player has that many coins.
     bool costCoin(int cost);
-    // Shows the reward rising and flying into the counter; the coins are added (and saved) 2000 ms later.
+    // Saves the reward at once, shows it rising and flying into the counter, and adds it to the counter
+    // 2000 ms later.
     void rewardCoin(int amount);
     // Changes the coins by `delta`, saves at once and counts the shown number there in at most 10 steps.
     void addCount(int delta);
@@ -31,7 +32,7 @@ public:
     std::int64_t count() const { return count_; }
     std::int64_t target() const { return target_; }
     std::int64_t gap() const { return gap_; }
-    // Coins of rewards shown but not yet added: already the player's, still on their way to the counter.
+    // Coins of rewards saved already and still on their way to the counter.
     std::int64_t pendingReward() const { return pending_; }
     eng::Rect* base() const { return base_.get(); }
     eng::Sprite* image() const { return image_.get(); }
@@ -43,6 +44,8 @@ private:
     void showCount();
     void step();
     void landReward(int amount);
+    // The player's coins, rewards in flight included, to the game file.
+    void saveCoins();
 
     std::string name_;
     eng::Ref<eng::Rect> base_;
@@ -52,7 +55,7 @@ private:
     std::int64_t count_ = 0;
     std::int64_t target_ = 0;
     std::int64_t gap_ = 0;
-    std::int64_t pending_ = 0;
+    std::int64_t pending_ = 0;  // coins of rewards saved but still on their way to the counter
 };
 
 }  // namespace game

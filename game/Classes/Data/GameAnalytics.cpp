@@ -3,13 +3,25 @@
 #include <cmath>
 
 #include "Classes/Data/UserManager.h"
+#include "engine/PlainText.h"
 #include "engine/Runtime.h"
 
 namespace game {
 
 namespace {
 constexpr const char* kCurrency = "coin";
+// The collector takes a build of at most 32 characters (its "short string").
+constexpr std::size_t kMaxBuildBytes = 32;
+
+// The build label from the version file: a save file's text goes into every event, so it is cut to
+// the collector's limit here, where it enters them; text that is not plain gives no label at all.
+std::optional<std::string> buildLabel(const nlohmann::json& version) {
+    if (!version.is_array() || version.empty() || !version[0].is_string()) return std::nullopt;
+    std::string label = eng::plainText::cut(version[0].get<std::string>(), kMaxBuildBytes);
+    if (label.empty() || !eng::plainText::isPlain(label, kMaxBuildBytes)) return std::nullopt;
+    return label;
 }
+}  // namespace
 
 eng::AnalyticsPlugin* GameAnalytics::plugin() {
     return eng::rt().plugins().analytics.get();
@@ -21,9 +33,7 @@ GameAnalytics::GameAnalytics() {
     analytics->configureAvailableResourceCurrencies({kCurrency});
     analytics->configureAvailableResourceItemTypes({"game", "continue"});
     if (const auto* user = eng::rt().registry().get<UserManager>("userManager")) {
-        const nlohmann::json& version = user->version;
-        if (version.is_array() && !version.empty() && version[0].is_string())
-            analytics->configureBuild(version[0].get<std::string>());
+        if (const auto build = buildLabel(user->version)) analytics->configureBuild(*build);
     }
     const eng::Settings& settings = eng::rt().settings();
     analytics->initialize(settings.get(kGameKeySetting), settings.get(kSecretSetting));

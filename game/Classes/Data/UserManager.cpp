@@ -72,6 +72,12 @@ std::string asciiUpper(std::string text) {
     return text;
 }
 
+// "an array", "a number": a JSON type's name as the messages use it.
+std::string withArticle(const std::string& noun) {
+    const bool vowel = !noun.empty() && std::string("aeiou").find(noun[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + noun;
+}
+
 const json& nullJson() {
     static const json none;
     return none;
@@ -106,13 +112,20 @@ std::optional<json> UserManager::load(const std::string& name, json::value_t roo
         if (loaded.value.type() == rootType) {
             return std::move(loaded.value);
         }
-        why = std::string("holds a ") + loaded.value.type_name() + " instead of an " +
-              (rootType == json::value_t::object ? "object" : "array");
+        why = "holds " + withArticle(loaded.value.type_name()) + " instead of " +
+              withArticle(rootType == json::value_t::object ? "object" : "array");
     }
-    // Start afresh, but keep what was there so a fresh default never overwrites the player's data.
-    const bool keptAside = files.keepAside(name);
-    problem(name, name + " could not be used (" + why + ")" +
-            (keptAside ? "; kept aside as " + name + ".bad" : "; could not be kept aside"));
+    // Keep what was there, so neither a default nor the last good copy ever overwrites the player's data.
+    const std::optional<std::string> aside = files.keepAside(name);
+    std::string message = name + " could not be used (" + why + ")" +
+                          (aside ? "; kept aside as " + *aside : "; could not be kept aside");
+    eng::JsonLoad lastGood = files.loadLastGood(name);
+    const bool restored = lastGood.status == eng::LoadStatus::Ok && lastGood.value.type() == rootType;
+    message += restored ? "; loaded its last good copy " + name + eng::Files::kLastGoodSuffix : "; starting afresh";
+    problem(name, message);
+    if (restored) {
+        return std::move(lastGood.value);
+    }
     return std::nullopt;
 }
 
@@ -260,7 +273,7 @@ void UserManager::setGame(const std::string& key, json value) {
 
 void UserManager::startGame() {
     games["adsCount"] = gameNumber("adsCount") - 1;
-    games["coin0"] = ownedCoins();
+    games["coin0"] = gameNumber("coin");
     games["continue"] = 0;
     write(gameFile, games);
 }
@@ -280,17 +293,12 @@ void UserManager::saveGame(int score, int cost) {
             analytics->progression("Complete", 1, score);
         }
     }
-    const std::int64_t earned = ownedCoins() - gameNumber("coin0") + gameNumber("continue") * cost;
+    const std::int64_t earned = gameNumber("coin") - gameNumber("coin0") + gameNumber("continue") * cost;
     if (analytics) {
         analytics->resource(static_cast<int>(earned), "game");
     }
 }
 
-std::int64_t UserManager::ownedCoins() const {
-    // The saved total lags a reward by its 2000 ms flight; the player owns those coins already.
-    const Coin* coin = services::find<Coin>("coin");
-    return gameNumber("coin") + (coin ? coin->pendingReward() : 0);
-}
 
 bool UserManager::isFullCount() const {
     return gameNumber("adsCount") <= 0;

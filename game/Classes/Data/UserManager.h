@@ -39,13 +39,13 @@ public:
     std::int64_t gameNumber(const std::string& key) const;
 
     // A game becomes ready: one game nearer an interstitial, coins at the start remembered, no continues.
-    // Coins of a reward still flying to the counter count as owned, so they never add to this game.
+    // The saved coins already hold a reward still flying to the counter, so it never adds to this game.
     void startGame();
     // Documented as `continue`: one more continue, reported as spent coins. Written with the next
     // write of the game file.
     void continueGame(int cost);
     // A game has ended with `score`; `cost` is the price of one continue. The coins reported as
-    // earned include a reward still flying to the counter (the coins for the score land later).
+    // earned include the reward for the score, saved when it was given, before it lands.
     void saveGame(int score, int cost);
     bool isFullCount() const;
     void resetAdsCount();
@@ -66,8 +66,6 @@ public:
     std::vector<std::string> langs{"EN", "KO"};
 
 private:
-    // The saved coins and the coins of rewards on their way to the counter.
-    std::int64_t ownedCoins() const;
     // The file's JSON value, or nullopt when it is missing or unusable (an unusable one is kept aside).
     std::optional<nlohmann::json> load(const std::string& name, nlohmann::json::value_t rootType);
     void write(const std::string& name, const nlohmann::json& value);

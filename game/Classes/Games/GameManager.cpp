@@ -56,10 +56,9 @@ void GameManager::updateFrame() {
 }
 
 void GameManager::systemEvent(std::optional<eng::SystemEvent> event) {
+    (void)event;  // every kind of event is treated alike: the frame clock starts again, nothing pauses
     runtime = eng::rt().now();
     controlManager->systemEvent();
-    // A game sent to the background waits on its pause board, as if the player had pressed pause.
-    if (event == eng::SystemEvent::Suspend) controlManager->keyPause();
 }
 
 void GameManager::hidePlay() {

@@ -31,6 +31,8 @@ public:
     bool isPromptShown() const;
     bool press(const std::string& label);  // "Allow" or "Ask App Not to Track"
     int requestCount() const { return requests_; }
+    // The answer remembered in a state file, if it holds one.
+    static std::optional<std::string> readAnswer(const std::filesystem::path& stateFile);
 
 private:
     void answerLater(std::string status);

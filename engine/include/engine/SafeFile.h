@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <optional>
+#include <string>
+
+namespace eng {
+
+// Reading and writing files that may be hostile or may sit on a failing disk: only regular files are
+// read (a FIFO or a device never blocks the start), each with a size limit; writes never go through an
+// existing name or a symbolic link, and every step of a write is checked.
+class SafeFile {
+public:
+    struct Read {
+        std::optional<std::string> text;  // the whole file, when it could be read
+        std::string error;                // why not: "not a regular file", "larger than 1 MiB (...)", ...
+        bool missing = false;             // there is no such file
+    };
+    enum class Links { Follow, Refuse };
+
+    // The whole of a regular file of at most `maxBytes`; `kind` names the limit in the error
+    // ("larger than 64 MiB, the limit for a recording"). With Links::Refuse a symbolic link is no file.
+    static Read read(const std::filesystem::path& file, std::uintmax_t maxBytes, const std::string& kind,
+                     Links links = Links::Follow);
+    // All of a stream (standard input), up to `maxBytes`.
+    static Read read(std::istream& in, std::uintmax_t maxBytes, const std::string& kind);
+
+    // Puts `text` in place as `dir/name`: a new temporary file created exclusively beside it, written,
+    // synced and renamed over the old one (a symbolic link of that name is replaced, never followed).
+    // `beforeRename`, when given, may stop it just before the rename. The reason is in `error` on failure.
+    // Durability::Lazy leaves the syncing to the system (a spare copy, not worth waiting for the disk).
+    enum class Durability { Synced, Lazy };
+    static bool replace(const std::filesystem::path& dir, const std::string& name, const std::string& text,
+                        std::string* error = nullptr,
+                        const std::function<bool(const std::filesystem::path& tmp)>& beforeRename = nullptr,
+                        Durability durability = Durability::Synced);
+    // Writes `text` to a file someone named (a dump, a picture, a device such as /dev/stdout), checking
+    // every write and, for a regular file, that it reached the disk.
+    static bool write(const std::filesystem::path& file, const std::string& text, std::string* error = nullptr);
+    // Every byte of `text` to the open file `fd`, through short writes; false (errno set) on failure.
+    static bool append(int fd, const std::string& text);
+    // Moves `dir/name` aside to the first free "name.badN" (N = 1, 2, ...), never over an older one.
+    // The new name, or nullopt when it could not be moved.
+    static std::optional<std::string> keepAside(const std::filesystem::path& dir, const std::string& name);
+
+    // "1 MiB", "64 KiB", "300 bytes".
+    static std::string describeBytes(std::uintmax_t bytes);
+};
+
+}  // namespace eng
