@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "BundleLocation.h"
+#include "CollectorSetup.h"
 #include "Main.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
@@ -133,7 +134,7 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     // those raised before analytics exists to take them.
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     plugins.deterministicSeed = seed;
-    installPlugins(runtime, plugins);
+    installPlugins(runtime, plugins, collectorSender(runtime.settings(), documents, true));
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
     if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit)) {

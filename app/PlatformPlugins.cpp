@@ -30,7 +30,7 @@ void PluginChoices::addTo(CommandLine& commandLine) {
                           });
 }
 
-void installPlugins(eng::Runtime& runtime, const PluginChoices& choices) {
+void installPlugins(eng::Runtime& runtime, const PluginChoices& choices, std::unique_ptr<eng::AnalyticsSender> sender) {
     eng::Plugins& plugins = runtime.plugins();
     plugins.ads = std::make_unique<eng::SimulatedAdNetwork>(choices.ads);
     // Like the system, the tracking prompt answers once per install: the answer is kept with the saves.
@@ -48,5 +48,5 @@ void installPlugins(eng::Runtime& runtime, const PluginChoices& choices) {
                                                 .count();
     }
     analytics.device = runtime.device().platform();
-    plugins.analytics = std::make_unique<eng::LocalAnalytics>(analytics);
+    plugins.analytics = std::make_unique<eng::LocalAnalytics>(analytics, std::move(sender));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "engine/AnalyticsSender.h"
 #include "engine/Runtime.h"
 #include "engine/plugins/SimulatedAdNetwork.h"
 
@@ -21,5 +22,7 @@ struct PluginChoices {
 };
 
 // Installs the desktop stand-ins for the phone's plug-ins: a local ad network, the tracking prompt,
-// the rate-this-app dialog and the analytics log in the documents folder.
-void installPlugins(eng::Runtime& runtime, const PluginChoices& choices);
+// the rate-this-app dialog and the analytics log in the documents folder, which hands its events to
+// `sender` when there is one.
+void installPlugins(eng::Runtime& runtime, const PluginChoices& choices,
+                    std::unique_ptr<eng::AnalyticsSender> sender = nullptr);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/plugins/CollectorSender.h"
 #include "engine/plugins/LocalAnalytics.h"
 #include "harness/Script.h"
 #include "headless/HeadlessBackend.h"
@@ -20,11 +21,12 @@ std::string exact(double value) {
 }
 
 // Files of the documents folder a replay must start from: the saves, the tracking answer and the
-// analytics user. The analytics log (only appended to, never read back into the game) and pictures
-// are left out.
+// analytics user. The analytics log (only appended to, never read back into the game), the sender's
+// queue and pictures are left out.
 bool belongsToStartState(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
     if (name.rfind(eng::LocalAnalytics::kLogFile, 0) == 0) return false;
+    if (name.rfind(eng::CollectorSender::kQueueFile, 0) == 0) return false;
     return file.extension() != ".png";
 }
 

@@ -11,6 +11,7 @@
 #include "AppOptions.h"
 #include "BotOptions.h"
 #include "BundleLocation.h"
+#include "CollectorSetup.h"
 #include "CommandLine.h"
 #include "Config.h"
 #include "HeadlessOptions.h"
@@ -130,7 +131,7 @@ std::variant<std::vector<harness::ScriptCommand>, std::string> readDriveScript(c
 
 void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::optional<std::uint64_t> seed,
                const PluginChoices& plugins, SessionRecorder* recorder) {
-    installPlugins(runtime, plugins);
+    installPlugins(runtime, plugins, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
 #if SNAKE_HAS_GAME
     (void)runtime;
     game::startApp(seed);  // seeds (from the clock without a seed) and sends "start" itself

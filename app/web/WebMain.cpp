@@ -9,6 +9,7 @@
 #include "PageSettings.h"
 #include "PlatformPlugins.h"
 #include "WebAdNetwork.h"
+#include "WebCollectorSetup.h"
 #include "engine/Runtime.h"
 #include "harness/StateDump.h"
 #include "web/WebBackend.h"
@@ -41,7 +42,8 @@ void start() {
     app->backend.input().attach(runtime.touch(), runtime.events());
     // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog;
     // with a publisher set in the site's settings, the real ad network instead of the local one.
-    installPlugins(runtime, {});
+    // With keys in the site's settings, the analytics log's events also go to the collector.
+    installPlugins(runtime, {}, webCollectorSender(runtime.settings()));
     if (const auto ads = WebAdNetwork::fromSettings(runtime.settings())) {
         auto network = std::make_unique<WebAdNetwork>(*ads);
         app->ads = network.get();

@@ -13,6 +13,15 @@
     'ads.web.client': /^ca-pub-[0-9]{1,32}$/,  // the publisher id; empty: the simulated ad network
     'ads.web.bannerSlot': /^[0-9]{1,32}$/,     // the banner's display ad unit id; empty: no banner
     'ads.web.test': /^(on|off|true|false)$/,   // a test page: the ad placements show mock ads
+    // The analytics collector: its keys (empty: nothing is sent), its address (the production one by
+    // default; the game takes only https://, or http:// to this machine) and the sender's timing.
+    'analytics.gameKey': /^[0-9a-fA-F]{32}$/,
+    'analytics.secret': /^[0-9a-fA-F]{40}$/,
+    'analytics.endpoint': /^https?:\/\/[^\s?#@\\]{1,200}$/,
+    'analytics.intervalMs': /^[0-9]{1,8}$/,
+    'analytics.retryMs': /^[0-9]{1,8}$/,
+    'analytics.retryMaxMs': /^[0-9]{1,8}$/,
+    'analytics.timeoutMs': /^[0-9]{1,8}$/,
   };
 
   function accept(file) {

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <random>
 
 #include "engine/Runtime.h"
@@ -34,7 +33,13 @@ std::string lowerCase(std::string text) {
 
 LocalAnalytics::LocalAnalytics() : LocalAnalytics(Options{}) {}
 
-LocalAnalytics::LocalAnalytics(Options options) : options_(std::move(options)) {}
+LocalAnalytics::LocalAnalytics(Options options) : LocalAnalytics(std::move(options), nullptr) {}
+
+LocalAnalytics::LocalAnalytics(Options options, std::unique_ptr<AnalyticsSender> sender)
+    : options_(std::move(options)), sender_(std::move(sender)) {}
+
+// The sender goes first: it takes its last moment to send what it still has.
+LocalAnalytics::~LocalAnalytics() = default;
 
 void LocalAnalytics::configureAvailableResourceCurrencies(const std::vector<std::string>& currencies) {
     currencies_ = currencies;
@@ -50,6 +55,20 @@ void LocalAnalytics::initialize(const std::optional<std::string>& gameKey, const
     // Empty values count as absent: a settings line "analytics.gameKey =" must not look like a key.
     gameKey_ = gameKey && !gameKey->empty() ? gameKey : std::nullopt;
     secret_ = secret && !secret->empty() ? secret : std::nullopt;
+    if (sender_ && hasSenderKeys() && !started_) {
+        const std::string platform = analyticsPlatform(rt().device().platform());
+        sender_->start(*gameKey_, *secret_,
+                       {{"platform", platform},
+                        {"os_version", options_.osVersion.empty() ? platform + " 1.0" : options_.osVersion},
+                        {"sdk_version", kSdkVersion}});
+        sending_ = true;
+        // Suspended or ending, the app gives the sender its chance to send what is queued.
+        std::weak_ptr<AnalyticsSender> sender = sender_;
+        rt().events().addSystemListener([sender](SystemEvent event) {
+            if (event != SystemEvent::Suspend && event != SystemEvent::Exit) return;
+            if (const auto alive = sender.lock()) alive->flushNow();
+        });
+    }
     start();
 }
 
@@ -105,7 +124,9 @@ void LocalAnalytics::start() {
     sessionId_ = makeUuid();
     saveState();
 
-    loadLog();
+    // The log keeps the newest events; it is cut back once a tenth more have come.
+    log_ = std::make_unique<AnalyticsLog>(folder() / kLogFile, options_.maxEvents,
+                                          std::max<std::size_t>(options_.maxEvents / 10, 1));
     record({{"category", "user"}});  // the collector opens a session with this event
 }
 
@@ -152,45 +173,12 @@ void LocalAnalytics::record(nlohmann::json event) {
     nlohmann::json full = annotations();
     for (auto& [key, value] : event.items())
         full[key] = value.is_string() ? nlohmann::json(scrub(value.get<std::string>())) : value;
-    std::string line = full.dump();
-    lines_.push_back(line);
+    const std::string line = full.dump();
     events_.push_back(std::move(full));
     if (events_.size() > options_.maxEvents) events_.pop_front();
-    const bool overFull = lines_.size() > options_.maxEvents;
-    while (lines_.size() > options_.maxEvents) lines_.pop_front();
-    writeLog(overFull);
-}
-
-void LocalAnalytics::loadLog() {
-    std::ifstream in(folder() / kLogFile);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) lines_.push_back(line);
-    if (lines_.size() > options_.maxEvents) {
-        while (lines_.size() > options_.maxEvents) lines_.pop_front();
-        writeLog(true);
-    }
-}
-
-void LocalAnalytics::writeLog(bool rewrite) {
-    // A log write that fails loses analytics only; the game goes on either way.
-    const std::filesystem::path path = folder() / kLogFile;
-    if (!rewrite) {
-        if (!log_.is_open()) log_.open(path, std::ios::app);
-        log_ << lines_.back() << '\n';
-        log_.flush();  // a line written is a line kept, even if the app dies next
-        return;
-    }
-    log_.close();
-    const std::filesystem::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        for (const std::string& l : lines_) out << l << '\n';
-        out.flush();
-        if (!out) return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
+    // A log write that fails loses the local record only; the game and the sender go on either way.
+    if (log_) log_->append(line);
+    if (sending_) sender_->enqueue(line);
 }
 
 void LocalAnalytics::addDesignEvent(const std::string& eventId, std::optional<double> value) {

@@ -35,6 +35,8 @@ protected:
 TEST_F(SessionRecorderTest, HeaderCarriesTheArgumentsAndTheStartingSavesOnly) {
     write(dir_ / "docs" / "optionfile.json", "{\"sound\": true,\n \"note\": \"a \\\"quoted\\\" # hash\"}\n");
     write(dir_ / "docs" / "analytics.jsonl", "{}\n");
+    write(dir_ / "docs" / "analytics-queue.sqlite", "SQLite format 3");
+    write(dir_ / "docs" / "analytics-queue.sqlite-wal", "");
     write(dir_ / "docs" / "screenshot-1.png", "png");
     {
         SessionRecorder recorder(dir_ / "rec.txt");

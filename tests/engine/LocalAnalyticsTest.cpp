@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "PluginFixture.h"
 
 using eng::LocalAnalytics;
@@ -33,6 +35,9 @@ protected:
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
+    }
+    static void writeText(const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
     }
     std::string everythingWritten() const {
         std::string all;
@@ -109,20 +114,51 @@ TEST_F(LocalAnalyticsTest, IdsFollowTheSeedAndTheUserIdIsKeptPerInstall) {
     EXPECT_EQ(install()->userId(), firstUser);
 }
 
-TEST_F(LocalAnalyticsTest, KeepsTheNewest10000Events) {
+TEST_F(LocalAnalyticsTest, KeepsTheNewest10000EventsCuttingTheOldestInBatches) {
     auto analytics = install();
-    for (int i = 1; i <= 10005; ++i) analytics->addDesignEvent("e:" + std::to_string(i), std::nullopt);
+    struct stat before {}, after {};
+    // The session start and 10,998 events: one line short of the cut.
+    for (int i = 1; i <= 10998; ++i) analytics->addDesignEvent("e:" + std::to_string(i), std::nullopt);
+    ASSERT_EQ(::stat((documents() / LocalAnalytics::kLogFile).c_str(), &before), 0);
+    EXPECT_EQ(logLines().size(), 10999u);  // appended to, never rewritten on the way
+    analytics->addDesignEvent("e:10999", std::nullopt);
+    for (int i = 11000; i <= 11005; ++i) analytics->addDesignEvent("e:" + std::to_string(i), std::nullopt);
+    ASSERT_EQ(::stat((documents() / LocalAnalytics::kLogFile).c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);  // the one cut, at 11,000 lines
+
     const auto lines = logLines();
-    ASSERT_EQ(lines.size(), 10000u);
-    // 10,006 were written, the session start first: the oldest six are gone.
-    EXPECT_EQ(json::parse(lines.front())["event_id"], "e:6");
-    EXPECT_EQ(json::parse(lines.back())["event_id"], "e:10005");
+    ASSERT_EQ(lines.size(), 10006u);  // the newest 10,000 at the cut, and six since
+    EXPECT_EQ(json::parse(lines.front())["event_id"], "e:1000");
+    EXPECT_EQ(json::parse(lines.back())["event_id"], "e:11005");
     EXPECT_EQ(analytics->events().size(), 10000u);
 
-    // A later run keeps the cap, counting what the file already holds.
+    // A later run counts what the file already holds and goes on appending.
     auto next = install();
-    EXPECT_EQ(logLines().size(), 10000u);
+    EXPECT_EQ(logLines().size(), 10007u);
     EXPECT_EQ(json::parse(logLines().back())["category"], "user");
+}
+
+TEST_F(LocalAnalyticsTest, AHalfWrittenLastLineIsCutAndTheNextEventStartsItsOwnLine) {
+    const std::string whole = R"({"category":"design","event_id":"kept"})";
+    writeText(documents() / LocalAnalytics::kLogFile, whole + "\n" + R"({"category":"des)");
+    auto analytics = install();
+    analytics->addDesignEvent("after", std::nullopt);
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], whole);
+    for (const auto& line : lines) EXPECT_TRUE(json::accept(line)) << line;
+    EXPECT_EQ(json::parse(lines[2])["event_id"], "after");
+}
+
+TEST_F(LocalAnalyticsTest, NeverWritesThroughASymbolicLink) {
+    const auto outside = folder / "elsewhere.txt";
+    writeText(outside, "not yours\n");
+    std::filesystem::create_symlink(outside, documents() / LocalAnalytics::kLogFile);
+    auto analytics = install();
+    analytics->addDesignEvent("ads:full", std::nullopt);
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not yours\n");
+    EXPECT_EQ(analytics->events().size(), 2u);  // the game's events go on all the same
 }
 
 TEST_F(LocalAnalyticsTest, GameKeyAndSecretAreNeverWritten) {

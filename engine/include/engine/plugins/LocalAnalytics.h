@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,21 +13,24 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/AnalyticsPlugin.h"
+#include "engine/AnalyticsSender.h"
+#include "engine/plugins/AnalyticsLog.h"
 
 namespace eng {
 
 // The embedded analytics plug-in: every event becomes the JSON object that GameAnalytics' collector
 // REST API (v2) accepts, default annotations included, and is appended as one line to "analytics.jsonl"
-// in the documents folder, which keeps the newest events only. A sender added later only has to batch
-// and sign these lines, so nothing here talks to the network.
+// in the documents folder, which keeps the newest events only (AnalyticsLog). With a sender and both
+// keys, each event is also handed to the sender, which carries it to the collector; nothing here talks
+// to the network, and the events kept here (those a state dump shows) are the same either way.
 //
 // The user id is made once per install and kept beside the log with the session count. Ids and
 // timestamps never use the game's random generator: with an id seed (headless runs) every id follows
 // from it, else the one-time user id and each session id come from the system's entropy. `client_ts`
 // is the engine clock, counted from `epochSecondsAtClockZero`.
 //
-// The game key and secret are only held in memory for that future sender; they are written nowhere and
-// are blanked out of any text that would reach the log.
+// The game key and secret are only held in memory and given to the sender; they are written nowhere
+// and are blanked out of any text that would reach the log.
 class LocalAnalytics : public AnalyticsPlugin {
 public:
     struct Options {
@@ -44,6 +47,9 @@ public:
 
     LocalAnalytics();
     explicit LocalAnalytics(Options options);
+    // The sender gets the keys at `initialize` (when both are given) and every event after.
+    LocalAnalytics(Options options, std::unique_ptr<AnalyticsSender> sender);
+    ~LocalAnalytics() override;
 
     void configureAvailableResourceCurrencies(const std::vector<std::string>& currencies) override;
     void configureAvailableResourceItemTypes(const std::vector<std::string>& itemTypes) override;
@@ -70,8 +76,6 @@ private:
     void saveState();
     nlohmann::json annotations();
     void record(nlohmann::json event);
-    void loadLog();
-    void writeLog(bool rewrite);
     std::string scrub(std::string text) const;
     std::string makeUuid();
     std::filesystem::path folder() const;
@@ -85,8 +89,10 @@ private:
     int sessionNum_ = 0;
     std::uint64_t idState_ = 0;
     std::map<std::string, int> attempts_;  // progression tries since its last completion
-    std::ofstream log_;                    // open for appending between rewrites
-    std::deque<std::string> lines_;        // the log as it stands in the file
+    std::unique_ptr<AnalyticsLog> log_;
+    // Shared with the system-event listener, which must not outlive it.
+    std::shared_ptr<AnalyticsSender> sender_;
+    bool sending_ = false;
     std::deque<nlohmann::json> events_;  // this run's, capped like the log
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+namespace eng {
+
+// One connection's worth of HTTP to the collector through libcurl (its TLS checks on): a signed POST
+// and its answer. Used from the sender's worker; `abortAt` may be called from any thread.
+class CollectorHttp {
+public:
+    struct Reply {
+        long status = 0;    // 0: no answer (no network, refused, timed out, cut short)
+        std::string body;   // the first 1 MiB at most
+        std::string error;  // why there was no answer
+    };
+    explicit CollectorHttp(std::chrono::milliseconds timeout);
+    ~CollectorHttp();
+    CollectorHttp(const CollectorHttp&) = delete;
+    CollectorHttp& operator=(const CollectorHttp&) = delete;
+
+    Reply post(const std::string& url, const std::string& body, bool gzipped, const std::string& authorization);
+    // A request still running at this moment gives up.
+    void abortAt(std::chrono::steady_clock::time_point deadline);
+
+private:
+    static std::size_t collect(char* data, std::size_t size, std::size_t count, void* reply);
+    bool aborted() const;
+
+    void* curl_;
+    void* multi_;  // drives the transfer so that `abortAt` can cut it short at once
+    std::chrono::milliseconds timeout_;
+    std::atomic<std::chrono::steady_clock::rep> abortAt_;
+};
+
+}  // namespace eng

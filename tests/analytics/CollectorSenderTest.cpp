@@ -1,0 +1,311 @@
+// The desktop sender driven as the game drives it (through the analytics plug-in) against the loopback
+// collector: what arrives, and what each of the collector's answers does.
+#include "engine/plugins/CollectorSender.h"
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "LoopbackCollector.h"
+#include "PluginFixture.h"
+#include "engine/plugins/LocalAnalytics.h"
+
+using eng::CollectorSender;
+using eng::LocalAnalytics;
+using nlohmann::json;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::size_t eventsTaken(const json& stats) { return stats["accepted"].size(); }
+
+class CollectorSenderTest : public PluginTest {
+protected:
+    CollectorSenderTest() : PluginTest(device("android")) {}
+
+    CollectorSender::Options options(const std::string& endpoint) {
+        CollectorSender::Options o;
+        o.endpoint = endpoint;
+        o.queueFile = documents() / CollectorSender::kQueueFile;
+        o.logFile = documents() / LocalAnalytics::kLogFile;
+        o.interval = milliseconds(50);
+        o.firstRetry = milliseconds(20);
+        o.longestRetry = milliseconds(200);
+        o.requestTimeout = milliseconds(3000);
+        o.exitWait = milliseconds(800);
+        o.console = [this](const std::string& line) {
+            std::lock_guard lock(consoleMutex_);
+            console_.push_back(line);
+        };
+        return o;
+    }
+    std::unique_ptr<LocalAnalytics> install(CollectorSender::Options o) {
+        LocalAnalytics::Options local;
+        local.idSeed = 11;
+        local.epochSecondsAtClockZero = std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count();
+        auto analytics = std::make_unique<LocalAnalytics>(local, std::make_unique<CollectorSender>(std::move(o)));
+        analytics->configureAvailableResourceCurrencies({"coin"});
+        analytics->configureAvailableResourceItemTypes({"game", "continue"});
+        analytics->configureBuild("1.0.0");
+        analytics->initialize(LoopbackCollector::kGameKey, LoopbackCollector::kSecret);
+        return analytics;
+    }
+    std::unique_ptr<LocalAnalytics> install() { return install(options(collector.endpoint())); }
+    json logged() const { return loggedEvents(documents()); }
+    std::vector<std::string> console() {
+        std::lock_guard lock(consoleMutex_);
+        return console_;
+    }
+    std::size_t consoleLinesWith(const std::string& text) {
+        const auto lines = console();
+        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+    void addSome(LocalAnalytics& analytics) {
+        analytics.addDesignEvent("ads:full", std::nullopt);
+        analytics.addProgressionEvent("Complete", "stage1", 12);
+        analytics.addResourceEvent("Source", "coin", 12, "game", "game");
+        analytics.addErrorEvent("Debug", "no Sound:bite9");
+        analytics.addResourceEvent("Sink", "coin", 100, "continue", "continue");
+    }
+
+    LoopbackCollector collector{3600};  // the server's clock an hour ahead of this machine's
+
+private:
+    std::mutex consoleMutex_;
+    std::vector<std::string> console_;
+};
+
+TEST_F(CollectorSenderTest, EventsArriveSignedCompressedWithTheServersTimeAndOnceEach) {
+    auto analytics = install();
+    addSome(*analytics);
+    // Sent on the batch interval, long before the app ends.
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 6; }));
+    analytics.reset();
+
+    const json stats = collector.stats();
+    EXPECT_EQ(stats["faults"], json::array());  // signatures matched, annotations present, no key in a body
+    EXPECT_EQ(stats["init"], 1);
+    for (const auto& request : stats["requests"]) EXPECT_TRUE(request["gzip"].get<bool>());
+    const json log = logged();
+    EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(log));
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const auto shift = stats["accepted"][i]["client_ts"].get<std::int64_t>() - log[i]["client_ts"].get<std::int64_t>();
+        EXPECT_NEAR(static_cast<double>(shift), 3600, 1) << "client_ts follows the server's clock";
+    }
+}
+
+TEST_F(CollectorSenderTest, ARunThatCannotReachTheCollectorQueuesAndTheNextRunDelivers) {
+    {
+        auto analytics = install(options("http://127.0.0.1:9"));  // the discard port: nobody answers
+        addSome(*analytics);
+        run(200);
+        const auto before = Clock::now();
+        analytics.reset();
+        EXPECT_LT(Clock::now() - before, milliseconds(1500)) << "the end waits the exit wait at most";
+    }
+    EXPECT_EQ(collector.stats()["requests"].size(), 0u);
+    EXPECT_GE(consoleLinesWith("stay queued"), 1u);
+
+    auto next = install();
+    next->addDesignEvent("option:option2", std::nullopt);
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 8; }));
+    next.reset();
+    const json stats = collector.stats();
+    EXPECT_EQ(stats["faults"], json::array());
+    EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(logged()));  // both runs, each event once
+}
+
+TEST_F(CollectorSenderTest, EventsLoggedButNotYetQueuedWhenTheAppDiedGoAtTheNextStart) {
+    {
+        auto analytics = install();
+        analytics->addDesignEvent("ads:full", std::nullopt);
+        ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 2; }));
+    }
+    // As a kill between the log and the queue leaves it: the same text once more, and another event.
+    const json log = logged();
+    json missed = log.back();
+    missed["event_id"] = "ads:pause";
+    std::ofstream(documents() / LocalAnalytics::kLogFile, std::ios::app) << log.back().dump() << "\n"
+                                                                         << missed.dump() << "\n";
+    auto next = install();
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 5; }));
+    next.reset();
+    EXPECT_EQ(withoutTimes(collector.stats()["accepted"]), withoutTimes(logged()));
+}
+
+TEST_F(CollectorSenderTest, TheQueueKeepsTheNewestEventsAndSaysOnceThatOldOnesWent) {
+    {
+        auto o = options("http://127.0.0.1:9");
+        o.maxQueued = 5;
+        auto analytics = install(std::move(o));
+        for (int i = 1; i <= 9; ++i) analytics->addDesignEvent("e:" + std::to_string(i), std::nullopt);
+        run(100);
+    }
+    EXPECT_EQ(consoleLinesWith("newest 5 events"), 1u);
+    auto next = install();
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 6; }));
+    next.reset();
+    const json accepted = collector.stats()["accepted"];
+    ASSERT_EQ(accepted.size(), 6u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(accepted[i]["event_id"], "e:" + std::to_string(i + 5));
+    EXPECT_EQ(accepted[5]["category"], "user");  // the next run's own
+}
+
+TEST_F(CollectorSenderTest, EventsTheCollectorRefusesAreToldOnceAndDroppedTheRestAreTaken) {
+    collector.control({{"mode", "400"}, {"refuse", "error"}});
+    auto analytics = install();
+    addSome(*analytics);
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 5; }));
+    collector.control({{"mode", "ok"}});
+    analytics->addDesignEvent("ads:pause", std::nullopt);
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 6; }));
+    analytics.reset();
+
+    const json stats = collector.stats();
+    json expected = json::array();
+    for (const auto& event : logged())
+        if (event["category"] != "error") expected.push_back(event);
+    EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(expected));
+    std::size_t sent = 0;
+    for (const auto& request : stats["requests"]) sent += request["events"].get<std::size_t>();
+    EXPECT_EQ(sent, 7u) << "the refused event went once and never again";
+    EXPECT_EQ(consoleLinesWith("refused 1 of"), 1u);
+    EXPECT_EQ(consoleLinesWith("no Sound:bite9") + consoleLinesWith("error "), 1u);
+}
+
+TEST_F(CollectorSenderTest, WrongKeysStopTheRunAndTheQueueWaitsForTheNext) {
+    {
+        auto analytics = install();
+        ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
+        collector.control({{"mode", "401"}});
+        addSome(*analytics);
+        ASSERT_TRUE(collector.waitFor([](const json& s) { return s["requests"].size() == 2; }));
+        analytics->addDesignEvent("ads:pause", std::nullopt);
+        run(300);
+        std::this_thread::sleep_for(milliseconds(300));  // six batch intervals: nothing more goes
+        analytics.reset();
+    }
+    EXPECT_EQ(collector.stats()["requests"].size(), 2u);
+    EXPECT_EQ(consoleLinesWith("401"), 1u);
+
+    collector.control({{"mode", "ok"}});
+    auto next = install();
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 8; }));
+    next.reset();
+    EXPECT_EQ(withoutTimes(collector.stats()["accepted"]), withoutTimes(logged()));
+}
+
+TEST_F(CollectorSenderTest, ABatchTooLargeIsSplit) {
+    collector.control({{"mode", "413"}, {"largest", 4}});
+    auto o = options(collector.endpoint());
+    o.interval = milliseconds(400);  // time for all of them to wait in one batch
+    auto analytics = install(std::move(o));
+    for (int i = 0; i < 4; ++i) addSome(*analytics);
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 21; }));
+    analytics.reset();
+    const json stats = collector.stats();
+    bool refusedOne = false;
+    for (const auto& request : stats["requests"]) refusedOne = refusedOne || request["events"] > 4;
+    EXPECT_TRUE(refusedOne) << "the first batch was too large";
+    EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(logged()));
+}
+
+TEST_F(CollectorSenderTest, BackOffDoublesUpToItsCap) {
+    auto analytics = install();
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
+    collector.control({{"mode", "503"}});
+    analytics->addDesignEvent("ads:full", std::nullopt);
+    std::this_thread::sleep_for(milliseconds(1800));
+    analytics.reset();
+    json requests = collector.stats()["requests"];
+    requests.erase(requests.begin());  // the first batch, taken
+    ASSERT_GE(requests.size(), 6u);
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        gaps.push_back(requests[i]["at"].get<double>() - requests[i - 1]["at"].get<double>());
+    // The wait after the n-th failure lies between half and all of a delay that doubles from 20 ms up
+    // to 200 ms (give or take the time a request takes); the last request is the one the app's end
+    // makes at once.
+    gaps.pop_back();
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        const double delay = std::min(0.2, 0.02 * static_cast<double>(1 << std::min<std::size_t>(i, 8)));
+        EXPECT_GE(gaps[i], delay / 2 - 0.005) << "wait " << i + 1;
+        EXPECT_LE(gaps[i], delay + 0.1) << "wait " << i + 1;  // a loaded machine answers late
+    }
+    EXPECT_LT(requests.size(), 20u);
+}
+
+TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {
+    auto analytics = install();
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
+    collector.control({{"mode", "hang"}});
+    double longestMs = 0, totalMs = 0;
+    const int frames = 300;
+    for (int i = 0; i < frames; ++i) {
+        const auto before = Clock::now();
+        analytics->addDesignEvent("ads:full", std::nullopt);
+        step(16);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+        longestMs = std::max(longestMs, ms);
+        totalMs += ms;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return s["requests"].size() >= 2; }));
+    const auto before = Clock::now();
+    analytics.reset();
+    const double endMs = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    std::printf("frames with an event each against a hanging collector: longest %.3f ms, mean %.3f ms; "
+                "the end waited %.0f ms\n", longestMs, totalMs / frames, endMs);
+    EXPECT_LT(longestMs, 50.0);  // a request blocks for seconds; the request time-out is 3 s
+    EXPECT_LT(endMs, 1300.0);    // the exit wait (800 ms) and no more
+    collector.control({{"mode", "ok"}});
+    EXPECT_EQ(collector.stats()["accepted"].size(), 1u) << "nothing was taken while it hung";
+}
+
+TEST_F(CollectorSenderTest, AddressesAndKeysItWillNotUse) {
+    struct Case {
+        std::string endpoint;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"https://api.gameanalytics.com", true},
+        {"https://sandbox-api.gameanalytics.com/", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost:1234", true},
+        {"http://[::1]:99", true},
+        {"http://api.gameanalytics.com", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://10.0.0.1", false},
+        {"ftp://127.0.0.1", false},
+        {"https://user@evil.example", false},
+        {"https://", false},
+        {"https://host/x?y", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!eng::CollectorAddress::endpointProblem(c.endpoint).has_value(), c.usable) << c.endpoint;
+    const std::string key = LoopbackCollector::kGameKey, secret = LoopbackCollector::kSecret;
+    EXPECT_FALSE(eng::CollectorAddress::keyProblem(key, secret));
+    EXPECT_TRUE(eng::CollectorAddress::keyProblem(key + "0", secret));
+    std::string notHex = secret, badKey = key;
+    notHex[0] = 'x';
+    badKey[0] = 'z';
+    EXPECT_TRUE(eng::CollectorAddress::keyProblem(key, notHex));
+    const auto problem = eng::CollectorAddress::keyProblem(badKey, secret);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->find(key.substr(2)), std::string::npos) << "never repeats a key";
+
+    // Plain http:// to another machine: nothing goes, the game's events are kept as ever.
+    auto analytics = install(options("http://192.0.2.1:80"));
+    addSome(*analytics);
+    analytics.reset();
+    EXPECT_EQ(consoleLinesWith("must be https://"), 1u);
+    EXPECT_EQ(logged().size(), 6u);
+}
+
+}  // namespace

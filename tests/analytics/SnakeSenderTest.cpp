@@ -1,0 +1,161 @@
+// The snake binary itself sending to the loopback collector: killed in the middle of a batch, started
+// again, and run beside a run that sends nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "LoopbackCollector.h"
+
+using nlohmann::json;
+using std::chrono::milliseconds;
+
+extern char** environ;
+
+namespace {
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "snake-sender-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        path_ = pattern;
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// `snake ARGS` in the background, its output to files beside it.
+class Snake {
+public:
+    Snake(const std::vector<std::string>& args, const std::filesystem::path& outputs) : outputs_(outputs) {
+        std::vector<std::string> all{SNAKE_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& arg : all) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (outputs_.string() + ".out").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (outputs_.string() + ".err").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, SNAKE_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Snake() {
+        if (pid_ > 0) kill();
+    }
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        wait();
+    }
+    std::string output() const { return readAll(outputs_.string() + ".out") + readAll(outputs_.string() + ".err"); }
+
+private:
+    std::filesystem::path outputs_;
+    pid_t pid_ = -1;
+};
+
+class SnakeSenderTest : public ::testing::Test {
+protected:
+    std::filesystem::path settings(const std::string& endpoint) {
+        const auto file = folder / "settings.txt";
+        std::ofstream(file) << "analytics.gameKey = " << LoopbackCollector::kGameKey << "\n"
+                            << "analytics.secret = " << LoopbackCollector::kSecret << "\n"
+                            << (endpoint.empty() ? "" : "analytics.endpoint = " + endpoint + "\n")
+                            << "analytics.intervalMs = 100\nanalytics.retryMs = 50\n";
+        return file;
+    }
+    std::vector<std::string> bot(const std::string& minutes, const std::filesystem::path& data) {
+        return {"--headless", "--bot", minutes, "--seed", "5", "--data", data.string(),
+                "--settings", settings(collector.endpoint()).string()};
+    }
+
+    Folder folder;
+    LoopbackCollector collector;
+};
+
+TEST_F(SnakeSenderTest, AKillDuringABatchLosesNothingAndSendsNothingTwice) {
+    const auto data = folder / "data";
+    collector.control({{"mode", "hang"}});
+    {
+        Snake first(bot("3", data), folder / "first");
+        // Killed while the collector holds a batch it has not answered.
+        ASSERT_TRUE(collector.waitFor([](const json& s) {
+            for (const auto& r : s["requests"])
+                if (r["mode"] == "hang") return true;
+            return false;
+        }));
+        first.kill();
+    }
+    const auto taken = collector.stats()["accepted"].size();
+    collector.control({{"mode", "ok"}});
+    Snake second(bot("1", data), folder / "second");
+    ASSERT_EQ(second.wait(), 0) << second.output();
+
+    const json stats = collector.stats();
+    EXPECT_EQ(stats["faults"], json::array());
+    const json log = loggedEvents(data);
+    EXPECT_GT(log.size(), taken);
+    const auto arrived = withoutTimes(stats["accepted"]), wanted = withoutTimes(log);
+    std::vector<std::string> lost, twice;
+    std::set_difference(wanted.begin(), wanted.end(), arrived.begin(), arrived.end(), std::back_inserter(lost));
+    std::set_difference(arrived.begin(), arrived.end(), wanted.begin(), wanted.end(), std::back_inserter(twice));
+    EXPECT_EQ(lost, std::vector<std::string>{}) << "every logged event arrived";
+    EXPECT_EQ(twice, std::vector<std::string>{}) << "none arrived twice";
+}
+
+TEST_F(SnakeSenderTest, SendingChangesNoDumpAndNoKeyIsWrittenOrPrinted) {
+    const std::string script = "wait 4000\ntap 320 500\nwait 1000\ndump -\n";
+    std::ofstream(folder / "script.txt") << script;
+    auto headless = [&](const std::string& name, const std::string& endpoint) {
+        std::vector<std::string> args{"--headless", "--script", (folder / "script.txt").string(), "--seed", "9",
+                                      "--data", (folder / name).string(), "--settings", settings(endpoint).string(),
+                                      "--dump-at-exit", (folder / (name + ".json")).string()};
+        Snake run(args, folder / name);
+        EXPECT_EQ(run.wait(), 0) << run.output();
+        return run.output();
+    };
+    const std::string quiet = headless("quiet", "");
+    const std::string sending = headless("sending", collector.endpoint());
+    EXPECT_EQ(collector.stats()["requests"].size(), 1u) << "without an endpoint a headless run sends nothing";
+    EXPECT_EQ(readAll(folder / "quiet.json"), readAll(folder / "sending.json"));
+    EXPECT_EQ(quiet, sending);
+
+    for (const std::string& key : {std::string(LoopbackCollector::kGameKey), std::string(LoopbackCollector::kSecret)}) {
+        EXPECT_EQ(sending.find(key), std::string::npos);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "sending")) {
+            if (!entry.is_regular_file()) continue;
+            EXPECT_EQ(readAll(entry.path()).find(key), std::string::npos) << entry.path();
+        }
+    }
+}
+
+}  // namespace
