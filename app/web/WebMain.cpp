@@ -81,6 +81,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* snakeweb_state() {
     return text.c_str();
 }
 
+// The page's ad code stops the game's clock the moment an advertisement takes the screen (beforeAd)
+// and starts it again at afterAd, rather than at the next animation frame, so no time at all passes
+// for the game under an ad.
+extern "C" EMSCRIPTEN_KEEPALIVE void snakeweb_hold_clock(int held) {
+    if (app) app->backend.holdClock(held != 0);
+}
+
 // A key of the keyboard, as numbered by keys.js (the game's own key order), going down or up.
 extern "C" EMSCRIPTEN_KEEPALIVE void snakeweb_key(int key, int pressed) {
     if (!app || !app->runtime || key < 0 || key > static_cast<int>(game::Key::N)) return;

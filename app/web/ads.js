@@ -72,6 +72,7 @@
     if (ads.holding === on) return;
     ads.holding = on;
     if (Module['holdSound']) Module['holdSound'](on);
+    if (Module['_snakeweb_hold_clock']) Module['_snakeweb_hold_clock'](on ? 1 : 0);
   }
 
   // The banner strip: room below the game's screen, kept from the start whenever a banner is set, so

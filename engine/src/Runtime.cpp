@@ -253,17 +253,18 @@ Sprite& Runtime::newSprite(Group* parent, std::shared_ptr<const ImageSheet> shee
 
 Texture Runtime::Impl::loadDensest(const std::string& relPath) {
     Renderer& renderer = backend.renderer();
-    if (HiResImages::wanted(backend.pixelsPerUnit())) {
-        const std::string dense = HiResImages::variantPath(relPath);
+    const int density = HiResImages::densityFor(backend.pixelsPerUnit());
+    if (density > 1) {
+        const std::string dense = HiResImages::variantPath(relPath, density);
         std::error_code error;
         if (std::filesystem::is_regular_file(files.bundlePath(dense), error)) {
             Texture tex = renderer.loadTexture(files.bundlePath(dense));
             // A variant the device cannot take (beyond its texture size limit) leaves the base picture.
             if (tex.isLoaded()) {
                 tex.path = dense;
-                tex.density = static_cast<float>(HiResImages::kDensity);
-                tex.width = (tex.width + HiResImages::kDensity / 2) / HiResImages::kDensity;
-                tex.height = (tex.height + HiResImages::kDensity / 2) / HiResImages::kDensity;
+                tex.density = static_cast<float>(density);
+                tex.width = (tex.width + density / 2) / density;
+                tex.height = (tex.height + density / 2) / density;
                 return tex;
             }
         }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <mpg123.h>
 
+#include "SoundMastering.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -18,6 +20,9 @@
 #include <iterator>
 #include <memory>
 #include <set>
+
+// Names a sound in test output by its key.
+void PrintTo(const SoundTable::Entry& entry, std::ostream* out) { *out << entry.key; }
 
 namespace {
 
@@ -139,18 +144,35 @@ std::vector<std::string> imagePaths() {
     return paths;
 }
 
-std::string densePath(const std::string& path) {
+// The dense variants every picture has, as the engine names them: "@2x" and "@4x".
+constexpr int kDensities[] = {2, 4};
+
+std::string densePath(const std::string& path, int density) {
     const std::size_t dot = path.rfind(".png");
-    return path.substr(0, dot) + "@4x.png";
+    return path.substr(0, dot) + "@" + std::to_string(density) + "x.png";
 }
 
-class DenseVariantTest : public testing::TestWithParam<std::string> {};
+struct Variant {
+    std::string path;
+    int density;
+};
 
-TEST_P(DenseVariantTest, IsTheSameDrawingAtExactlyFourTimesThePixels) {
-    constexpr int kDensity = 4;
+std::vector<Variant> variants() {
+    std::vector<Variant> all;
+    for (int density : kDensities) {
+        for (const std::string& path : imagePaths()) all.push_back({path, density});
+    }
+    return all;
+}
+
+class DenseVariantTest : public testing::TestWithParam<Variant> {};
+
+TEST_P(DenseVariantTest, IsTheSameDrawingAtExactlyItsDensityTimesThePixels) {
+    const int kDensity = GetParam().density;
+    const std::string& path = GetParam().path;
     Image base, dense;
-    ASSERT_TRUE(base.load(kBundle + "/" + GetParam()));
-    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(GetParam()))) << densePath(GetParam());
+    ASSERT_TRUE(base.load(kBundle + "/" + path));
+    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(path, kDensity))) << densePath(path, kDensity);
     ASSERT_EQ(dense.width, base.width * kDensity);
     ASSERT_EQ(dense.height, base.height * kDensity);
 
@@ -192,22 +214,25 @@ TEST_P(DenseVariantTest, IsTheSameDrawingAtExactlyFourTimesThePixels) {
 TEST_P(SheetTest, DenseVariantHasArtInExactlyTheFramesOfTheBaseSheet) {
     const auto* sheet = SpriteCatalogue::find(GetParam());
     ASSERT_NE(sheet, nullptr);
-    Image base, dense;
+    Image base;
     ASSERT_TRUE(base.load(kBundle + "/" + sheet->image));
-    ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image)));
-    ASSERT_EQ(dense.width, base.width * 4);
-    const int columns = base.width / sheet->frameWidth;
-    for (int frame = 1; frame <= sheet->frameCount; ++frame) {
-        const int x = (frame - 1) % columns * sheet->frameWidth;
-        const int y = (frame - 1) / columns * sheet->frameHeight;
-        const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;
-        const bool denseArt = dense.opaquePixels(x * 4, y * 4, sheet->frameWidth * 4, sheet->frameHeight * 4) > 0;
-        EXPECT_EQ(denseArt, baseArt) << sheet->name << " frame " << frame;
+    for (int d : kDensities) {
+        Image dense;
+        ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image, d)));
+        ASSERT_EQ(dense.width, base.width * d);
+        const int columns = base.width / sheet->frameWidth;
+        for (int frame = 1; frame <= sheet->frameCount; ++frame) {
+            const int x = (frame - 1) % columns * sheet->frameWidth;
+            const int y = (frame - 1) / columns * sheet->frameHeight;
+            const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;
+            const bool denseArt = dense.opaquePixels(x * d, y * d, sheet->frameWidth * d, sheet->frameHeight * d) > 0;
+            EXPECT_EQ(denseArt, baseArt) << sheet->name << " frame " << frame << " @" << d << "x";
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundle, DenseVariantTest, testing::ValuesIn(imagePaths()), [](const auto& info) {
-    std::string name = info.param;
+INSTANTIATE_TEST_SUITE_P(Bundle, DenseVariantTest, testing::ValuesIn(variants()), [](const auto& info) {
+    std::string name = info.param.path + "@" + std::to_string(info.param.density) + "x";
     std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
     return name;
 });
@@ -220,41 +245,88 @@ TEST(Bundle, PicturesHaveTheirFixedWidths) {
     EXPECT_EQ(fail.width, 512);
 }
 
-TEST(Bundle, EverySoundDecodesCleanAndShort) {
-    ASSERT_EQ(mpg123_init(), MPG123_OK);
-    const std::set<std::string> jingles{"fail1", "new1", "home1"};
-    for (const auto& entry : SoundTable::entries()) {
-        SCOPED_TRACE(entry.key);
-        int err = 0;
-        std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, &err), &mpg123_delete);
-        ASSERT_TRUE(handle);
-        mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT, 0.0);
-        ASSERT_EQ(mpg123_open(handle.get(), (kBundle + "/" + entry.path()).c_str()), MPG123_OK);
-        long rate = 0;
-        int channels = 0, encoding = 0;
-        ASSERT_EQ(mpg123_getformat(handle.get(), &rate, &channels, &encoding), MPG123_OK);
-        ASSERT_EQ(encoding, MPG123_ENC_FLOAT_32);
-        std::vector<float> samples;
-        std::vector<unsigned char> buffer(16384);
-        std::size_t done = 0;
-        int status = MPG123_OK;
-        while ((status = mpg123_read(handle.get(), buffer.data(), buffer.size(), &done)) == MPG123_OK || done > 0) {
-            const auto* f = reinterpret_cast<const float*>(buffer.data());
-            samples.insert(samples.end(), f, f + done / sizeof(float));
-            if (status != MPG123_OK) break;
-        }
-        EXPECT_EQ(status, MPG123_DONE);
-        mpg123_close(handle.get());
-        const double seconds = static_cast<double>(samples.size()) / static_cast<double>(channels) / static_cast<double>(rate);
-        EXPECT_GT(seconds, 0.03);
-        EXPECT_LT(seconds, jingles.count(entry.key) ? 2.5 : 1.0);
-        float peak = 0;
-        for (float s : samples) peak = std::max(peak, std::abs(s));
-        EXPECT_GT(peak, 0.3f) << "too quiet";
-        EXPECT_LT(peak, 1.0f) << "clips";
+// A bundle sound decoded as the game's decoder does (libmpg123, whose gapless decoding drops the
+// encoder's delay and padding named in the file's info tag), as float samples of its first channel.
+struct Decoded {
+    std::vector<float> samples;
+    long rate = 0;
+    int channels = 0;
+    bool complete = false;
+};
+
+Decoded decode(const std::string& path) {
+    Decoded out;
+    int err = 0;
+    std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, &err), &mpg123_delete);
+    if (!handle) return out;
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT, 0.0);
+    int encoding = 0;
+    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK ||
+        mpg123_getformat(handle.get(), &out.rate, &out.channels, &encoding) != MPG123_OK ||
+        encoding != MPG123_ENC_FLOAT_32 || out.channels < 1) {
+        return out;
     }
-    mpg123_exit();
+    std::vector<unsigned char> buffer(16384);
+    std::size_t done = 0;
+    int status = MPG123_OK;
+    std::size_t index = 0;
+    while ((status = mpg123_read(handle.get(), buffer.data(), buffer.size(), &done)) == MPG123_OK || done > 0) {
+        const auto* f = reinterpret_cast<const float*>(buffer.data());
+        for (std::size_t i = 0; i < done / sizeof(float); ++i, ++index) {
+            if (index % static_cast<std::size_t>(out.channels) == 0) out.samples.push_back(f[i]);
+        }
+        if (status != MPG123_OK) break;
+    }
+    out.complete = status == MPG123_DONE;
+    mpg123_close(handle.get());
+    return out;
 }
+
+class SoundFile : public testing::TestWithParam<SoundTable::Entry> {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(mpg123_init(), MPG123_OK); }
+    static void TearDownTestSuite() { mpg123_exit(); }
+};
+
+TEST_P(SoundFile, DecodesCleanAndShort) {
+    const auto& entry = GetParam();
+    const Decoded sound = decode(kBundle + "/" + entry.path());
+    ASSERT_TRUE(sound.complete);
+    const double seconds = static_cast<double>(sound.samples.size()) / static_cast<double>(sound.rate);
+    EXPECT_GT(seconds, 0.03);
+    EXPECT_LT(seconds, SoundMastering::kindOf(entry.key) == SoundMastering::Kind::jingle ? 2.5 : 1.0);
+    float peak = 0;
+    for (float s : sound.samples) peak = std::max(peak, std::abs(s));
+    EXPECT_GT(peak, 0.1f) << "too quiet";
+    EXPECT_LT(peak, 1.0f) << "clips";
+}
+
+// Every sound as loud as the others of its kind, heard at once, and ending without a click.
+TEST_P(SoundFile, IsMasteredToItsKind) {
+    const auto& entry = GetParam();
+    const Decoded sound = decode(kBundle + "/" + entry.path());
+    ASSERT_TRUE(sound.complete);
+    ASSERT_FALSE(sound.samples.empty());
+    const double target = SoundMastering::target(SoundMastering::kindOf(entry.key));
+    EXPECT_NEAR(SoundMastering::loudness(sound.samples, static_cast<int>(sound.rate)), target, 1.5);
+
+    constexpr float kAudible = 0.01f;  // -40 dB of full scale
+    const auto first = std::find_if(sound.samples.begin(), sound.samples.end(),
+                                    [](float s) { return std::abs(s) >= kAudible; });
+    const double startMs = 1000.0 * static_cast<double>(first - sound.samples.begin()) / static_cast<double>(sound.rate);
+    EXPECT_LE(startMs, 5.0) << "silence before the sound";
+
+    const auto last5ms = static_cast<std::ptrdiff_t>(sound.rate / 200);
+    float tail = 0;
+    for (auto it = sound.samples.end() - std::min<std::ptrdiff_t>(last5ms, std::ssize(sound.samples));
+         it != sound.samples.end(); ++it) {
+        tail = std::max(tail, std::abs(*it));
+    }
+    EXPECT_LT(tail, kAudible) << "the sound is cut off rather than faded out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundle, SoundFile, testing::ValuesIn(SoundTable::entries()),
+                         [](const auto& info) { return info.param.key; });
 
 TEST(Bundle, SoundTableLoadsGamesThenUIsThenGameUIsWithUniqueKeys) {
     const std::vector<std::string> order{"Games", "UIs", "GameUIs"};

@@ -18,12 +18,15 @@ private:
     double pixelsPerUnit_;
 };
 
-// A bundle with a 128 x 64 sheet, optionally with its 512 x 256 "@4x" variant, and a runtime on a
-// screen of the given density.
+// A bundle with a 128 x 64 sheet, optionally with its 256 x 128 "@2x" and 512 x 256 "@4x" variants,
+// and a runtime on a screen of the given density.
 struct DenseBundle {
-    DenseBundle(double pixelsPerUnit, bool withVariant) : backend(pixelsPerUnit) {
+    DenseBundle(double pixelsPerUnit, bool withVariants) : backend(pixelsPerUnit) {
         writePngHeader(bundle.path() / "Res/Units/frog.png", 128, 64);
-        if (withVariant) writePngHeader(bundle.path() / "Res/Units/frog@4x.png", 512, 256);
+        if (withVariants) {
+            writePngHeader(bundle.path() / "Res/Units/frog@2x.png", 256, 128);
+            writePngHeader(bundle.path() / "Res/Units/frog@4x.png", 512, 256);
+        }
         runtime = std::make_unique<Runtime>(backend, RuntimeConfig{bundle.path(), documents.path() / "docs", {}});
     }
     TempDir bundle, documents;
@@ -34,9 +37,23 @@ struct DenseBundle {
 }  // namespace
 
 TEST(HiResImages, VariantNameCarriesTheSuffixBeforeTheExtension) {
-    EXPECT_EQ(HiResImages::variantPath("Res/Units/head.png"), "Res/Units/head@4x.png");
-    EXPECT_EQ(HiResImages::variantPath("/abs/Res.d/logo.png"), "/abs/Res.d/logo@4x.png");
-    EXPECT_EQ(HiResImages::variantPath("Res.d/logo"), "Res.d/logo@4x");  // a dot in a folder is no extension
+    EXPECT_EQ(HiResImages::variantPath("Res/Units/head.png", 4), "Res/Units/head@4x.png");
+    EXPECT_EQ(HiResImages::variantPath("Res/Units/head.png", 2), "Res/Units/head@2x.png");
+    EXPECT_EQ(HiResImages::variantPath("/abs/Res.d/logo.png", 4), "/abs/Res.d/logo@4x.png");
+    EXPECT_EQ(HiResImages::variantPath("Res.d/logo", 2), "Res.d/logo@2x");  // a dot in a folder is no extension
+    EXPECT_EQ(HiResImages::densityOf("Res/Units/head@2x.png"), 2);
+    EXPECT_EQ(HiResImages::densityOf("Res/Units/head@4x.png"), 4);
+    EXPECT_EQ(HiResImages::densityOf("Res/Units/head.png"), 1);
+    EXPECT_EQ(HiResImages::densityOf("Res/Units@2x/head.png"), 1);
+    EXPECT_EQ(HiResImages::basePath("Res/Units/head@4x.png"), "Res/Units/head.png");
+    EXPECT_EQ(HiResImages::basePath("Res/Units/head.png"), "Res/Units/head.png");
+}
+
+// The nearest variant at or above the screen's density.
+TEST(HiResImages, TheScreenTakesTheNearestDensityAboveItsOwn) {
+    const std::pair<double, int> cases[] = {{0.5, 1}, {1.0, 1}, {1.125, 2}, {1.6875, 2}, {2.0, 2},
+                                            {2.4, 4}, {3.375, 4}, {4.0, 4}, {6.75, 4}};
+    for (const auto& [pixelsPerUnit, density] : cases) EXPECT_EQ(HiResImages::densityFor(pixelsPerUnit), density) << pixelsPerUnit;
 }
 
 TEST(HiResImages, TheVariantIsPickedOnlyWhenItExistsAndTheScreenIsDense) {
@@ -48,8 +65,8 @@ TEST(HiResImages, TheVariantIsPickedOnlyWhenItExistsAndTheScreenIsDense) {
     };
     const Case cases[] = {
         {3.375, true, "Res/Units/frog@4x.png", 4},  // 2160 x 4320 screen
-        {1.6875, true, "Res/Units/frog.png", 1},     // 1080 x 2160 phone: base art, start-up stays quick
-        {2.5, true, "Res/Units/frog.png", 1},        // not magnified enough to look soft
+        {2.4, true, "Res/Units/frog@4x.png", 4},     // 1536 x 2048 tablet
+        {1.6875, true, "Res/Units/frog@2x.png", 2},  // 1080 x 2160 phone
         {1.0, true, "Res/Units/frog.png", 1},         // headless and small windows
         {3.0, false, "Res/Units/frog.png", 1},        // no variant in the bundle
     };
@@ -68,7 +85,7 @@ TEST(HiResImages, TheVariantIsPickedOnlyWhenItExistsAndTheScreenIsDense) {
 }
 
 TEST(HiResImages, AVariantTheRendererCannotLoadFallsBackToTheBasePicture) {
-    DenseBundle b(2.0, false);
+    DenseBundle b(3.0, false);
     // A file named like a variant that is no picture (as a texture over the device's limit fails).
     std::ofstream(b.bundle.path() / "Res/Units/frog@4x.png") << "not a png";
     std::vector<std::string> errors;

@@ -18,10 +18,34 @@ TEST(LetterboxTest, TheCanvasIsAlwaysWhollyVisibleAndTheScreenExtendsAlongItsLon
     phone.toPixels(cx, cy, px, py);
     EXPECT_DOUBLE_EQ(py, 0);
 
-    const Letterbox wide = Letterbox::fit(1600, 800, {0, 0, 80, 80});
-    EXPECT_DOUBLE_EQ(wide.visibleWidth, 1280);
-    EXPECT_DOUBLE_EQ(wide.visibleHeight, 640);
-    EXPECT_DOUBLE_EQ(wide.safeWidth, (1600 - 160) / 1.25);
+    const Letterbox tablet = Letterbox::fit(1536, 2048, {0, 0, 40, 40});
+    EXPECT_DOUBLE_EQ(tablet.visibleWidth, 640);
+    EXPECT_DOUBLE_EQ(tablet.columnWidth, 1536);
+    EXPECT_DOUBLE_EQ(tablet.safeWidth, (1536 - 80) / 2.4);
+}
+
+// A screen wider than tall shows the game in a portrait column as tall as the screen, centred: the
+// visible area is the 1:2 phone screen's, whatever the screen's width.
+TEST(LetterboxTest, ALandscapeScreenGivesTheGameACentredPortraitColumn) {
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{2560, 1080}, std::pair{1081, 1080}}) {
+        const Letterbox wide = Letterbox::fit(width, height, {0, 0, 80, 80});
+        EXPECT_DOUBLE_EQ(wide.visibleWidth, 640) << width;
+        EXPECT_DOUBLE_EQ(wide.visibleHeight, 1280) << width;
+        EXPECT_GT(wide.visibleHeight, wide.visibleWidth);
+        EXPECT_DOUBLE_EQ(wide.columnWidth, 540);
+        EXPECT_DOUBLE_EQ(wide.columnLeft, std::floor((width - 540) / 2.0)) << width;
+        EXPECT_TRUE(wide.hasSideBands(width));
+        // The canvas centre is the screen's centre; the column's edges are the visible area's.
+        double px = 0, py = 0;
+        wide.toPixels(320, 320, px, py);
+        EXPECT_NEAR(px, width / 2.0, 0.5);
+        EXPECT_DOUBLE_EQ(py, 540);
+        wide.toPixels(0, -320, px, py);
+        EXPECT_DOUBLE_EQ(px, wide.columnLeft);
+        EXPECT_DOUBLE_EQ(py, 0);
+        EXPECT_DOUBLE_EQ(wide.safeWidth, 640) << "insets at the screen's sides lie outside the column";
+    }
+    EXPECT_FALSE(Letterbox::fit(1080, 1080).hasSideBands(1080));  // square: the whole screen
 }
 
 TEST(RecordingRendererTest, ReadsThePictureSizeFromThePngHeaderOnly) {

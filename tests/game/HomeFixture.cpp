@@ -28,7 +28,7 @@ private:
 }  // namespace
 
 HomeFixture::HomeFixture(Options options)
-    : app(TestApp::screen(640, 1280, options.platform, options.language)) {
+    : app(TestApp::screen(options.width, options.height, options.platform, options.language)) {
     if (options.storedConsent || options.storedSound) {
         nlohmann::json stored = nlohmann::json::object();
         if (options.storedConsent) {

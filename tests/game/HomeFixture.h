@@ -37,6 +37,7 @@ public:
         std::optional<std::string> storedConsent;  // written to the option file before the services start
         std::optional<bool> storedSound;
         std::optional<std::string> trackingAnswer;  // the simulated tracking request's fixed answer
+        float width = 640, height = 1280;           // the visible area, canvas units
     };
 
     explicit HomeFixture(Options options);

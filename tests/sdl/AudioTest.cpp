@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "TestFolder.h"
@@ -57,6 +59,32 @@ TEST(SdlAudio, WithoutADeviceSoundsLoadAndPlaySilently) {
     EXPECT_GT(sound, 0);
     audio.play(sound);
     EXPECT_EQ(audio.load("/nonexistent/sound.mp3"), 0);
+}
+
+// The game's decoder (SDL_mixer over libmpg123, gapless) drops the encoder's delay that the MP3 files
+// name in their info tag: every bundle sound is heard within 5 ms of its start, as it was mastered.
+TEST(SdlAudio, BundleSoundsStartAtOnceWithoutTheEncodersDelay) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    eng::sdl::SdlAudio audio;
+    ASSERT_FALSE(audio.isSilent());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    int checked = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(SNAKE_BUNDLE "/Res/Sounds")) {
+        if (file.path().extension() != ".mp3") continue;
+        std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV(file.path().c_str()), &Mix_FreeChunk);
+        ASSERT_TRUE(chunk) << file.path() << ": " << Mix_GetError();
+        const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+        const std::size_t count = chunk->alen / sizeof(Sint16);
+        std::size_t first = 0;
+        while (first < count && std::abs(samples[first]) < 328) ++first;  // -40 dB of full scale
+        const double ms = 1000.0 * static_cast<double>(first / static_cast<std::size_t>(channels)) / rate;
+        EXPECT_LE(ms, 5.0) << file.path().filename() << " starts late";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 15);
 }
 
 }  // namespace

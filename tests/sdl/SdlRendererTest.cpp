@@ -335,11 +335,12 @@ namespace {
 
 // A bundle whose "Res/sheet.png" has two 10-pixel frames, blue and red, and whose "@4x" variant has
 // two 40-pixel frames coloured green and white, so a picture shows which file it came from.
+// Each test names its own folder: tests run side by side in separate processes.
 struct DenseBundle {
-    DenseBundle() : dir(sdltest::testFolder() / "dense_bundle") {
+    explicit DenseBundle(const std::string& name) : dir(sdltest::testFolder() / name) {
         std::filesystem::create_directories(dir / "Res");
-        const auto base = writeSheet("dense_base.png", 10, 10, {0xff0000ff, 0xffff0000});
-        const auto dense = writeSheet("dense_4x.png", 40, 40, {0xff00ff00, 0xffffffff});
+        const auto base = writeSheet(name + "_base.png", 10, 10, {0xff0000ff, 0xffff0000});
+        const auto dense = writeSheet(name + "_4x.png", 40, 40, {0xff00ff00, 0xffffffff});
         std::filesystem::copy_file(base, dir / "Res/sheet.png", std::filesystem::copy_options::overwrite_existing);
         std::filesystem::copy_file(dense, dir / "Res/sheet@4x.png", std::filesystem::copy_options::overwrite_existing);
     }
@@ -349,7 +350,7 @@ struct DenseBundle {
 }  // namespace
 
 TEST(SdlRenderer, APictureLoadedElsewhereShowsItsDenseVariantOnADenseScreenAtTheSameSize) {
-    const DenseBundle bundle;
+    const DenseBundle bundle("dense_elsewhere");
     struct Case {
         int width, height;
         std::uint32_t colour;
@@ -376,4 +377,29 @@ TEST(SdlRenderer, SoftwareRendererRefusesPicturesBeyondWhatItDrawsSafely) {
     RenderFixture fx(640, 640);
     EXPECT_TRUE(fx.renderer().loadTexture(writeSheet("side2048.png", 2048, 1, {0xffffffff})).isLoaded());
     EXPECT_FALSE(fx.renderer().loadTexture(writeSheet("side2049.png", 2049, 1, {0xffffffff})).isLoaded());
+}
+
+// A dense variant loaded by the game is decoded in the background: its size is known at once, its
+// base picture stands in for it meanwhile, and the finer picture takes over when it is ready.
+TEST(SdlRenderer, ADenseVariantShowsItsBasePictureUntilItIsDecoded) {
+    const DenseBundle bundle("dense_deferred");
+    RenderFixture fx(2160, 4320, bundle.dir);
+    const eng::Texture loaded = fx.renderer().loadTexture((bundle.dir / "Res/sheet@4x.png").string());
+    ASSERT_TRUE(loaded.isLoaded());
+    EXPECT_EQ(loaded.width, 80) << "the dense file's own size";
+    EXPECT_EQ(loaded.height, 40);
+    eng::Texture texture = loaded;
+    texture.density = 4;
+    texture.width = 20;
+    texture.height = 10;
+    auto draw = imageAt(texture, placed(320, 320, 0, 4, 4), 10, 10);
+    draw.frame = 2;
+    draw.source = {40, 0, 40, 40};  // frame 2 in the dense file's pixels
+    const auto before = fx.frame([&](SdlRenderer& r) { r.drawImage(draw); });
+    EXPECT_EQ(fx.at(before, 320, 320), 0xffff0000u) << "the base picture's frame 2 meanwhile";
+    fx.renderer().finishLoading();
+    const auto after = fx.frame([&](SdlRenderer& r) { r.drawImage(draw); });
+    EXPECT_EQ(fx.at(after, 320, 320), 0xffffffffu) << "the dense picture's frame 2";
+    EXPECT_EQ(fx.at(after, 339, 339), 0xffffffffu);
+    EXPECT_EQ(fx.at(after, 342, 320), kBlack);
 }

@@ -4,17 +4,17 @@
 
 #include <string>
 
-// Writes the high-density variant of every bundle image beside it: the same drawing at `kDensity`
-// times the pixels, named with an "@4x" suffix ("Res/Units/head@4x.png"), for phones whose screens
-// magnify the base frames until they look soft. The base files stay as they are.
+// Writes the high-density variants of every bundle image beside it: the same drawing at two and four
+// times the pixels, named with an "@2x" and an "@4x" suffix ("Res/Units/head@2x.png"), for screens
+// that magnify the base frames until they look soft. The base files stay as they are.
 class HiResWriter {
 public:
-    static constexpr int kDensity = 4;
+    static constexpr int kDensities[] = {2, 4};
 
     explicit HiResWriter(const Font& font) : font_(font) {}
 
-    // "Res/Units/head.png" -> "Res/Units/head@4x.png".
-    static std::string variantPath(const std::string& path);
+    // "Res/Units/head.png", 2 -> "Res/Units/head@2x.png".
+    static std::string variantPath(const std::string& path, int density);
     // Returns false (and says why on stderr) when a file could not be written.
     bool write(const std::string& outDir) const;
 

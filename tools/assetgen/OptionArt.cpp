@@ -5,6 +5,7 @@
 #include "Lettering.h"
 #include "SnakeArt.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,7 +20,15 @@ void card(const Pen& pen) {
     pen.outlined(frame, paint::linear({128, 6}, kCard, {128, 122}, Color::rgb(226, 236, 246)), kCardLine, 4);
 }
 
+// The three labels share one letter height, the largest at which the widest fits, and one right edge, so
+// that they line up from card to card.
 void label(const Pen& pen, const Font& font, const std::string& text, float y) {
+    constexpr float kRight = 242, kMaxWidth = 84, kHeight = 28;
+    float height = kHeight;
+    for (const char* each : {"SWIPE", "TAP", "D-PAD"}) {
+        height = std::min(height, kHeight * kMaxWidth / std::max(1.0f, font.inkSize(each, kHeight, 0).x));
+    }
+    const float width = font.inkSize(text, height, 0).x;
     Lettering::Style style;
     style.top = Color::rgb(60, 120, 220);
     style.bottom = Color::rgb(20, 70, 170);
@@ -27,13 +36,12 @@ void label(const Pen& pen, const Font& font, const std::string& text, float y) {
     style.lineWidth = 3;
     style.shadowDrop = 0;
     style.gloss = 0.0f;
-    Lettering::draw(pen, font, text, {200, y}, 28, 84, style);
+    Lettering::draw(pen, font, text, {kRight - width / 2, y}, height, kMaxWidth, style);
 }
 
-// A little snake heading up; once `turned`, its head has stepped to the right.
-void miniSnake(const Pen& pen, bool turned) {
+// A little snake heading up, its head at `top`; once `turned`, its head has stepped to the right.
+void miniSnake(const Pen& pen, bool turned, Vec2 top = {40, 40}) {
     const float step = 14;
-    const Vec2 top{40, 40};
     std::vector<Vec2> beads;
     for (int i = turned ? 0 : 1; i <= 3; ++i) {
         beads.push_back(top + Vec2{0, static_cast<float>(i) * step});
@@ -63,7 +71,9 @@ void swipe(const Pen& pen, bool done) {
 }
 
 void tap(const Pen& pen, bool done) {
-    miniSnake(pen, done);
+    // Lower than on the other cards, so that the arrow over the head stays clear of the card's border.
+    const Vec2 head{40, 50};
+    miniSnake(pen, done, head);
     const Vec2 spot{104, 58};
     if (done) {
         for (int i = 0; i < 2; ++i) {
@@ -76,7 +86,7 @@ void tap(const Pen& pen, bool done) {
         HandArt::hand(pen.placed(spot + Vec2{6, -14}, 0.75f, degrees(-12)), false);
     }
     // Curved arrow: each tap turns the snake.
-    const Vec2 pivot{36, 40};
+    const Vec2 pivot = head;
     const float end = -kPi * 0.35f;
     const Color arrow = kAccent.withAlpha(done ? 1.0f : 0.5f);
     pen.fill(shape::arc(pivot, 26, -kPi * 0.95f, end, 4), arrow);

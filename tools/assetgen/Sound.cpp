@@ -75,17 +75,3 @@ void Sound::lowPass(float cutoff) {
         s = state;
     }
 }
-
-void Sound::normalise(float peak) {
-    float loudest = 0;
-    for (float s : samples_) {
-        loudest = std::max(loudest, std::abs(s));
-    }
-    if (loudest <= 0) {
-        return;
-    }
-    const float gain = peak / loudest;
-    for (auto& s : samples_) {
-        s *= gain;
-    }
-}

@@ -29,10 +29,9 @@ public:
                unsigned seed = 1);
     // Softens the top end with a one-pole low-pass filter.
     void lowPass(float cutoff);
-    // Scales to the given peak; a sound that is silent stays silent.
-    void normalise(float peak);
 
     const std::vector<float>& samples() const { return samples_; }
+    std::vector<float>& samples() { return samples_; }
 
 private:
     static float envelopeAt(float t, float length, Envelope envelope);

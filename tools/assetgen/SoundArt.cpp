@@ -1,5 +1,7 @@
 #include "SoundArt.h"
 
+#include "SoundMastering.h"
+
 namespace {
 
 using Wave = Sound::Wave;
@@ -165,7 +167,6 @@ Sound SoundArt::make(const std::string& key) {
     else if (key == "board1") s = swoosh();
     else if (key == "error1") s = buzz();
     else if (key == "home1") s = homeJingle();
-    // MP3 coding can overshoot a little; keep ~2 dB of headroom so the decoded sound never clips.
-    s.normalise(0.8f);
+    SoundMastering::master(s, SoundMastering::kindOf(key));
     return s;
 }

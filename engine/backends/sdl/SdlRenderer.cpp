@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "engine/HiResImages.h"
+#include "sdl/BoxSpans.h"
 
 namespace eng::sdl {
 namespace {
@@ -42,6 +45,8 @@ struct BoxToPixels {
     SDL_FPoint operator()(double x, double y) const {
         return {static_cast<float>(a * x + c * y + tx), static_cast<float>(b * x + d * y + ty)};
     }
+    // Neither turned nor sheared: the local axes run along the screen's.
+    bool isAxisAligned() const { return std::abs(b) <= 1e-9 * std::abs(a) && std::abs(c) <= 1e-9 * std::abs(d); }
     // How many pixels one local unit spans, on average over both axes.
     double pixelsPerUnit() const { return std::sqrt(std::abs(a * d - b * c)); }
 };
@@ -119,36 +124,6 @@ void appendQuad(const BoxToPixels& map, double x0, double y0, double x1, double 
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-// The filled rounded box (left, top)-(right, bottom) whose outline is `outline` (made by roundedOutline
-// with the same box, radius and segments): three axis-aligned quads, which SDL's software renderer fills
-// as plain rectangles, and a small fan in each corner. The same pixels as one fan over the outline.
-void appendRoundedBox(double left, double top, double right, double bottom, double radius, int segments,
-                      const std::vector<Point>& outline, const BoxToPixels& map, SDL_Color color,
-                      std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
-    const SDL_FRect noUv{0, 0, 0, 0};
-    radius = std::clamp(radius, 0.0, std::min(right - left, bottom - top) / 2);
-    if (radius <= 0 || segments == 0) {
-        appendQuad(map, left, top, right, bottom, noUv, color, vertices, indices);
-        return;
-    }
-    appendQuad(map, left + radius, top, right - radius, bottom, noUv, color, vertices, indices);
-    appendQuad(map, left, top + radius, left + radius, bottom - radius, noUv, color, vertices, indices);
-    appendQuad(map, right - radius, top + radius, right, bottom - radius, noUv, color, vertices, indices);
-    const Point centres[4] = {{right - radius, top + radius},
-                              {right - radius, bottom - radius},
-                              {left + radius, bottom - radius},
-                              {left + radius, top + radius}};  // in the outline's corner order
-    for (int k = 0; k < 4; ++k) {
-        const int base = static_cast<int>(vertices.size());
-        vertices.push_back({map(centres[k].x, centres[k].y), color, {0, 0}});
-        for (int i = 0; i <= segments; ++i) {
-            const Point& p = outline[static_cast<std::size_t>(k * (segments + 1) + i)];
-            vertices.push_back({map(p.x, p.y), color, {0, 0}});
-        }
-        for (int i = 0; i < segments; ++i) indices.insert(indices.end(), {base, base + 1 + i, base + 2 + i});
-    }
-}
-
 // The local box (0, 0)-(width, height) cut into pieces x pieces quads, each showing its share of uv.
 void appendQuadGrid(const BoxToPixels& map, double width, double height, SDL_FRect uv, int pieces, SDL_Color color,
                     std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
@@ -204,6 +179,21 @@ SurfacePtr whiteSilhouette(const std::string& path) {
     return argb;
 }
 
+// The pixel size a PNG file's header gives, without decoding the picture.
+bool pngSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), header)) return false;
+    const auto big = [&](int at) {
+        return static_cast<int>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+    };
+    width = big(16);
+    height = big(20);
+    return width > 0 && height > 0;
+}
+
 constexpr int kSoftwareMaxSide = 2048;
 constexpr std::uint64_t kTextPruneAfterFrames = 600;  // a text not drawn for 10 s gives its pixels back
 
@@ -245,18 +235,29 @@ SdlRenderer::~SdlRenderer() {
     if (ttfReady_) TTF_Quit();
 }
 
-Texture SdlRenderer::loadTexture(const std::string& path) {
+Texture SdlRenderer::loadTexture(const std::string& path) { return loadPicture(path, true); }
+
+Texture SdlRenderer::loadPicture(const std::string& path, bool inBackground) {
     if (auto it = textureIds_.find(path); it != textureIds_.end()) {
         const LoadedTexture& known = textures_[it->second - 1];
         return {it->second, known.width, known.height, path};
     }
-    TexturePtr texture(IMG_LoadTexture(renderer_, path.c_str()));
-    if (!texture) {
-        SDL_Log("cannot load picture %s: %s", path.c_str(), IMG_GetError());
-        return {0, 0, 0, path};
-    }
+    // A dense variant (many times the base picture's pixels) is decoded in the background; its base
+    // picture stands in for it until then. Both show the same drawing, so a frame is the same fraction
+    // of either file.
     int width = 0, height = 0;
-    SDL_QueryTexture(texture.get(), nullptr, nullptr, &width, &height);
+    TexturePtr texture;
+    const std::string base = HiResImages::basePath(path);
+    const bool deferred = inBackground && base != path && pngSize(path, width, height) &&
+                          (texture = TexturePtr(IMG_LoadTexture(renderer_, base.c_str())));
+    if (!deferred) {
+        texture.reset(IMG_LoadTexture(renderer_, path.c_str()));
+        if (!texture) {
+            SDL_Log("cannot load picture %s: %s", path.c_str(), IMG_GetError());
+            return {0, 0, 0, path};
+        }
+        SDL_QueryTexture(texture.get(), nullptr, nullptr, &width, &height);
+    }
     if (software_ && std::max(width, height) > kSoftwareMaxSide) {
         // Beyond what the software triangle filler draws safely at screen size; the engine then
         // falls back to the base picture of a dense variant.
@@ -264,10 +265,32 @@ Texture SdlRenderer::loadTexture(const std::string& path) {
         return {0, 0, 0, path};
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    textures_.push_back({std::move(texture), nullptr, path, width, height});
+    textures_.push_back({std::move(texture), nullptr, path, width, height, deferred ? base : path});
     const int id = static_cast<int>(textures_.size());
     textureIds_[path] = id;
+    if (deferred) pictures_.request(id, path);
     return {id, width, height, path};
+}
+
+void SdlRenderer::adoptDecodedPictures() {
+    for (auto& [id, surface] : pictures_.takeDecoded()) {
+        if (!surface) continue;  // the base picture stays
+        TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+        if (!texture) continue;
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
+        loaded.texture = std::move(texture);
+        loaded.shownFile = loaded.path;
+        loaded.silhouette.reset();
+    }
+}
+
+void SdlRenderer::finishLoading() {
+    pictures_.start();
+    while (pictures_.pending()) {
+        pictures_.waitForDecoded();
+        adoptDecodedPictures();
+    }
 }
 
 int SdlRenderer::foreignTexture(const Texture& texture) {
@@ -275,20 +298,22 @@ int SdlRenderer::foreignTexture(const Texture& texture) {
     std::filesystem::path path(texture.path);
     if (path.is_relative()) path = bundleDir_ / path;
     int id = 0;
-    // Loaded at base density by a renderer without pixels: this one may show the denser variant.
-    if (texture.density == 1 && HiResImages::wanted(letterbox_.scale)) {
-        const std::filesystem::path dense = HiResImages::variantPath(path.string());
+    // Loaded at base density by a renderer without pixels: this one may show the denser variant, and
+    // at once (a screenshot shows the finished picture).
+    const int density = HiResImages::densityFor(letterbox_.scale);
+    if (texture.density == 1 && density > 1) {
+        const std::filesystem::path dense = HiResImages::variantPath(path.string(), density);
         std::error_code error;
-        if (std::filesystem::is_regular_file(dense, error)) id = loadTexture(dense.string()).id;
+        if (std::filesystem::is_regular_file(dense, error)) id = loadPicture(dense.string(), false).id;
     }
-    if (id == 0) id = loadTexture(path.string()).id;
+    if (id == 0) id = loadPicture(path.string(), false).id;
     foreignIds_[texture.path] = id;
     return id;
 }
 
 SDL_Texture* SdlRenderer::silhouette(LoadedTexture& loaded) {
     if (!loaded.silhouette) {
-        if (SurfacePtr white = whiteSilhouette(loaded.path)) {
+        if (SurfacePtr white = whiteSilhouette(loaded.shownFile)) {
             loaded.silhouette.reset(SDL_CreateTextureFromSurface(renderer_, white.get()));
         }
     }
@@ -297,13 +322,25 @@ SDL_Texture* SdlRenderer::silhouette(LoadedTexture& loaded) {
 
 void SdlRenderer::beginFrame() {
     ++frame_;
+    adoptDecodedPictures();
+    // Dense pictures are decoded once the game draws: the start itself is not held up by them.
+    pictures_.start();
     SDL_SetRenderTarget(renderer_, screen_.get());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    clipToColumn(true);
+}
+
+void SdlRenderer::clipToColumn(bool clip) {
+    if (!letterbox_.hasSideBands(deviceWidth_)) return;
+    const SDL_Rect column{static_cast<int>(letterbox_.columnLeft), 0, static_cast<int>(letterbox_.columnWidth),
+                          deviceHeight_};
+    SDL_RenderSetClipRect(renderer_, clip ? &column : nullptr);
 }
 
 void SdlRenderer::endFrame() {
+    clipToColumn(false);
     if (frame_ % 120 == 0) {
         std::erase_if(texts_, [&](const auto& item) { return item.second.lastFrame + kTextPruneAfterFrames < frame_; });
     }
@@ -323,6 +360,26 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
                        static_cast<int>(indices.size()));
 }
 
+bool SdlRenderer::coversColumn(const PixelBox& box) const {
+    constexpr double kSlack = 0.5;
+    return box.left <= letterbox_.columnLeft + kSlack &&
+           box.right >= letterbox_.columnLeft + letterbox_.columnWidth - kSlack && box.top <= kSlack &&
+           box.bottom >= deviceHeight_ - kSlack;
+}
+
+void SdlRenderer::fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness) {
+    if (rects.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+    if (brightness > 0) {
+        const SDL_Color white = brightWhite(brightness, color.a);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
+        SDL_SetRenderDrawColor(renderer_, white.r, white.g, white.b, white.a);
+        SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+    }
+}
+
 void SdlRenderer::drawRect(const RectDraw& draw) {
     if (draw.alpha <= 0 || draw.width <= 0 || draw.height <= 0) return;
     const BoxToPixels map(draw, draw.width, draw.height, letterbox_);
@@ -332,56 +389,68 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
     const double half = std::max(0.0f, draw.strokeWidth) / 2;
     const double inset = std::min(half, std::min(w, h) / 2);
     const double radius = std::max(0.0f, draw.cornerRadius);
+    const double outerRadius = radius > 0 ? radius + half : 0;
+    const double innerRadius = std::max(0.0, radius - inset);
+    const SDL_Color fill = toSdl(draw.fill, draw.alpha);
+    const SDL_Color stroke = toSdl(draw.stroke, draw.alpha);
+    const bool stroked = half > 0 && stroke.a > 0;
+    if (fill.a == 0 && !stroked) return;
+
+    if (map.isAxisAligned()) {
+        // The usual case (boxes are moved and scaled, never turned): whole-pixel rectangles, one set for
+        // the fill and one for the stroke, that share no pixel and leave none out.
+        const auto pixelBox = [&](double x0, double y0, double x1, double y1, double r) {
+            const SDL_FPoint a = map(x0, y0), b = map(x1, y1);
+            return PixelBox{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
+                            r * std::abs(map.a), r * std::abs(map.d)};
+        };
+        PixelBox inner = pixelBox(inset, inset, w - inset, h - inset, innerRadius);
+        PixelBox outer = half > 0 ? pixelBox(-half, -half, w + half, h + half, outerRadius) : inner;
+        // Beside a portrait column, a box over the game's whole screen (a backdrop, the cover) goes on
+        // across the side bands, so they take its colour; everything else stays inside the column.
+        const bool acrossBands = letterbox_.hasSideBands(deviceWidth_) && coversColumn(outer);
+        if (acrossBands) {
+            const double left = letterbox_.columnLeft, right = deviceWidth_ - left - letterbox_.columnWidth;
+            for (PixelBox* b : {&inner, &outer}) {
+                b->left -= left;
+                b->right += right;
+            }
+            clipToColumn(false);
+        }
+        spans_.build(outer, inner, deviceWidth_, deviceHeight_);
+        if (fill.a > 0) fillRects(spans_.fill(), fill, draw.brightness);
+        if (stroked) fillRects(spans_.stroke(), stroke, draw.brightness);
+        if (acrossBands) clipToColumn(true);
+        return;
+    }
+
+    // A turned box: the fill as a fan and the stroke as a ring on the very same inner outline, so the
+    // triangle filler's shared-edge rule leaves no seam between them.
     const int segments =
         radius > 0 ? std::clamp(static_cast<int>(std::ceil(1.5 * std::sqrt((radius + half) * map.pixelsPerUnit()))), 2, 24)
                    : 0;
-    // Boxes go as axis-aligned quads, two triangles each, which SDL's software renderer recognises and
-    // fills as plain rectangles; a fan of triangles around the centre would be rasterised triangle by
-    // triangle, many times slower on a full-screen cover or a board. SDL fills those rectangles with
-    // plain blending only, so a box with a brightness pass (added on top) keeps its fan.
-    const bool boxes = draw.brightness <= 0;
-    const bool square = boxes && segments == 0;
-    const SDL_FRect noUv{0, 0, 0, 0};
-    const auto inner = roundedOutline(inset, inset, w - inset, h - inset, radius - inset, segments);
-    const Point centre{w / 2, h / 2};
-
+    const auto inner = roundedOutline(inset, inset, w - inset, h - inset, innerRadius, segments);
     std::vector<SDL_Vertex>& vertices = vertices_;
     std::vector<int>& indices = indices_;
-    vertices.clear();
-    indices.clear();
-    const SDL_Color fill = toSdl(draw.fill, draw.alpha);
-    if (fill.a > 0) {
-        if (boxes) {
-            appendRoundedBox(inset, inset, w - inset, h - inset, radius - inset, segments, inner, map, fill, vertices,
-                             indices);
-        } else {
-            appendFan(inner, centre, map, fill, vertices, indices);
-        }
+    const auto submitShape = [&](SDL_Color color) {
         submit(nullptr, vertices, indices, false);
         if (draw.brightness > 0) {
-            recolor(vertices, brightWhite(draw.brightness, fill.a));
+            recolor(vertices, brightWhite(draw.brightness, color.a));
             submit(nullptr, vertices, indices, true);
         }
-    }
-    const SDL_Color stroke = toSdl(draw.stroke, draw.alpha);
-    if (half > 0 && stroke.a > 0) {
+    };
+    if (fill.a > 0) {
         vertices.clear();
         indices.clear();
-        if (square) {
-            // The ring as four bands: top and bottom full width, left and right between them.
-            appendQuad(map, -half, -half, w + half, inset, noUv, stroke, vertices, indices);
-            appendQuad(map, -half, h - inset, w + half, h + half, noUv, stroke, vertices, indices);
-            appendQuad(map, -half, inset, inset, h - inset, noUv, stroke, vertices, indices);
-            appendQuad(map, w - inset, inset, w + half, h - inset, noUv, stroke, vertices, indices);
-        } else {
-            const auto outer = roundedOutline(-half, -half, w + half, h + half, radius + half, segments);
-            appendRing(outer, inner, map, stroke, vertices, indices);
-        }
-        submit(nullptr, vertices, indices, false);
-        if (draw.brightness > 0) {
-            recolor(vertices, brightWhite(draw.brightness, stroke.a));
-            submit(nullptr, vertices, indices, true);
-        }
+        appendFan(inner, {w / 2, h / 2}, map, fill, vertices, indices);
+        submitShape(fill);
+    }
+    if (stroked) {
+        vertices.clear();
+        indices.clear();
+        const auto outer = roundedOutline(-half, -half, w + half, h + half, outerRadius, segments);
+        appendRing(outer, inner, map, stroke, vertices, indices);
+        submitShape(stroke);
     }
 }
 

@@ -9,7 +9,7 @@ void snakeweb_prepare(const char* bundleDir, const char* documentsDir, const cha
 int snakeweb_ready();
 
 int snakeweb_load_image(const char* path, int* size);  // 0 when not in the bundle
-void snakeweb_begin_frame();
+void snakeweb_begin_frame(double columnLeft, double columnWidth);
 void snakeweb_draw_rect(const double* params);
 void snakeweb_draw_image(int textureId, const double* params);
 void snakeweb_measure_text(const char* text, const char* font, double size, double wrap, double* box);

@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
     decoder: null,
     pointerId: null,
     started: false,                 // the C++ side knows the screen and follows its resizes
+    column: [0, 1], clipped: false, // the game's column of the canvas, and whether drawing is cut to it
     documentsDir: null,
     syncing: false, syncAgain: false, syncWaiters: [],
     ready: 0, waiting: 0,
@@ -33,11 +34,14 @@ mergeInto(LibraryManager.library, {
       return Math.max(1, window.innerHeight - (strip ? strip.height : 0));
     },
 
-    // Portrait screens (phones, tablets held upright) are the device screen themselves; anything
-    // wider shows a 1:2 phone screen as tall as the window, so a desktop browser letter-boxes it.
+    // Portrait screens (phones, tablets held upright) are the device screen themselves. A window wider
+    // than tall is the device screen too: the game then lays itself out in a portrait column of the
+    // window's height and fills the bands beside it (Letterbox). Anything in between shows a 1:2 phone
+    // screen as tall as the window, letter-boxed.
     measureDevice: function() {
       var w = Math.max(1, window.innerWidth), h = SW.windowHeight();
       if (h / w >= 1.3) return {w: w, h: h, phone: true};
+      if (w > h) return {w: w, h: h, phone: false};
       return {w: Math.floor(h / 2), h: h, phone: false};
     },
 
@@ -240,6 +244,57 @@ mergeInto(LibraryManager.library, {
              Math.round(p[i + 2] * 255) + ',' + Math.max(0, Math.min(1, p[i + 3] * alpha)) + ')';
     },
 
+    // One box; see snakeweb_draw_rect for `p`.
+    drawRect: function(p) {
+      var ctx = SW.ctx;
+      var w = p[6], h = p[7], radius = Math.max(0, p[8]), half = Math.max(0, p[9]) / 2;
+      var alpha = p[18], brightness = p[19];
+      ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
+      // The stroke is centred on the edge; the fill stops where the stroke begins so that a translucent
+      // stroke does not darken over the fill.
+      var inset = Math.min(half, Math.min(w, h) / 2);
+      var inner = function() { SW.roundedPath(ctx, inset, inset, w - inset, h - inset, radius - inset); };
+      var fillAlpha = p[13] * alpha, strokeAlpha = p[17] * alpha;
+      var stroked = half > 0 && strokeAlpha > 0;
+      var outer = function() { SW.roundedPath(ctx, -half, -half, w + half, h + half, radius > 0 ? radius + half : 0); };
+      // Paints one shape, with the brightness pass added on top.
+      var paint = function(path, colourAt, shapeAlpha, rule) {
+        ctx.beginPath();
+        path();
+        ctx.fillStyle = SW.css(p, colourAt, alpha);
+        ctx.fill(rule);
+        if (brightness > 0) {
+          ctx.globalCompositeOperation = 'lighter';
+          ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * shapeAlpha) + ')';
+          ctx.fill(rule);
+          ctx.globalCompositeOperation = 'source-over';
+        }
+      };
+      ctx.globalAlpha = 1;
+      if (stroked && fillAlpha >= 1) {
+        // One seamless shape: the whole box in the stroke colour, the opaque fill laid over its inside.
+        // Drawn as a ring beside the fill, both edges would be smoothed on their own and let the colour
+        // below show through between them as a faint light line.
+        paint(outer, 14, strokeAlpha, 'nonzero');
+        paint(inner, 10, fillAlpha, 'nonzero');
+        return;
+      }
+      if (fillAlpha > 0) paint(inner, 10, fillAlpha, 'nonzero');
+      if (stroked) {
+        paint(function() { outer(); inner(); }, 14, strokeAlpha, 'evenodd');
+      }
+    },
+
+    // Beside a portrait column, keeps drawing inside it (undone by ctx.restore()).
+    clipToColumn: function() {
+      var ctx = SW.ctx;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      ctx.rect(SW.column[0], 0, SW.column[1], SW.canvas.height);
+      ctx.clip();
+    },
+
     // The outline of a rounded box; `radius` 0 gives a plain rectangle.
     roundedPath: function(ctx, left, top, right, bottom, radius) {
       radius = Math.max(0, Math.min(radius, (right - left) / 2, (bottom - top) / 2));
@@ -429,55 +484,32 @@ mergeInto(LibraryManager.library, {
   },
 
   snakeweb_begin_frame__deps: ['$SW'],
-  snakeweb_begin_frame: function() {
+  // The column the game draws in, as pixels left and width; the whole canvas on a portrait screen.
+  snakeweb_begin_frame: function(columnLeft, columnWidth) {
     var ctx = SW.ctx;
+    if (SW.clipped) ctx.restore();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, SW.canvas.width, SW.canvas.height);
+    SW.column = [columnLeft, columnWidth];
+    SW.clipped = columnLeft > 0 || columnWidth < SW.canvas.width;
+    if (SW.clipped) SW.clipToColumn();
   },
 
   // p: box-to-pixel map (6), width, height, corner radius, stroke width, fill rgba, stroke rgba,
-  // alpha, brightness.
+  // alpha, brightness, across the side bands (1: a box over the game's whole screen, drawn unclipped).
   snakeweb_draw_rect__deps: ['$SW'],
   snakeweb_draw_rect: function(ptr) {
-    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 20);
-    var ctx = SW.ctx;
-    var w = p[6], h = p[7], radius = Math.max(0, p[8]), half = Math.max(0, p[9]) / 2;
-    var alpha = p[18], brightness = p[19];
-    ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
-    // The stroke is centred on the edge; the fill stops where the stroke begins so that a translucent
-    // stroke does not darken over the fill.
-    var inset = Math.min(half, Math.min(w, h) / 2);
-    var inner = function() { SW.roundedPath(ctx, inset, inset, w - inset, h - inset, radius - inset); };
-    var fillAlpha = p[13] * alpha, strokeAlpha = p[17] * alpha;
-    ctx.globalAlpha = 1;
-    if (fillAlpha > 0) {
-      ctx.beginPath();
-      inner();
-      ctx.fillStyle = SW.css(p, 10, alpha);
-      ctx.fill();
-      if (brightness > 0) {
-        ctx.globalCompositeOperation = 'lighter';
-        ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * fillAlpha) + ')';
-        ctx.fill();
-        ctx.globalCompositeOperation = 'source-over';
-      }
+    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 21);
+    if (p[20] && SW.clipped) {
+      SW.ctx.restore();
+      SW.drawRect(p);
+      SW.clipToColumn();
+      return;
     }
-    if (half > 0 && strokeAlpha > 0) {
-      ctx.beginPath();
-      SW.roundedPath(ctx, -half, -half, w + half, h + half, radius + half);
-      inner();
-      ctx.fillStyle = SW.css(p, 14, alpha);
-      ctx.fill('evenodd');
-      if (brightness > 0) {
-        ctx.globalCompositeOperation = 'lighter';
-        ctx.fillStyle = 'rgba(255,255,255,' + Math.min(1, brightness * strokeAlpha) + ')';
-        ctx.fill('evenodd');
-        ctx.globalCompositeOperation = 'source-over';
-      }
-    }
+    SW.drawRect(p);
   },
 
   // p: box-to-pixel map (6), width, height, source x, y, w, h, tint rgba, alpha, brightness.

@@ -4,20 +4,25 @@
 
 namespace eng {
 
-// Dense screens get a finer drawing of a picture when the bundle has one: "Res/Units/head@4x.png"
-// beside "Res/Units/head.png", four times its pixels, the way phone engines pick "@2x"/"@4x" art.
-// Sizes seen by the game stay in canvas units either way; only the pixels behind them change.
+// Dense screens get a finer drawing of a picture when the bundle has one: "Res/Units/head@2x.png" and
+// "Res/Units/head@4x.png" beside "Res/Units/head.png", two and four times its pixels, the way phone
+// engines pick "@2x"/"@4x" art. Sizes seen by the game stay in canvas units either way; only the
+// pixels behind them change.
 class HiResImages {
 public:
-    static constexpr int kDensity = 4;
-    // Above this many device pixels per canvas unit the base frames are magnified enough to look soft.
-    // A 1080-wide phone (1.69) keeps the base art: decoding and holding four-times art there would cost
-    // over a second at start and some 200 MB of textures, far beyond what a phone game may spend.
-    static constexpr double kMinPixelsPerUnit = 2.5;
+    static constexpr int kDensities[] = {2, 4};  // the variants a bundle may have, sparsest first
 
-    static bool wanted(double pixelsPerUnit) { return pixelsPerUnit > kMinPixelsPerUnit; }
-    // "Res/Units/head.png" -> "Res/Units/head@4x.png"; a name without an extension gets the suffix at the end.
-    static std::string variantPath(const std::string& path);
+    // The density of art for a screen of this many device pixels per canvas unit: the nearest variant
+    // at or above it (a 1080-wide phone, 1.69, takes the two-times art; a tablet, 2.4, the four-times),
+    // the densest for anything denser, the base art (1) up to one pixel per unit.
+    static int densityFor(double pixelsPerUnit);
+    // "Res/Units/head.png", 2 -> "Res/Units/head@2x.png"; a name without an extension gets the suffix
+    // at the end.
+    static std::string variantPath(const std::string& path, int density);
+    // The density a variant's name carries ("...@4x.png" -> 4), 1 for a base picture.
+    static int densityOf(const std::string& path);
+    // "Res/Units/head@2x.png" -> "Res/Units/head.png"; a base picture's own path for a base picture.
+    static std::string basePath(const std::string& path);
 };
 
 }  // namespace eng

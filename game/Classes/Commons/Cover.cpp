@@ -19,6 +19,8 @@ Cover::Cover() {
     eng::Rect& cover = rt.newRoundedRect(nullptr, f(frame.x), f(frame.y), f(frame.width), f(frame.height), 1);
     cover.strokeWidth = 1;
     cover.fill = eng::Color::grey(0.9f);
+    // Its edge lies on the screen's edge: a stroke of another colour would frame the screen in a line.
+    cover.stroke = cover.fill;
     cover.isVisible = false;
     cover_ = cover.refAs<eng::Rect>();
 

@@ -9,8 +9,11 @@
 
 #include "engine/Letterbox.h"
 #include "engine/Renderer.h"
+#include "sdl/BoxSpans.h"
+#include "sdl/PictureLoader.h"
 #include "sdl/SdlHandles.h"
 
+struct SDL_Color;
 struct SDL_Vertex;
 
 namespace eng::sdl {
@@ -50,6 +53,9 @@ public:
     SDL_Texture* screen() const { return screen_.get(); }
     Pixels readPixels() const;
     bool savePng(const std::filesystem::path& file) const;
+    // Waits for the dense pictures still being decoded and takes them in (otherwise each is taken in at
+    // the start of the frame after it is ready).
+    void finishLoading();
     // How often a text was turned into pixels, for checking the text cache.
     int textRasterisations() const { return textRasterisations_; }
 
@@ -74,12 +80,16 @@ private:
         TexturePtr silhouette;  // white with the picture's alpha, for the brightness pass; made on first use
         std::string path;
         int width = 0, height = 0;
+        std::string shownFile;  // the file in `texture`: the base picture while a dense one is decoded
     };
     struct Raster {
         SurfacePtr surface;  // null for an empty text
         int pixelWidth = 0, pixelHeight = 0;
     };
 
+    // Loads a picture; a dense variant with `inBackground` shows its base picture until decoded.
+    Texture loadPicture(const std::string& path, bool inBackground);
+    void adoptDecodedPictures();
     static GlyphKey glyphKey(const TextStyle& style);
     _TTF_Font* font(const std::string& bundlePath, int pixelSize);
     Raster rasterise(const GlyphKey& key);
@@ -87,6 +97,11 @@ private:
     SDL_Texture* silhouette(LoadedTexture& loaded);
     // The id of this renderer's copy of a texture another renderer loaded (0 when it cannot be loaded).
     int foreignTexture(const Texture& texture);
+    // On a landscape screen, keeps drawing inside the game's portrait column (or lets it out).
+    void clipToColumn(bool clip);
+    bool coversColumn(const PixelBox& box) const;
+    // Fills whole-pixel rectangles in one colour, with the brightness pass added on top.
+    void fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                 bool additive);
 
@@ -106,10 +121,12 @@ private:
     // Geometry of the shape being drawn, kept from call to call: a frame draws hundreds of shapes.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    BoxSpans spans_;
     std::uint64_t frame_ = 0;
     int textRasterisations_ = 0;
     bool ttfReady_ = false;
     bool software_ = false;  // SDL's software renderer: large textured quads are drawn in pieces
+    PictureLoader pictures_;  // last: its thread stops before the textures it feeds go
 };
 
 }  // namespace eng::sdl
