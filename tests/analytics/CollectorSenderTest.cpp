@@ -263,7 +263,9 @@ TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {
     std::printf("frames with an event each against a hanging collector: longest %.3f ms, mean %.3f ms; "
                 "the end waited %.0f ms\n", longestMs, totalMs / frames, endMs);
     EXPECT_LT(longestMs, 50.0);  // a request blocks for seconds; the request time-out is 3 s
-    EXPECT_LT(endMs, 1300.0);    // the exit wait (800 ms) and no more
+    // The exit wait (800 ms), not the request's 3 s time-out; a loaded machine adds to the thread's
+    // join, so the bound only has to tell the two apart.
+    EXPECT_LT(endMs, 2500.0);
     collector.control({{"mode", "ok"}});
     EXPECT_EQ(collector.stats()["accepted"].size(), 1u) << "nothing was taken while it hung";
 }

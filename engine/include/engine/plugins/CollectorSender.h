@@ -26,7 +26,7 @@ class EventQueue;
 // collector has taken it. Two worker threads do the work, so the game's thread only hands a line over:
 // one stores each event as it comes (never waiting on the network), the other does all the network.
 //
-// The worker first calls `init` (the answer says whether the game is enabled and gives the server's
+// The sending thread first calls `init` (the answer says whether the game is enabled and gives the server's
 // time, by which every event's `client_ts` is corrected), then posts batches, gzip-compressed and signed
 // (`Authorization`: base64 of the HMAC-SHA256 of the exact bytes sent, keyed with the secret), every
 // `interval`, as soon as `batchTrigger` events wait, and when the app is suspended or ends. Answers:
