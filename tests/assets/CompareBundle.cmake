@@ -1,7 +1,8 @@
 # Checks that the generator reproduces the committed bundle (each folder of FOLDERS under SOURCE, comma
 # separated: Res and the desktop icons) byte for byte.
 #   cmake -DASSETGEN=... -DSOURCE=... -DFOLDERS=... -DWORK=... -DDIGEST_FILE=... -DFONT=...
-#         -DCOMPILER=... [-DMODE=check|record] -P CompareBundle.cmake
+#         -DCOMPILER=... [-DBUILD_DIR=...] [-DMODE=check|record] -P CompareBundle.cmake
+# With BUILD_DIR the generator is built there first, when a full check needs it.
 # The digest covers what the bundle is made from and what it is: the generator's sources, the font,
 # the compiler and the libraries and tools that write the files, and every committed file. A full
 # check that passes records it in DIGEST_FILE (MODE record); while nothing it covers has changed, the
@@ -45,6 +46,13 @@ if(MODE STREQUAL "check" AND EXISTS ${DIGEST_FILE})
   message(STATUS "the generator or the bundle changed since the last full check: regenerating")
 endif()
 
+# The generator is not part of the everyday build: it is built here when it is needed.
+if(BUILD_DIR)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target assetgen RESULT_VARIABLE built)
+  if(NOT built EQUAL 0)
+    message(FATAL_ERROR "cannot build assetgen: ${built}")
+  endif()
+endif()
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${ASSETGEN} --out ${WORK} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
