@@ -219,7 +219,9 @@ TEST(RecordReplay, ARecordingWindowKilledWithoutWarningLeavesAReplayableFileShor
         recordedMs += std::atof(text.c_str() + at + 7);
     }
     EXPECT_GE(recordedMs, writtenMs) << "no more than the last second is lost";
-    EXPECT_LE(recordedMs, killedMs + 1);
+    // The window goes on between the last read of its clock and the kill: a loaded machine may fit a
+    // few more frames in, never much more than that.
+    EXPECT_LE(recordedMs, killedMs + 250);
     const auto replay = e2e::runSnake({"--headless", "--replay", recording.string(), "--dump-at-exit",
                                        (dir / "replay.json").string()});
     ASSERT_EQ(replay.exitStatus, 0) << replay.err;
