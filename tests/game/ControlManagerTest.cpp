@@ -127,7 +127,7 @@ TEST_F(ControlManagerTest, ASystemEventCancelsAPressOfThePauseButton) {
     start(3);
     const auto& box = services::metaManager().uis.pauseButton;
     touch(TouchPhase::Began, box.x, box.y);
-    game().systemEvent(eng::SystemEvent::Resume);
+    game().systemEvent(eng::SystemEvent::Suspend);
     EXPECT_EQ(controls().selectedIndex, -1);
     EXPECT_EQ(controls().status, "ended");
     touch(TouchPhase::Ended, box.x, box.y);
