@@ -28,7 +28,7 @@
 namespace {
 
 // The documents folder: the one named, or a new temporary one. Empty, with the reason, when it cannot be had.
-std::filesystem::path documentsFolder(const AppOptions& options, std::string& why) {
+std::filesystem::path headlessDocumentsFolder(const AppOptions& options, std::string& why) {
     std::filesystem::path folder;
     if (!options.dataDir) {
         if (auto problem = makeTemporaryFolder(folder)) {
@@ -101,7 +101,7 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
         return 1;
     }
     std::string why;
-    const std::filesystem::path documents = documentsFolder(options, why);
+    const std::filesystem::path documents = headlessDocumentsFolder(options, why);
     if (documents.empty()) {
         std::cerr << "snake: no documents folder " << why << "\n";
         return 1;

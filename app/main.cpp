@@ -57,7 +57,7 @@ static_assert(!game::Config::kShowRuntimeErrors, "the app has no error pop-up: e
 #if SNAKE_HAS_SDL
 
 // Creates the folder if needed; empty, with the reason, when it cannot be had.
-std::filesystem::path documentsFolder(const AppOptions& options, std::string& why) {
+std::filesystem::path windowDocumentsFolder(const AppOptions& options, std::string& why) {
     if (!options.dataDir) {
         auto folder = eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks");
         if (folder.empty()) why = "(the system gave no folder for the saves)";
@@ -213,7 +213,7 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
 
 int runWindow(const AppOptions& options, PluginChoices plugins) {
     std::string why;
-    const std::filesystem::path documents = documentsFolder(options, why);
+    const std::filesystem::path documents = windowDocumentsFolder(options, why);
     if (documents.empty()) {
         std::cerr << "snake: no documents folder " << why << "\n";
         return 1;

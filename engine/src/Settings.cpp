@@ -4,9 +4,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/SafeFile.h"
+#include <unistd.h>  // environ
 
-extern char** environ;
+#include "engine/SafeFile.h"
 
 namespace eng {
 

@@ -17,7 +17,6 @@ using nlohmann::json;
 // Places on a phone (640 x 1280): the boards' buttons and the home screen's start area.
 const std::string kYes = "320 569";
 const std::string kNo = "320 689";
-const std::string kStartGame = "tap 320 900\nwait 500\n";
 
 // A game played from a documents folder whose game file holds 500 coins, by one headless run fed
 // line by line: each step looks at the dump the run prints before it writes the next lines.
@@ -74,7 +73,7 @@ TEST(Boards, ContinueThenDeclineThenAPausedGameWithItsRewardedAd) {
         return "screenshot " + (std::filesystem::current_path() / name).string() + "\n";
     };
     BoardsRun run;
-    run.play(e2e::toHomeWithConsent() + kStartGame);
+    run.play(e2e::toHomeWithConsent() + e2e::startGame());
     run.steerUntilDeath();
     // The death, "fail", and the continue board's opening: frame by frame, to catch the frame where the
     // board takes touches and the badge starts to blink at full opacity.
@@ -137,7 +136,8 @@ TEST(Boards, ContinueThenDeclineThenAPausedGameWithItsRewardedAd) {
     // A second game: pause, watch the rewarded advertisement to its end, resume.
     const auto& pauseBox = paid["layout"]["uis"]["pauseButton"];
     const std::string pauseAt = std::to_string(pauseBox[0].get<double>()) + " " + std::to_string(pauseBox[1].get<double>());
-    const json paused = run.play("wait 1000\n" + kStartGame + "wait 1000\ntap " + pauseAt + "\nwait 520\n");
+    const json paused =
+        run.play("wait 1000\n" + e2e::startGame() + "wait 1000\ntap " + pauseAt + "\nwait 520\n");
     EXPECT_EQ(paused["game"]["status"], "pause");
     EXPECT_EQ(paused["game"]["boards"]["pause"]["isCompleted"], false) << "locked while the ad shows";
     ASSERT_FALSE(paused["ads"]["overlay"].is_null());

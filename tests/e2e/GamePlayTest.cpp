@@ -19,8 +19,6 @@ std::string chooseMode(int mode) {
            "\ntap 560 -128\nwait 600\n";
 }
 
-const std::string kStartGame = "tap 320 900\nwait 500\n";
-
 // A headless game from a fresh install, fed line by line: each step looks at the dump the run prints
 // before it writes the next lines, so the steering follows whatever the creatures do.
 class LiveGame {
@@ -41,8 +39,8 @@ private:
 };
 
 TEST(GamePlay, ALateFrameAdvancesTheGameBy20Ms) {
-    const auto run = runHeadless({"--seed", "2"}, e2e::toHomeWithConsent() + kStartGame +
-                                                       "dump -\nframe 100\ndump -\nframe 20\ndump -\n");
+    const auto run = runHeadless({"--seed", "2"}, e2e::toHomeWithConsent() + e2e::startGame() +
+                                                      "dump -\nframe 100\ndump -\nframe 20\ndump -\n");
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const auto dumps = run.dumps();
     ASSERT_EQ(dumps.size(), 3u);
@@ -59,7 +57,7 @@ TEST(GamePlay, SteeredGamesEatInEveryControlMode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         LiveGame run("2");
         const std::string choose = mode == 3 ? "" : chooseMode(mode);  // the d-pad is the default
-        json dump = run.play(e2e::toHomeWithConsent() + choose + kStartGame);
+        json dump = run.play(e2e::toHomeWithConsent() + choose + e2e::startGame());
         const json before = dump["game"];
         // Towards the nearest creature other than a toad, until something is eaten and nothing more
         // for 1.5 s, so that every catch has been swallowed into a segment.
@@ -90,7 +88,7 @@ TEST(GamePlay, SteeredGamesEatInEveryControlMode) {
 TEST(GamePlay, AToadKillsTheSnakeThenFailThenResult) {
     // The snake goes for the toads; dumps every 100 ms show the road after the one it meets.
     LiveGame run("1");
-    std::vector<json> dumps{run.play(e2e::toHomeWithConsent() + chooseMode(1) + kStartGame)};
+    std::vector<json> dumps{run.play(e2e::toHomeWithConsent() + chooseMode(1) + e2e::startGame())};
     e2e::Steering steering(0.25);
     for (int step = 0; step < 400; ++step) {
         const std::string move = steering.nextMove(dumps.back()["game"]);

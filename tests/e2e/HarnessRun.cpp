@@ -92,4 +92,8 @@ std::string toHomeWithConsent() {
            "wait 1000\n";
 }
 
+std::string startGame() {
+    return "tap 320 900\nwait 500\n";
+}
+
 }  // namespace e2e

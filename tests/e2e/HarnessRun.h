@@ -41,6 +41,8 @@ RunResult runSnake(const std::vector<std::string>& args);
 // The script lines that take a fresh install from the logo to the home screen, consent answered "yes",
 // on a phone-shaped device (the "yes" button's place).
 std::string toHomeWithConsent();
+// The lines that tap "play" on the home screen and let the game screen come in.
+std::string startGame();
 
 void writeFile(const std::filesystem::path& file, const std::string& text);
 std::string readFile(const std::filesystem::path& file);

@@ -38,10 +38,10 @@ struct Placement {
 // Fractional places and scales, as tweens and layouts leave them.
 constexpr Placement kPlaces[] = {{320, 320, 1}, {200.37, 151.61, 1}, {321.5, 318.25, 0.61}, {319.83, 322.9, 1.37}};
 
-struct Device {
+struct Screen {
     int width, height;
 };
-constexpr Device kDevices[] = {{1080, 2160}, {720, 1280}, {1536, 2048}};
+constexpr Screen kScreens[] = {{1080, 2160}, {720, 1280}, {1536, 2048}};
 
 // Signed distance from a point to a rounded box centred on the origin: negative inside.
 double roundedBoxDistance(double x, double y, double halfW, double halfH, double radius) {
@@ -131,7 +131,7 @@ eng::RectDraw underDraw(const eng::Letterbox& box) {
 }
 
 TEST(BoxRender, EveryBoxKindIsOneSeamlessShapeAtEverySizePlaceAndScale) {
-    for (const Device& device : kDevices) {
+    for (const Screen& device : kScreens) {
         RenderFixture fx(device.width, device.height);
         const eng::Letterbox& box = fx.renderer().letterbox();
         for (const BoxKind& kind : kBoxes) {
@@ -176,7 +176,8 @@ TEST(BoxRender, ATurnedBoxHasNoSeamBetweenFillAndStroke) {
 // The dimming cover spans the whole visible area: its last column and row are the cover, not what
 // lies below, however the screen's width maps to canvas units.
 TEST(BoxRender, AFullScreenCoverReachesEveryEdgePixel) {
-    for (const Device& device : {Device{1080, 2160}, Device{1080, 2340}, Device{1536, 2048}, Device{1000, 1000}}) {
+    for (const Screen& device :
+         {Screen{1080, 2160}, Screen{1080, 2340}, Screen{1536, 2048}, Screen{1000, 1000}}) {
         RenderFixture fx(device.width, device.height);
         const eng::Letterbox& box = fx.renderer().letterbox();
         eng::RectDraw cover = underDraw(box);

@@ -2,42 +2,39 @@
 
 #include <algorithm>
 
+#include "Classes/Commons/ToFloat.h"
 #include "Classes/Data/Services.h"
 #include "engine/Runtime.h"
 
 namespace game {
-
-namespace {
-
-float f(double v) { return static_cast<float>(v); }
-
-}  // namespace
 
 Coin::Coin(std::string name) : name_(std::move(name)) {
     const MetaManager& meta = services::metaManager();
     const StyledBox& box = meta.uis.coin;
     eng::Runtime& rt = eng::rt();
 
-    eng::Rect& base = rt.newRoundedRect(nullptr, f(box.x), f(box.y), f(box.width), f(box.height), f(box.radius));
-    base.strokeWidth = f(box.stroke);
+    eng::Rect& base = rt.newRoundedRect(nullptr, toFloat(box.x), toFloat(box.y), toFloat(box.width),
+                                        toFloat(box.height), toFloat(box.radius));
+    base.strokeWidth = toFloat(box.stroke);
     base.fill = eng::Color::rgb255(18, 18, 24);
     base.stroke = eng::Color::grey(0.5f);
     base_ = base.refAs<eng::Rect>();
 
     const double side = 0.75 * box.height;
-    eng::Sprite* icon =
-        services::spriteManager().getSprite("coin", nullptr, f(box.x - box.width / 2 + 0.6 * side), f(box.y));
+    eng::Sprite* icon = services::spriteManager().getSprite(
+        "coin", nullptr, toFloat(box.x - box.width / 2 + 0.6 * side), toFloat(box.y));
     if (icon) {
-        imageScale_ = f(side / icon->width());
+        imageScale_ = toFloat(side / icon->width());
         icon->xScale = icon->yScale = imageScale_;
         image_ = icon->refAs<eng::Sprite>();
     }
 
     eng::TextStyle style;
     style.font = meta.font(1);
-    style.fontSize = f(0.5 * box.height);
+    style.fontSize = toFloat(0.5 * box.height);
     style.align = eng::TextAlign::Right;
-    eng::Text& text = rt.newText(nullptr, style, f(box.x + box.width / 2 - 0.125 * box.height), f(box.y));
+    eng::Text& text =
+        rt.newText(nullptr, style, toFloat(box.x + box.width / 2 - 0.125 * box.height), toFloat(box.y));
     text.anchorX = 1;
     text_ = text.refAs<eng::Text>();
 
@@ -140,7 +137,7 @@ void Coin::rewardCoin(int amount) {
     const double topY = field.y - 0.1 * field.height;
     auto rise = [&rt, topY](eng::DisplayObject& object) {
         eng::TweenProps props;
-        props.y = f(topY);
+        props.y = toFloat(topY);
         eng::TweenOptions options;
         options.time = 1200;
         options.onComplete = [ref = object.ref()] {
@@ -151,8 +148,9 @@ void Coin::rewardCoin(int amount) {
         rt.tweens().to(object, props, std::move(options));
     };
 
-    if (eng::Sprite* rising = sprites.getSprite("coin", nullptr, f(field.x - unit / 2), f(startY))) {
-        rising->xScale = rising->yScale = f(unit / rising->width());
+    if (eng::Sprite* rising =
+            sprites.getSprite("coin", nullptr, toFloat(field.x - unit / 2), toFloat(startY))) {
+        rising->xScale = rising->yScale = toFloat(unit / rising->width());
         rising->play();
         rise(*rising);
     }
@@ -160,23 +158,23 @@ void Coin::rewardCoin(int amount) {
     style.text = "+";
     style.text += std::to_string(amount);  // GCC 12 flags "+" + to_string(...) at -O2 (-Wrestrict)
     style.font = meta.font(1);
-    style.fontSize = f(unit);
+    style.fontSize = toFloat(unit);
     style.fill = eng::Color{1, 1, 1, 1};
-    rise(rt.newText(nullptr, style, f(field.x + unit), f(startY)));
+    rise(rt.newText(nullptr, style, toFloat(field.x + unit), toFloat(startY)));
 
-    eng::Sprite* flying = sprites.getSprite("coin", nullptr, f(field.x - unit / 2), f(topY));
+    eng::Sprite* flying = sprites.getSprite("coin", nullptr, toFloat(field.x - unit / 2), toFloat(topY));
     if (!flying) {
         // No coin picture at all: still pay out at the same moment.
         rt.tweens().after(2000, [this, amount] { landReward(amount); });
         return;
     }
-    flying->xScale = flying->yScale = f(2 * unit / flying->width());
+    flying->xScale = flying->yScale = toFloat(2 * unit / flying->width());
     flying->isVisible = false;
     flying->play();
 
     const eng::Sprite* icon = image_.get();
-    const float iconX = icon ? icon->x : f(meta.uis.coin.x);
-    const float iconY = icon ? icon->y : f(meta.uis.coin.y);
+    const float iconX = icon ? icon->x : toFloat(meta.uis.coin.x);
+    const float iconY = icon ? icon->y : toFloat(meta.uis.coin.y);
 
     // The flight is timed from the call by delays, so the coins land exactly 2000 ms after it.
     rt.tweens().to(*flying, {}, {1200, 0, eng::Easing::Linear, {}, [ref = flying->ref()] {

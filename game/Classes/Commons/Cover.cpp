@@ -1,22 +1,18 @@
 #include "Classes/Commons/Cover.h"
 
+#include "Classes/Commons/ToFloat.h"
 #include "Classes/Data/Services.h"
 #include "engine/Runtime.h"
 
 namespace game {
-
-namespace {
-
-float f(double v) { return static_cast<float>(v); }
-
-}  // namespace
 
 Cover::Cover() {
     const MetaManager& meta = services::metaManager();
     eng::Runtime& rt = eng::rt();
 
     const LayoutRect& frame = meta.pos.frame;
-    eng::Rect& cover = rt.newRoundedRect(nullptr, f(frame.x), f(frame.y), f(frame.width), f(frame.height), 1);
+    eng::Rect& cover = rt.newRoundedRect(nullptr, toFloat(frame.x), toFloat(frame.y), toFloat(frame.width),
+                                         toFloat(frame.height), 1);
     cover.strokeWidth = 1;
     cover.fill = eng::Color::grey(0.9f);
     // Its edge lies on the screen's edge: a stroke of another colour would frame the screen in a line.
@@ -26,8 +22,9 @@ Cover::Cover() {
 
     const LayoutRect& field = meta.pos.map;
     const double edge = 0.005 * field.height;
-    eng::Rect& base = rt.newRoundedRect(nullptr, f(field.x), f(field.y), f(0.75 * field.width), f(field.height), f(edge));
-    base.strokeWidth = f(edge);
+    eng::Rect& base = rt.newRoundedRect(nullptr, toFloat(field.x), toFloat(field.y),
+                                        toFloat(0.75 * field.width), toFloat(field.height), toFloat(edge));
+    base.strokeWidth = toFloat(edge);
     base.fill = eng::Color::rgb255(21, 134, 247);
     base.stroke = eng::Color::grey(0.25f);
     base.isVisible = false;

@@ -1,5 +1,6 @@
 #include "Classes/GameUIs/ContinueBoard.h"
 
+#include "Classes/Commons/ToFloat.h"
 #include "Classes/Data/Services.h"
 #include "Classes/GameUIs/ScoreBoard.h"
 #include "Classes/Games/GameManager.h"
@@ -11,8 +12,6 @@
 namespace game::gameuis {
 
 namespace {
-
-float f(double v) { return static_cast<float>(v); }
 
 constexpr double titleFrameWidth = 512;  // the "title" sheet's frames are 512 units wide
 
@@ -37,34 +36,36 @@ void ContinueBoard::initImages() {
 
     initTitle();
 
-    eng::Image& fail = rt.newImage(nullptr, "Res/Titles/fail.png", 320, f(field.y - 0.1 * field.height));
-    fail.xScale = fail.yScale = f(6 * u / 512);
+    eng::Image& fail =
+        rt.newImage(nullptr, "Res/Titles/fail.png", 320, toFloat(field.y - 0.1 * field.height));
+    fail.xScale = fail.yScale = toFloat(6 * u / 512);
     fail.isVisible = false;
     addImage("image", fail);
 
     eng::TextStyle style;
     style.text = std::to_string(price);
     style.font = meta.font(1);
-    style.fontSize = f(0.75 * b);
+    style.fontSize = toFloat(0.75 * b);
     style.align = eng::TextAlign::Left;
     style.fill = eng::Color{1, 1, 1, 1};
     style.embossed = true;
     style.highlight = eng::Color{1, 1, 1, 1};
     style.shadow = eng::Color{1, 1, 1, 1};
-    eng::Text& cost = rt.newText(nullptr, style, f(320 - 0.25 * 0.75 * b), f(rowY));
+    eng::Text& cost = rt.newText(nullptr, style, toFloat(320 - 0.25 * 0.75 * b), toFloat(rowY));
     cost.anchorX = 0;  // the price grows to the right of the coin
     cost.isVisible = false;
     addImage("cost", cost);
 
-    if (eng::Sprite* coin = sprites.getSprite("coin", nullptr, f(320 - 0.75 * b), f(rowY))) {
-        coin->xScale = coin->yScale = f(0.75 * b / coin->width());
+    if (eng::Sprite* coin = sprites.getSprite("coin", nullptr, toFloat(320 - 0.75 * b), toFloat(rowY))) {
+        coin->xScale = coin->yScale = toFloat(0.75 * b / coin->width());
         coin->isVisible = false;
         addImage("costImage", *coin);
     }
 
-    if (eng::Sprite* badge = sprites.getSprite("title", nullptr, f(score.x + score.width / 2), f(score.y))) {
+    if (eng::Sprite* badge =
+            sprites.getSprite("title", nullptr, toFloat(score.x + score.width / 2), toFloat(score.y))) {
         badge->setSequence("new");
-        badge->xScale = badge->yScale = f(3 * score.width / titleFrameWidth);
+        badge->xScale = badge->yScale = toFloat(3 * score.width / titleFrameWidth);
         badge->rotation = -15;
         badge->isVisible = false;
         addImage("new", *badge);
