@@ -14,18 +14,12 @@ namespace {
 
 using homes::HomeStatus;
 
-HomeFixture::Options answered(std::string consent = "consent") {
-    HomeFixture::Options options;
-    options.storedConsent = std::move(consent);
-    return options;
-}
-
 long count(const std::vector<std::string>& keys, const std::string& key) {
     return std::count(keys.begin(), keys.end(), key);
 }
 
 TEST(HomeControls, ButtonBoxesOnAPhone) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     const PosTable& pos = home.controls().pos;
     EXPECT_EQ(pos.at("soundButton"), (std::vector<double>{37.5, -224, 60, 60}));
     EXPECT_EQ(pos.at("optionButton"), (std::vector<double>{105, -224, 60, 60}));
@@ -34,7 +28,7 @@ TEST(HomeControls, ButtonBoxesOnAPhone) {
 }
 
 TEST(HomeControls, AStoredAnswerEntersDoingWithButtonsAndHome1) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     EXPECT_EQ(home.home().status(), HomeStatus::Doing);
     EXPECT_EQ(home.ui().board(), nullptr) << "no question";
     EXPECT_EQ(home.sounds(), std::vector<std::string>{"home1"});
@@ -44,7 +38,7 @@ TEST(HomeControls, AStoredAnswerEntersDoingWithButtonsAndHome1) {
 }
 
 TEST(HomeControls, TapOnTheBackdropStartsAGameOnceAndFurtherTouchesAreDropped) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     home.touch(eng::TouchPhase::Began, at::backdropX, at::backdropY);
     home.touch(eng::TouchPhase::Moved, 20, 300);  // far, but never over a button
     home.touch(eng::TouchPhase::Ended, 20, 300);
@@ -56,7 +50,7 @@ TEST(HomeControls, TapOnTheBackdropStartsAGameOnceAndFurtherTouchesAreDropped) {
 }
 
 TEST(HomeControls, ATapStaysOnTheHomeScreenWhenTheGameCannotBeBuilt) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     home.app.rt->scenes().add("Game", []() -> std::unique_ptr<eng::Scene> { throw std::runtime_error("broken"); });
     home.tap(at::backdropX, at::backdropY);
     EXPECT_EQ(home.app.rt->scenes().currentName(), "Home");
@@ -66,7 +60,7 @@ TEST(HomeControls, ATapStaysOnTheHomeScreenWhenTheGameCannotBeBuilt) {
 }
 
 TEST(HomeControls, ATouchThatCrossesBetweenBackdropAndButtonPressesNothing) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     // Backdrop onto the sound button, and back.
     home.touch(eng::TouchPhase::Began, at::backdropX, at::backdropY);
     home.touch(eng::TouchPhase::Moved, at::soundX, at::hudY);
@@ -87,7 +81,7 @@ TEST(HomeControls, ATouchThatCrossesBetweenBackdropAndButtonPressesNothing) {
 }
 
 TEST(HomeControls, SoundButtonSilencesLaterSoundsAndShowsItsLook) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     home.touch(eng::TouchPhase::Began, at::soundX, at::hudY);
     EXPECT_EQ(home.controls().button("sound")->image()->frame(), 2);
     home.touch(eng::TouchPhase::Moved, at::soundX + 10, at::hudY);  // within the button
@@ -112,7 +106,7 @@ TEST(HomeControls, ConsentButtonExistsOnlyForABoardAnswer) {
     };
     for (const Case& c : {Case{"consent", true, "consentOn"}, Case{"not", true, "consentOff"},
                           Case{"authorized", false, ""}, Case{"denied", false, ""}}) {
-        HomeFixture home(answered(c.stored));
+        HomeFixture home(HomeFixture::answered(c.stored));
         const std::vector<std::string>& names = home.controls().buttonNames;
         EXPECT_EQ(names.size(), c.hasButton ? 4u : 3u) << c.stored;
         if (!c.hasButton) {
@@ -130,7 +124,7 @@ TEST(HomeControls, ConsentButtonExistsOnlyForABoardAnswer) {
 }
 
 TEST(HomeControls, SystemEventDuringATouchReleasesTheButton) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     home.touch(eng::TouchPhase::Began, at::soundX, at::hudY);
     home.app.rt->events().dispatchSystem(eng::SystemEvent::Suspend);
     EXPECT_EQ(home.controls().button("sound")->image()->frame(), 1);
@@ -139,7 +133,7 @@ TEST(HomeControls, SystemEventDuringATouchReleasesTheButton) {
 }
 
 TEST(HomeControls, ReviewOpensTheRatePopupWithTheStoreSettings) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     home.app.rt->settings().set("store.ios.appId", "1234567890");
     home.app.rt->settings().set("store.android.package", "com.example.snacks");
     home.tap(at::reviewX, at::reviewY);
@@ -153,7 +147,7 @@ TEST(HomeControls, ReviewOpensTheRatePopupWithTheStoreSettings) {
 }
 
 TEST(HomeKeyboard, KeysBelongToTheRatePopupWhileItIsOpen) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     home.tap(at::reviewX, at::reviewY);
     ASSERT_TRUE(home.rating().isShown());
     for (Key key : {Key::Enter, Key::Space}) {
@@ -169,7 +163,7 @@ TEST(HomeKeyboard, KeysBelongToTheRatePopupWhileItIsOpen) {
 }
 
 TEST(HomeControls, ButtonsFadeOutWhenTheScreenHidesAndInAgainOnReturn) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     home.tap(at::backdropX, at::backdropY);
     EXPECT_FALSE(home.controls().button("sound")->isVisible());
     home.showHome();
@@ -181,7 +175,7 @@ TEST(HomeControls, ButtonsFadeOutWhenTheScreenHidesAndInAgainOnReturn) {
 }
 
 TEST(HomeKeyboard, EnterStartsAGameFromDoingOnly) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     home.tap(at::optionX, at::hudY);
     EXPECT_FALSE(home.home().onKey(Key::Space)) << "Space does nothing on a board";
     home.run(500);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/Homes/HomeManager.h"
@@ -39,6 +40,13 @@ public:
         std::optional<std::string> trackingAnswer;  // the simulated tracking request's fixed answer
         float width = 640, height = 1280;           // the visible area, canvas units
     };
+
+    // The options of an install whose consent question was answered before (with `consent`).
+    static Options answered(std::string consent = "consent") {
+        Options options;
+        options.storedConsent = std::move(consent);
+        return options;
+    }
 
     explicit HomeFixture(Options options);
     HomeFixture() : HomeFixture(Options{}) {}

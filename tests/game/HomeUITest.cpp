@@ -12,12 +12,6 @@ namespace {
 
 using homes::HomeStatus;
 
-HomeFixture::Options answered() {
-    HomeFixture::Options options;
-    options.storedConsent = "consent";
-    return options;
-}
-
 constexpr double pictureX = 320;
 constexpr double pictureY[] = {51.2, 320, 588.8};
 constexpr double closeX = 560, closeY = -128;
@@ -36,7 +30,7 @@ long frogs(HomeFixture& home) {
 }
 
 TEST(HomeUI, LayoutOnAPhone) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     const PosTable& pos = home.ui().pos;
     EXPECT_EQ(pos.at("title1"), (std::vector<double>{280, 320 - 0.35 * 896, 400}));
     EXPECT_EQ(pos.at("title2"), (std::vector<double>{360, 320 - 0.35 * 896 + 160, 400}));
@@ -51,7 +45,7 @@ TEST(HomeUI, LayoutOnAPhone) {
 
 TEST(HomeUI, TitlesFollowTheLanguage) {
     for (auto [language, frames] : {std::pair{"EN", std::pair{2, 4}}, std::pair{"KO", std::pair{1, 3}}}) {
-        HomeFixture::Options options = answered();
+        HomeFixture::Options options = HomeFixture::answered();
         options.platform = "ios";
         options.language = language;
         HomeFixture home(options);
@@ -64,7 +58,7 @@ TEST(HomeUI, TitlesFollowTheLanguage) {
 }
 
 TEST(HomeUI, CreaturesAndPromptRestartOnEveryShowing) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE(showing);
         const long before = frogs(home);
@@ -98,7 +92,7 @@ TEST(HomeUI, CreaturesAndPromptRestartOnEveryShowing) {
 }
 
 TEST(HomeUI, OptionBoardStoresThePictureAtTouchDownAndReportsTheLastChoice) {
-    HomeFixture home(answered());
+    HomeFixture home(HomeFixture::answered());
     homes::OptionBoard& board = home.ui().optionBoard();
     home.tap(at::optionX, at::hudY);
     EXPECT_EQ(home.home().status(), HomeStatus::Option);
