@@ -4,7 +4,7 @@
 //   node webBench.mjs --dir SITE_DIR --out FILE [--chromium /usr/bin/chromium] [--seconds 30]
 import fs from 'node:fs';
 import { testArgs } from '../../tests/web/lib/args.mjs';
-import { serve } from '../../tests/web/lib/serve.mjs';
+import { serveSite } from '../../tests/web/lib/siteServer.mjs';
 import { playFrames } from './frames.mjs';
 import { lighthouseFigures } from './lighthouse.mjs';
 import { loadingFigures } from './loading.mjs';
@@ -29,7 +29,10 @@ async function measure(what, fn) {
   }
 }
 
-const { server, url } = await serve(args.siteDir);
+// Served as `./run web` serves it, as a static host would: the pre-compressed copies and cache lifetimes
+// are part of what a phone downloads.
+const server = await serveSite(args.siteDir);
+const { url } = server;
 try {
   let loading = null;
   await measure('first and repeat visits', async () => { loading = await loadingFigures({ url, chromiumPath: args.chromium }); });
@@ -63,7 +66,7 @@ try {
   row('Web, Lighthouse total byte weight', per(lh?.byteWeight, MB), 'atMost', 1.5, 'MB');
   row('Web, Lighthouse best-practices score', per(lh?.bestPractices, 0.01), 'atLeast', 90, 'points');
 } finally {
-  server.close();
+  await server.close();
 }
 fs.writeFileSync(args.out, JSON.stringify(rows, null, 2) + '\n');
 for (const r of rows) console.error(`web bench: ${r.figure}: ${r.value === null ? 'not measured' : r.value.toFixed(2)} ${r.unit}`);
