@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { testArgs } from './lib/args.mjs';
-import { launchPhone } from './lib/browser.mjs';
+import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
 import { serveSite } from './lib/siteServer.mjs';
 
@@ -162,9 +162,7 @@ try {
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } catch (error) {
-  await page.screenshot({ path: path.join(args.shotsDir, 'load-failure.png') }).catch(() => {});
-  console.error(problems.join('\n'));
-  throw error;
+  await reportFailure(page, path.join(args.shotsDir, 'load-failure.png'), problems, error);
 } finally {
   await close();
   await server.close();

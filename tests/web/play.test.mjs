@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
-import { launchPhone } from './lib/browser.mjs';
+import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
 
 const args = testArgs();
@@ -164,9 +164,7 @@ try {
   assert.deepEqual(problems, [], 'no console errors');
   step(`passed; screenshots in ${shotsDir}`);
 } catch (error) {
-  await page.screenshot({ path: path.join(shotsDir, 'failure.png') }).catch(() => {});
-  console.error(problems.join('\n'));
-  throw error;
+  await reportFailure(page, path.join(shotsDir, 'failure.png'), problems, error);
 } finally {
   await close();
   server.close();

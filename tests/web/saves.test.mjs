@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
-import { launchPhone } from './lib/browser.mjs';
+import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
 import { serve } from './lib/serve.mjs';
 
@@ -77,9 +77,7 @@ try {
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } catch (error) {
-  await page.screenshot({ path: path.join(args.shotsDir, 'failure.png') }).catch(() => {});
-  console.error(problems.join('\n'));
-  throw error;
+  await reportFailure(page, path.join(args.shotsDir, 'failure.png'), problems, error);
 } finally {
   await phone.close();
   server.close();

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
-import { collectProblems, launchPhone } from './lib/browser.mjs';
+import { collectProblems, launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
 import { serveSite } from './lib/siteServer.mjs';
 
@@ -170,9 +170,7 @@ try {
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } catch (error) {
-  await page.screenshot({ path: path.join(args.shotsDir, 'site-failure.png') }).catch(() => {});
-  console.error(problems.join('\n'));
-  throw error;
+  await reportFailure(page, path.join(args.shotsDir, 'site-failure.png'), problems, error);
 } finally {
   await close();
   await server.close();

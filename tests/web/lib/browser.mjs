@@ -38,3 +38,11 @@ export function collectProblems(page, problems = []) {
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   return problems;
 }
+
+// After a failed check: a screenshot of the page as it then was and the page's problems, then the
+// failure goes on.
+export async function reportFailure(page, screenshot, problems, error) {
+  await page.screenshot({ path: screenshot }).catch(() => {});
+  console.error(problems.join('\n'));
+  throw error;
+}
