@@ -43,10 +43,16 @@ async function install() {
   if (!page.ok || !text.includes(BUILD)) throw new Error('the site holds another build than this worker');
   await cache.put(pageUrl, page);
   await Promise.all([...known].map((url) => take(cache, old, url)));
-  // The last good copy of the settings goes on into the new build's cache, for offline starts.
-  for (const name of old) {
-    const settings = await (await caches.open(name)).match(settingsUrl);
-    if (settings) { await cache.put(settingsUrl, settings); break; }
+  // The settings as they are now (the first visit read them before this worker was in charge), else
+  // the last good copy an older build kept, for offline starts; a site without them has none.
+  const settings = await fetch(new Request(settingsUrl, { cache: 'no-store' })).catch(() => null);
+  if (settings?.ok) {
+    await cache.put(settingsUrl, settings);
+  } else {
+    for (const name of old) {
+      const copy = await (await caches.open(name)).match(settingsUrl);
+      if (copy) { await cache.put(settingsUrl, copy); break; }
+    }
   }
   // Dense art this device has used before, where the new build has the same files.
   for (const name of old) {
