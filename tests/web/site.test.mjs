@@ -158,30 +158,32 @@ try {
   assert.equal(await page.evaluate(() => window.snakeSite.build), index.build, 'the open page keeps its build');
   assert.equal((await game.state()).scene, 'Home', 'and goes on');
 
-  step('the next start runs the new build, and only the new build is kept');
-  await browser.newPage();  // the browser stays open (on a blank page) while the game's page is closed
-  await page.close();
-  // The new worker takes over once no page of the old build is open, a moment after the last one
-  // closes. A start the old worker still answered is closed at once (so it holds no page), until the
-  // new worker, activated, serves the start.
-  page = await browser.newPage();
-  const end = Date.now() + 15000;
-  for (;;) {
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.snakeSite && navigator.serviceWorker.controller?.state === 'activated', null,
-      { timeout: 15000, polling: 50 });
-    if (await page.evaluate(() => window.snakeSite.build) === next) break;
-    assert.ok(Date.now() < end, 'the new build takes over within 15 s');
+  if (browser.can.takeover) {
+    step('Chromium and Firefox only: the next start runs the new build, and only the new build is kept');
+    await browser.newPage();  // the browser stays open (on a blank page) while the game's page is closed
     await page.close();
-    await page.waitForTimeout(50);
+    // The new worker takes over once no page of the old build is open, a moment after the last one
+    // closes. A start the old worker still answered is closed at once (so it holds no page), until the
+    // new worker, activated, serves the start.
     page = await browser.newPage();
+    const end = Date.now() + 15000;
+    for (;;) {
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.snakeSite && navigator.serviceWorker.controller?.state === 'activated', null,
+        { timeout: 15000, polling: 50 });
+      if (await page.evaluate(() => window.snakeSite.build) === next) break;
+      assert.ok(Date.now() < end, 'the new build takes over within 15 s');
+      await page.close();
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      page = await browser.newPage();
+    }
+    game = gamePage(page);
+    await game.waitFor('home on the new build', (s) => s.scene === 'Home' && s.home?.status === 'doing', { build: next });
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`snake-${next}`], 'the old cache is deleted');
+    const kept = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => r.url));
+    assert.ok(kept.some((u) => u.endsWith(newTable)) && !kept.some((u) => u.endsWith(oldTable)), 'the new set, whole');
+    assert.ok(kept.some((u) => u.endsWith(index.program['index.wasm'])), 'files the builds share are kept');
   }
-  game = gamePage(page);
-  await game.waitFor('home on the new build', (s) => s.scene === 'Home' && s.home?.status === 'doing', { build: next });
-  assert.deepEqual(await page.evaluate(() => caches.keys()), [`snake-${next}`], 'the old cache is deleted');
-  const kept = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => r.url));
-  assert.ok(kept.some((u) => u.endsWith(newTable)) && !kept.some((u) => u.endsWith(oldTable)), 'the new set, whole');
-  assert.ok(kept.some((u) => u.endsWith(index.program['index.wasm'])), 'files the builds share are kept');
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } catch (error) {

@@ -7,7 +7,9 @@
 // goto, reload, evaluate(fn, arg), waitForTimeout, waitForFunction, keyboard.press(code),
 // touchscreen.tap(x, y), finger.down/move/up (one finger held across calls), screenshot({ path }),
 // setViewportSize, devicePixelRatio() and close(). `can` says what only some engines do:
-// `offline` (setOffline on the browser), `crash` (crash(page)) and `cdp` (page.cdp() for DevTools).
+// `offline` (setOffline on the browser), `crash` (crash(page)), `cdp` (page.cdp() for DevTools) and
+// `takeover` (a page of the site closed and another opened while a new service worker waits: WebKit's
+// driver stops answering there).
 // problems: the console errors and uncaught exceptions of every page, as lines.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,10 +25,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Resolves once `ready()` holds, polling; throws after timeoutMs.
 async function until(what, ready, timeoutMs = 10000, pollMs = 50) {
   const end = Date.now() + timeoutMs;
+  let failure = null;
   for (;;) {
-    const value = await Promise.resolve().then(ready).catch(() => null);
+    const value = await Promise.resolve().then(ready).catch((error) => { failure = error; return null; });
     if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}${failure ? ` (last: ${failure.message})` : ''}`);
     await sleep(pollMs);
   }
 }
@@ -86,7 +89,7 @@ async function chromiumEngine({ args, width, height, pixelRatio, touch }) {
   return {
     page: await wrap(phone.page),
     problems,
-    can: { offline: true, crash: true, cdp: true },
+    can: { offline: true, crash: true, cdp: true, takeover: true },
     setOffline: (offline) => context.setOffline(offline),
     newPage: async () => {
       const page = await context.newPage();
@@ -159,7 +162,7 @@ async function firefoxEngine({ args, width, height, pixelRatio, touch }) {
     problems,
     // Puppeteer's offline mode in Firefox fails even the requests the service worker answers (which
     // a phone without a network would not), so the tests' server goes away instead.
-    can: { offline: false, crash: false, cdp: false },
+    can: { offline: false, crash: false, cdp: false, takeover: true },
     newPage: async () => wrap(await browser.newPage()),
     close: async () => { await browser.close().catch(() => {}); await sound.stop(); },
   };
@@ -272,13 +275,14 @@ async function webkitEngine({ args, width, height, touch }) {
     page: await wrap(current),
     problems,
     pageProbe: withProbe,
-    can: { offline: false, crash: false, cdp: false },
+    can: { offline: false, crash: false, cdp: false, takeover: false },
     newPage: async () => {
       await driver.switchTo().newWindow('tab');
       current = await driver.getWindowHandle();
       return wrap(current);
     },
-    close: async () => { await driver.quit().catch(() => {}); await stopAll(); },
+    // A session that no longer answers is left to the driver's end.
+    close: async () => { await Promise.race([driver.quit().catch(() => {}), sleep(5000)]); await stopAll(); },
   };
 }
 
