@@ -45,7 +45,7 @@ async function until(what, test, timeoutMs = 20000) {
 const withoutTimes = (events) => events.map(({ client_ts, ...rest }) => JSON.stringify(rest, Object.keys(rest).sort())).sort();
 
 const { server, url } = await serve(args.siteDir);
-const { page, problems, close } = await launchPhone({ chromiumPath: args.chromium });
+const { context, page, problems, close } = await launchPhone({ chromiumPath: args.chromium });
 const consoleLines = [];
 page.on('console', (message) => consoleLines.push(message.text()));
 try {
@@ -54,7 +54,8 @@ try {
     'analytics.gameKey': gameKey, 'analytics.secret': secret, 'analytics.endpoint': collector.endpoint,
     'analytics.intervalMs': '200', 'analytics.retryMs': '100', 'analytics.retryMaxMs': '400', 'analytics.timeoutMs': '4000',
   };
-  await page.route(`${url}settings.json`, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(settings) }));
+  // The browser context's route sees the service worker's fetch of the settings too.
+  await context.route(`${url}settings.json`, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(settings) }));
   const dumpEvents = () => page.evaluate(() => (window.snakeState && window.snakeState() ? window.snakeState().analytics : null));
   async function visitEvents() {
     for (let i = 0; i < 100; ++i) {
