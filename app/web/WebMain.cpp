@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Data/Services.h"
+#include "Classes/Data/UserManager.h"
+#include "Classes/GameUIs/PauseBoard.h"
+#include "ConsentToolAnswer.h"
 #include "Main.h"
 #include "PageSettings.h"
 #include "PlatformPlugins.h"
@@ -25,7 +29,23 @@ struct WebApp {
     std::unique_ptr<eng::Runtime> runtime;
     WebAdNetwork* ads = nullptr;  // owned by the runtime's plug-ins; null with the simulated network
     double lastFrameMs = -1e9;
+    bool consentToolDone = false;  // the consent tool's answer reached the game (or was not needed)
 };
+
+// What the web ad network reads of the game, through its save data.
+WebAdNetwork::Game adNetworkGame() {
+    WebAdNetwork::Game gameSide;
+    gameSide.language = [] {
+        const auto* user = game::services::find<game::UserManager>("userManager");
+        return user ? user->getCurLang() : std::string("EN");
+    };
+    gameSide.soundOn = [] {
+        const auto* user = game::services::find<game::UserManager>("userManager");
+        return !user || user->getOption("sound") != false;
+    };
+    gameSide.rewardCoins = game::gameuis::PauseBoard::rewardCoins;
+    return gameSide;
+}
 
 std::unique_ptr<WebApp> app;
 
@@ -45,7 +65,7 @@ void start() {
     // With keys in the site's settings, the analytics log's events also go to the collector.
     installPlugins(runtime, {}, webCollectorSender(runtime.settings()));
     if (const auto ads = WebAdNetwork::fromSettings(runtime.settings())) {
-        auto network = std::make_unique<WebAdNetwork>(*ads);
+        auto network = std::make_unique<WebAdNetwork>(*ads, adNetworkGame());
         app->ads = network.get();
         runtime.plugins().ads = std::move(network);
     }
@@ -62,7 +82,11 @@ void tick() {
         const bool held = app->ads->holdsTheGame();
         app->backend.holdClock(held);
         if (held) return;
-        app->runtime->events().guard([] { app->ads->deliverEvents(); });
+        app->runtime->events().guard([] {
+            app->ads->deliverEvents();
+            if (app->consentToolDone) return;
+            if (const auto answer = app->ads->consentToolAnswer()) app->consentToolDone = applyConsentToolAnswer(*answer);
+        });
     }
     const double now = app->backend.nowMs();
     if (now - app->lastFrameMs < kShortestFrameMs) return;
