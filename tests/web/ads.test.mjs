@@ -45,16 +45,26 @@ async function open(name, { settings = null, script = 'standIn', expectConsole =
   });
   if (preset) await context.addInitScript((p) => { window.adStandInPreset = p; }, preset);
   if (initScript) await context.addInitScript(initScript);
+  // Whether the game ran when the ad script's tag went in, noted at once in the page (a check made
+  // when the request reaches the test would come too late to tell).
+  await context.addInitScript(() => {
+    window.adScriptTagWhileRunning = [];
+    new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) {
+          if (node.tagName !== 'SCRIPT' || !/adsbygoogle\.js/.test(node.src)) continue;
+          window.adScriptTagWhileRunning.push(typeof window.snakeState === 'function' && window.snakeState() !== null);
+        }
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
   const problems = [];
   const consoleLines = [];
   const scriptRequests = [];
-  let page = null;
+  let page;
   await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.abort());
   await context.route(AD_SCRIPT, async (route) => {
-    // Asked for before the program runs, the page has no snakeState yet, or one that answers null.
-    const started = await page.evaluate(() => typeof window.snakeState === 'function' && window.snakeState() !== null)
-      .catch(() => false);
-    scriptRequests.push({ url: route.request().url(), gameStarted: started });
+    scriptRequests.push({ url: route.request().url() });
     if (script === 'fail') return route.abort();
     return route.fulfill({ contentType: 'text/javascript', body: standInScript });
   });
@@ -168,7 +178,8 @@ try {
       assert.equal(tag.async, true);
       assert.equal(tag.test, 'on');
       assert.equal(p.scriptRequests.length, 1);
-      assert.equal(p.scriptRequests[0].gameStarted, true, 'the script is asked for only once the game runs');
+      // Before the program runs the page has no snakeState yet, or one that answers null.
+      assert.deepEqual(await p.page.evaluate(() => window.adScriptTagWhileRunning), [true], 'the script is asked for only once the game runs');
       await p.page.waitForFunction(() => window.adStandIn);
       await p.page.waitForTimeout(300);
       assert.deepEqual(await p.standIn(() => window.adStandIn.calls.map((c) => c.what)), [], 'no request before the consent answer');
