@@ -9,7 +9,8 @@ struct Words {
 Words wordsFor(const std::string& language, int coins) {
     const std::string n = std::to_string(coins);
     if (language == "KO")
-        return {"코인 " + n + "개 받기", "짧은 광고를 끝까지 보면 코인 " + n + "개를 받아요. 볼까요?", "보기", "괜찮아요"};
+        return {"코인 " + n + "개 받기", "짧은 광고를 끝까지 보면 코인 " + n + "개를 받아요. 볼까요?", "보기",
+                "괜찮아요"};
     return {"Earn " + n + " coins", "Watch a short ad to the end and earn " + n + " coins?", "Watch", "No thanks"};
 }
 

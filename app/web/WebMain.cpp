@@ -85,7 +85,8 @@ void tick() {
         app->runtime->events().guard([] {
             app->ads->deliverEvents();
             if (app->consentToolDone) return;
-            if (const auto answer = app->ads->consentToolAnswer()) app->consentToolDone = applyConsentToolAnswer(*answer);
+            if (const auto answer = app->ads->consentToolAnswer())
+                app->consentToolDone = applyConsentToolAnswer(*answer);
         });
     }
     const double now = app->backend.nowMs();

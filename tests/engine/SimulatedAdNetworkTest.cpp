@@ -96,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     CloseTimes, RewardedCountdown,
     ::testing::Values(CountdownCase{0, {"displayed:rewardedInterstitial", "closed:rewardedInterstitial"}},
                       CountdownCase{4990, {"displayed:rewardedInterstitial", "closed:rewardedInterstitial"}},
-                      CountdownCase{5000, {"displayed:rewardedInterstitial", "reward:rewardedInterstitial", "closed:rewardedInterstitial"}},
-                      CountdownCase{8000, {"displayed:rewardedInterstitial", "reward:rewardedInterstitial", "closed:rewardedInterstitial"}}),
+                      CountdownCase{5000, {"displayed:rewardedInterstitial", "reward:rewardedInterstitial",
+                                           "closed:rewardedInterstitial"}},
+                      CountdownCase{8000, {"displayed:rewardedInterstitial", "reward:rewardedInterstitial",
+                                           "closed:rewardedInterstitial"}}),
     [](const auto& info) { return "closeAt" + std::to_string(static_cast<int>(info.param.closeAfterMs)); });
 
 TEST_F(AdNetworkTest, BannerIsAStripAtTheBottomOfTheVisibleArea) {
