@@ -235,6 +235,7 @@ try {
           await p.page.waitForFunction(() => Module.webAds.offerOpen, null, { timeout: 5000 });
           const shown = await p.standIn(() => window.adStandIn.showing);
           assert.equal(shown, null, `"${what}": no ad before the player chose one`);
+          if (what === 'viewed') await p.page.screenshot({ path: path.join(shotsDir, 'ads-offer.png') });
           await p.tap(answer === 'Watch' ? 215 : 425, 410);
           if (answer === 'Watch') await checkHeld(p, `rewarded (${what})`);
         }
