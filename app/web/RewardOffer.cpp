@@ -23,6 +23,7 @@ RewardOffer::RewardOffer(const std::string& language, int coins, Answer answer) 
     eng::OverlayView& view = *view_;
     const float x = view.area().centerX(), y = view.area().centerY();
     const Words words = wordsFor(language, coins);
+    title_ = words.title;
     view.addText(words.title, x, y - 90, 26, eng::OverlayView::kDialogInk, width - 40);
     view.addText(words.body, x, y - 20, 20, eng::OverlayView::kDialogMuted, width - 60);
     auto choose = [answer](bool watch) { return [answer, watch] { answer(watch); }; };

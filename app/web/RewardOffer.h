@@ -17,7 +17,9 @@ public:
     RewardOffer(const std::string& language, int coins, Answer answer);
 
     bool isShown() const { return view_->isShown(); }
+    const std::string& title() const { return title_; }
 
 private:
     std::unique_ptr<eng::OverlayView> view_;
+    std::string title_;
 };

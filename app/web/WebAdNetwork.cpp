@@ -13,7 +13,9 @@ EM_JS(int, webads_is_loaded, (const char* kind), { return Module['webAds'].isLoa
 EM_JS(void, webads_load, (const char* kind, int consent), { Module['webAds'].load(UTF8ToString(kind), consent); });
 EM_JS(void, webads_show, (const char* kind), { Module['webAds'].show(UTF8ToString(kind)); });
 EM_JS(int, webads_holding, (), { return Module['webAds'].holding ? 1 : 0; });
-EM_JS(void, webads_offer, (const char* kind, int open), { Module['webAds'].offer(UTF8ToString(kind), open !== 0); });
+EM_JS(void, webads_offer, (const char* kind, int open, const char* title), {
+    Module['webAds'].offer(UTF8ToString(kind), open !== 0, UTF8ToString(title));
+});
 EM_JS(void, webads_decline, (const char* kind), { Module['webAds'].decline(UTF8ToString(kind)); });
 EM_JS(void, webads_set_sound, (int on), { Module['webAds'].setSound(on !== 0); });
 EM_JS(int, webads_consent_tool_answer, (), { return Module['webAds'].consentToolAnswer(); });
@@ -71,12 +73,12 @@ void WebAdNetwork::show(const std::string& kind) {
                                            [this, kind, alive = std::weak_ptr<char>(alive_)](bool watch) {
                                                if (!alive.expired()) answerOffer(kind, watch);
                                            });
-    webads_offer(kind.c_str(), 1);
+    webads_offer(kind.c_str(), 1, offer_->title().c_str());
 }
 
 void WebAdNetwork::answerOffer(const std::string& kind, bool watch) {
     offer_.reset();
-    webads_offer(kind.c_str(), 0);
+    webads_offer(kind.c_str(), 0, "");
     if (watch) webads_show(kind.c_str());
     else webads_decline(kind.c_str());
 }

@@ -323,10 +323,10 @@
     return ads.cmp === 'answered' ? (ads.cmpConsent ? 1 : 0) : -1;
   };
 
-  // The game's offer of the rewarded ad opened or closed.
-  ads.offer = function(kind, open) {
+  // The game's offer of the rewarded ad opened (with its title) or closed.
+  ads.offer = function(kind, open, title) {
     ads.offerOpen = open;
-    note(open ? 'offer' : 'offerClosed', kind);
+    note(open ? 'offer' : 'offerClosed', kind, title);
   };
 
   // "No thanks" on the offer: the offered break is dropped (the service ends it "ignored" at the next

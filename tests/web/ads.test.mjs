@@ -5,7 +5,7 @@
 //     in test mode; the banner strip sits below the screen and shows once an ad fills it;
 //   - pauses with the game's offer of the rewarded ad: "Watch" (+50 coins once, sound held and game
 //     frozen while it shows), "No thanks" (no ad, no coins), a dismissed ad, and no ad ready (no offer),
-//     each with one end for the board;
+//     each with one end for the board; the offer in Korean for a Korean game;
 //   - from a save one game short of the interstitial: a break the service caps leaves the count and
 //     the events as they were, the next game's end shows one; the sound switch reaches adConfig;
 //   - "no" to consent asks for non-personalised ads, and an unfilled banner stays hidden;
@@ -39,9 +39,9 @@ const browser = await chromium.launch({ executablePath: chromiumPath, headless: 
 // `script` answers the ad script's request: 'standIn' or 'fail'. Nothing leaves the machine.
 // `preset` steers the stand-in from its first request; `initScript` runs in the page before its own.
 async function open(name, { settings = null, script = 'standIn', expectConsole = [], viewport = { width: 390, height: 844 },
-  preset = null, initScript = null } = {}) {
+  preset = null, initScript = null, locale = 'en-US' } = {}) {
   const context = await browser.newContext({
-    viewport, deviceScaleFactor: 2, isMobile: viewport.width < viewport.height, hasTouch: true, locale: 'en-US',
+    viewport, deviceScaleFactor: 2, isMobile: viewport.width < viewport.height, hasTouch: true, locale,
   });
   if (preset) await context.addInitScript((p) => { window.adStandInPreset = p; }, preset);
   if (initScript) await context.addInitScript(initScript);
@@ -249,7 +249,7 @@ try {
         const events = log.filter((e) => / rewardedInterstitial/.test(e) && !/^(failed|offer|loaded)/.test(e))
           .map((e) => e.replace(' rewardedInterstitial', ''));
         assert.deepEqual(events, ends, `"${what}": the board's request ends once`);
-        assert.equal(log.filter((e) => e === 'offer rewardedInterstitial').length, answer ? 1 : 0, `"${what}": the offer`);
+        assert.equal(log.filter((e) => e === 'offer rewardedInterstitial Earn 50 coins').length, answer ? 1 : 0, `"${what}": the offer`);
         assert.equal(p.designs(settled, 'ads:pause') - p.designs(before, 'ads:pause'), answer === 'Watch' ? 1 : 0,
           `"${what}": "ads:pause" only for an ad on screen`);
         console.log(`ads test:   pause "${what}": ${reward} coins, board unlocked, events ${JSON.stringify(events)}`);
@@ -340,6 +340,19 @@ try {
       }
       assert.ok((await p.adsLog()).includes('failed rewardedInterstitial ignored'), 'the open reward offer ended');
       await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'), null, { timeout: 3000 });
+    }),
+    // The offer speaks the game's language; "No thanks" here too leaves the board unlocked, no coins.
+    scenario('offer in Korean', { settings: publisher, locale: 'ko-KR' }, async (p) => {
+      await answerConsent(p, 'KeyY');
+      await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'));
+      const before = await startGame(p);
+      await p.press('Escape');
+      await p.page.waitForFunction(() => Module.webAds.offerOpen, null, { timeout: 5000 });
+      assert.ok((await p.adsLog()).includes('offer rewardedInterstitial 코인 50개 받기'), JSON.stringify(await p.adsLog()));
+      await p.tap(425, 410);
+      const after = await p.waitFor('the board unlocked', (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
+      assert.equal(after.files['optionfile.json'].lang, 2);
+      assert.equal(p.coins(after), p.coins(before));
     }),
     scenario('wide window', { settings: publisher, viewport: { width: 1600, height: 900 } }, async (p) => {
       await answerConsent(p, 'KeyY');
