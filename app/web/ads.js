@@ -15,8 +15,8 @@
 // the count of games to the next interstitial and its analytics event wait for an ad that reached the
 // screen ("displayed", at beforeAd): the service may take a break and show nothing.
 //
-// The game sees the ad service's phases ("init", "loaded", "reward", "closed", "failed"), which this
-// file queues; the game's loop takes them between frames (Module.webAds.next), and between beforeAd and
+// The game sees the ad service's phases ("init", "loaded", "displayed", "reward", "closed", "failed"),
+// which this file queues; the game's loop takes them between frames (Module.webAds.next), and between beforeAd and
 // afterAd it runs no frames and its sound is held.
 (function() {
   var SCRIPT = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js';
