@@ -16,8 +16,8 @@
 // screen ("displayed", at beforeAd): the service may take a break and show nothing.
 //
 // The game sees the ad service's phases ("init", "loaded", "displayed", "reward", "closed", "failed"),
-// which this file queues; the game's loop takes them between frames (Module.webAds.next), and between beforeAd and
-// afterAd it runs no frames and its sound is held.
+// which this file queues; the game's loop takes them between frames (Module.webAds.next), and between
+// beforeAd and afterAd it runs no frames and its sound is held.
 (function() {
   var SCRIPT = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js';
   var BANNER_HEIGHT = 50;  // CSS pixels: a mobile banner's height
