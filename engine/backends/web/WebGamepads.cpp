@@ -1,6 +1,7 @@
 #include "web/WebGamepads.h"
 
 #include <cmath>
+#include <cstddef>
 #include <set>
 
 namespace eng::web {

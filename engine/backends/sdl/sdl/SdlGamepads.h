@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 #include "engine/Gamepad.h"
 #include "sdl/SdlHandles.h"
