@@ -26,6 +26,15 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// At most `bytes`, never in the middle of a UTF-8 character (a split one makes the line unwritable).
+std::string cutAtCharacter(std::string text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
 std::string lowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -173,11 +182,13 @@ void LocalAnalytics::record(nlohmann::json event) {
             continue;
         }
         std::string text = scrub(value.get<std::string>());
-        if (key == "message" && text.size() > kMaxMessageLength) text.resize(kMaxMessageLength);
+        if (key == "message") text = cutAtCharacter(std::move(text), kMaxMessageLength);
         full[key] = std::move(text);
     }
-    const std::string line = full.dump();
-    events_.push_back(std::move(full));
+    // Text that is not UTF-8 (a caller's error message) is written with replacement characters rather
+    // than losing the event.
+    const std::string line = full.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    events_.push_back(nlohmann::json::parse(line));  // as logged: what a state dump shows can be written
     if (events_.size() > options_.maxEvents) events_.pop_front();
     // A log write that fails loses the local record only; the game and the sender go on either way.
     if (log_) log_->append(line);
