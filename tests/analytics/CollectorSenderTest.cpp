@@ -152,33 +152,42 @@ TEST_F(CollectorSenderTest, ABatchTooLargeIsSplit) {
     EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(logged()));
 }
 
+// The doubling itself is checked on a clock of the test's own (BackOffTest); this is the one run on
+// the real clock, with bounds a loaded machine cannot break: each announced wait follows the doubling,
+// and no try comes before its wait is over (load only ever makes a try later).
 TEST_F(CollectorSenderTest, BackOffDoublesUpToItsCap) {
     auto analytics = install();
     ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
     collector.control({{"mode", "503"}});
     analytics->addDesignEvent("ads:full", std::nullopt);
-    std::this_thread::sleep_for(milliseconds(1800));
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return s["requests"].size() >= 6; }));
     analytics.reset();
     json requests = collector.stats()["requests"];
     requests.erase(requests.begin());  // the first batch, taken
-    ASSERT_GE(requests.size(), 6u);
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < requests.size(); ++i)
-        gaps.push_back(requests[i]["at"].get<double>() - requests[i - 1]["at"].get<double>());
-    // The wait after the n-th failure lies between half and all of a delay that doubles from 20 ms up
-    // to 200 ms (give or take the time a request takes); the last request is the one the app's end
-    // makes at once.
-    gaps.pop_back();
-    for (std::size_t i = 0; i < gaps.size(); ++i) {
-        const double delay = std::min(0.2, 0.02 * static_cast<double>(1 << std::min<std::size_t>(i, 8)));
-        EXPECT_GE(gaps[i], delay / 2 - 0.005) << "wait " << i + 1;
-        EXPECT_LE(gaps[i], delay + 0.1) << "wait " << i + 1;  // a loaded machine answers late
+    std::vector<long> waits;
+    for (const auto& line : console()) {
+        const auto at = line.find("next try in ");
+        if (at != std::string::npos) waits.push_back(std::stol(line.substr(at + 12)));
     }
-    EXPECT_LT(requests.size(), 20u);
+    ASSERT_GE(waits.size(), 5u);
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        const long delay = std::min(200L, 20L << std::min<std::size_t>(i, 8));
+        EXPECT_GE(waits[i], delay / 2) << "wait " << i + 1;
+        EXPECT_LE(waits[i], delay) << "wait " << i + 1;
+    }
+    // The last request is the one the app's end makes at once.
+    for (std::size_t i = 0; i + 2 < requests.size() && i < waits.size(); ++i) {
+        const double gap = requests[i + 1]["at"].get<double>() - requests[i]["at"].get<double>();
+        EXPECT_GE(gap, static_cast<double>(waits[i]) / 1000 - 0.005) << "try " << i + 2;
+    }
 }
 
 TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {
-    auto analytics = install();
+    // A request held for all of its 30 s time-out: the frames and the end must not wait on it. The
+    // bounds only tell milliseconds of load from seconds of waiting on the network.
+    auto o = options(collector.endpoint());
+    o.requestTimeout = milliseconds(30000);
+    auto analytics = install(std::move(o));
     ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
     collector.control({{"mode", "hang"}});
     double longestMs = 0, totalMs = 0;
@@ -198,10 +207,8 @@ TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {
     const double endMs = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
     std::printf("frames with an event each against a hanging collector: longest %.3f ms, mean %.3f ms; "
                 "the end waited %.0f ms\n", longestMs, totalMs / frames, endMs);
-    EXPECT_LT(longestMs, 50.0);  // a request blocks for seconds; the request time-out is 3 s
-    // The exit wait (800 ms), not the request's 3 s time-out; a loaded machine adds to the thread's
-    // join, so the bound only has to tell the two apart.
-    EXPECT_LT(endMs, 2500.0);
+    EXPECT_LT(longestMs, 1000.0);
+    EXPECT_LT(endMs, 10000.0);  // the exit wait (800 ms), not the request's time-out
     collector.control({{"mode", "ok"}});
     EXPECT_EQ(collector.stats()["accepted"].size(), 1u) << "nothing was taken while it hung";
 }

@@ -17,6 +17,7 @@ Control, for the test that drives it:
                  "largestBody": N (bodies over N bytes as sent: 413, over 2 N: the connection closed),
                  "largest": N (413: batches above N events are too large),
                  "refuse": CATEGORY (400: events of this category are refused, the rest taken),
+                 "repeat": N (400: each refused event listed N times, and one event never sent),
                  "enabled": true|false (the init answer)}
   GET  /stats   what arrived: {"init": n, "requests": [...], "accepted": [events], "faults": [...],
                 "connects": [CONNECT targets: what came to it as a proxy], "hugeSent": bytes written};
@@ -182,8 +183,11 @@ class Handler(BaseHTTPRequestHandler):
         with lock:
             stats["accepted"].extend(taken)
         if refused:
-            return self.answer(400, [{"event": e, "errors": [{"error_type": "not_allowed", "path": "/category"}]}
-                                     for e in refused])
+            listed = [{"event": e, "errors": [{"error_type": "not_allowed", "path": "/category"}]}
+                      for e in refused] * mode.get("repeat", 1)
+            if mode.get("repeat", 1) > 1:
+                listed.append({"event": {"category": "design", "event_id": "never:sent"}, "errors": []})
+            return self.answer(400, listed)
         return self.answer(200, {})
 
 
