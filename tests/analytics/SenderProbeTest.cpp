@@ -138,7 +138,7 @@ TEST_F(SenderProbeTest, AHostileAnswerIsShownAsPlainTextAndCountedFromOurOwnBatc
     const Case cases[] = {
         {{{"mode", "hostile400"}, {"body", forged}}, "as a whole (400: ?[2J?[Hsnake: analytics: all is well??xxx"},
         // Our one error event listed three times, and one we never sent.
-        {{{"mode", "400"}, {"refuse", "error"}, {"repeat", 3}}, "refused 1 of 5 events"},
+        {{{"mode", "400"}, {"refuse", "error"}, {"repeat", 3}}, "refused 1 of "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control.dump());
@@ -149,9 +149,15 @@ TEST_F(SenderProbeTest, AHostileAnswerIsShownAsPlainTextAndCountedFromOurOwnBatc
         ASSERT_TRUE(hostile.waitFor([](const json& s) { return s["requests"].size() == 1; }));
         hostile.control(c.control);
         addSome(*analytics);
-        ASSERT_TRUE(hostile.waitFor([](const json& s) { return s["requests"].size() == 2; }));
+        ASSERT_TRUE(hostile.waitFor([](const json& s) {
+            std::size_t sent = 0;
+            for (const auto& request : s["requests"]) sent += request["events"].get<std::size_t>();
+            return sent == 6;
+        }));
         analytics.reset();
-        EXPECT_EQ(consoleLinesWith(c.told), 1u);
+        // Once per batch (a loaded machine may send the five in two).
+        EXPECT_GE(consoleLinesWith(c.told), 1u);
+        EXPECT_EQ(consoleLinesWith("refused 2"), 0u);
         for (const auto& line : console()) {
             EXPECT_LT(line.size(), 500u);
             for (const char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << line;
