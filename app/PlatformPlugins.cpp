@@ -49,6 +49,12 @@ void installPlugins(eng::Runtime& runtime, const PluginChoices& choices, std::un
                                                 std::chrono::system_clock::now().time_since_epoch())
                                                 .count();
     }
-    analytics.device = runtime.device().platform();
+    analytics.appName = kAppName;
+    if (choices.system) {
+        analytics.platform = choices.system->platform;
+        analytics.osVersion = choices.system->osVersion;
+        analytics.device = choices.system->device;
+        analytics.manufacturer = choices.system->manufacturer;
+    }
     plugins.analytics = std::make_unique<eng::LocalAnalytics>(analytics, std::move(sender));
 }

@@ -2,6 +2,7 @@
 // one engine frame per animation frame of the page.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,19 @@
 #include "web/WebBackend.h"
 
 namespace {
+
+// The browser's user agent, which says the system it runs on.
+EM_JS(char*, snake_user_agent, (), {
+    var text = (typeof navigator !== 'undefined' && navigator.userAgent) || '';
+    return stringToNewUTF8(String(text).slice(0, 512));
+});
+
+std::string userAgent() {
+    char* text = snake_user_agent();
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
 
 constexpr double kFramesPerSecond = 60;
 // A display faster than 60 Hz gets every other animation frame skipped, so the game runs at its rate.
@@ -43,7 +57,9 @@ void start() {
     // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog;
     // with a publisher set in the site's settings, the real ad network instead of the local one.
     // With keys in the site's settings, the analytics log's events also go to the collector.
-    installPlugins(runtime, {}, webCollectorSender(runtime.settings()));
+    PluginChoices choices;
+    choices.system = eng::SystemDescription::fromUserAgent(userAgent());
+    installPlugins(runtime, choices, webCollectorSender(runtime.settings()));
     if (const auto ads = WebAdNetwork::fromSettings(runtime.settings())) {
         auto network = std::make_unique<WebAdNetwork>(*ads);
         app->ads = network.get();

@@ -177,7 +177,7 @@ void LocalAnalytics::start() {
     }
     // The log keeps the newest events; it is cut back once a tenth more have come.
     log_ = std::make_unique<AnalyticsLog>(folder() / kLogFile, options_.maxEvents,
-                                          std::max<std::size_t>(options_.maxEvents / 10, 1));
+                                          std::max<std::size_t>(options_.maxEvents / 10, 1), options_.appName);
     self_ = std::make_shared<LocalAnalytics*>(this);
     rt().events().addSystemListener([self = self_](SystemEvent event) {
         if (*self) (*self)->systemEvent(event);

@@ -67,11 +67,12 @@ Recorded recordWindow(const e2e::TempFolder& dir, const std::string& data, const
     return r;
 }
 
-// The dump without the install's analytics identity (user, session and its number): a recording
-// never carries it, so a replay starts as a new install.
+// The dump without the install's analytics identity (user, session and its number) and the machine's
+// description: a recording carries neither, so a replay starts as a new install on a neutral machine.
 json withoutAnalyticsIdentity(json dump) {
     for (auto& event : dump["analytics"]) {
-        for (const char* key : {"user_id", "session_id", "session_num"}) event.erase(key);
+        for (const char* key : {"user_id", "session_id", "session_num", "os_version", "device", "manufacturer"})
+            event.erase(key);
     }
     return dump;
 }

@@ -102,7 +102,7 @@ void CollectorSender::say(std::string line) {
             line.replace(at, hidden->size(), "[hidden]");
     }
     if (options_.console) options_.console(line);
-    else std::cerr << "snake: analytics: " << line << std::endl;
+    else std::cerr << options_.appName << ": analytics: " << line << std::endl;
 }
 
 std::string CollectorSender::url(const char* call) const {

@@ -57,6 +57,7 @@ public:
         std::size_t largestBody = 1 << 20;  // bytes as sent: the collector's limit for a request body
         std::size_t maxQueued = 10000;
         std::function<void(const std::string&)> console;  // one line, without its newline
+        std::string appName = "app";  // begins a line on the standard error when no console is given
     };
     static constexpr const char* kQueueFile = "analytics-queue.sqlite";
     // A server clock further off than this is not believed: events keep this machine's time.

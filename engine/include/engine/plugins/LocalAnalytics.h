@@ -47,6 +47,7 @@ public:
         std::string device = "unknown";
         std::string manufacturer = "unknown";
         std::size_t maxEvents = 10000;
+        std::string appName = "app";  // begins its console lines
         // Back after at least this long in the background, the player starts a new session.
         double sessionTimeoutMs = kSessionTimeoutMs;
     };
