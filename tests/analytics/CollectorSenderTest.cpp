@@ -253,4 +253,34 @@ TEST_F(CollectorSenderTest, AddressesAndKeysItWillNotUse) {
     EXPECT_EQ(logged().size(), 6u);
 }
 
+// Suspended, back after the time-out, then the end: the collector gets each session's end with its
+// length and the second session opened by its own user event.
+TEST_F(CollectorSenderTest, SessionsReachTheCollectorWithTheirLengths) {
+    auto analytics = install();
+    auto system = [&](eng::SystemEvent event) { runtime.events().dispatchSystem(event); };
+    run(4200);
+    analytics->addDesignEvent("ads:full", std::nullopt);
+    system(eng::SystemEvent::Suspend);  // sends at once
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 3; }));
+    run(LocalAnalytics::kSessionTimeoutMs + 1000, 100);
+    system(eng::SystemEvent::Resume);
+    run(2600);
+    system(eng::SystemEvent::Exit);
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 5; }));
+    analytics.reset();
+
+    const json accepted = collector.stats()["accepted"];
+    std::vector<std::string> shape;
+    for (const auto& event : accepted) {
+        std::string line = event["category"].get<std::string>() + " " + std::to_string(event["session_num"].get<int>());
+        if (event.contains("length")) line += " " + std::to_string(event["length"].get<int>());
+        shape.push_back(line);
+    }
+    EXPECT_EQ(shape, (std::vector<std::string>{"user 1", "design 1", "session_end 1 4", "user 2", "session_end 2 2"}));
+    EXPECT_EQ(accepted[0]["session_id"], accepted[2]["session_id"]);
+    EXPECT_NE(accepted[2]["session_id"], accepted[3]["session_id"]);
+    EXPECT_EQ(accepted[3]["session_id"], accepted[4]["session_id"]);
+    EXPECT_EQ(collector.stats()["faults"], json::array());
+}
+
 }  // namespace

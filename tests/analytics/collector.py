@@ -30,6 +30,7 @@ import gzip
 import hashlib
 import hmac
 import json
+import re
 import sys
 import threading
 import time
@@ -43,6 +44,27 @@ lock = threading.Lock()
 state = {"mode": "ok", "largest": 1 << 30, "refuse": None, "enabled": True, "body": "", "largestBody": 1 << 40}
 stats = {"init": 0, "requests": [], "accepted": [], "faults": [], "connects": [], "proxied": [], "hugeSent": 0}
 released = threading.Event()
+
+
+OS_VERSION = re.compile(r"^(ios|android|windows|mac_osx|linux|webgl) [0-9]{0,5}(\.[0-9]{0,5}){0,2}$")
+
+
+def field_problems(event):
+    """The value rules of the fields our events carry."""
+    problems = []
+    if not OS_VERSION.match(str(event.get("os_version", ""))):
+        problems.append(f"os_version {event.get('os_version')!r}")
+    if not str(event.get("os_version", "")).startswith(f"{event.get('platform')} "):
+        problems.append("os_version does not begin with the platform")
+    for key in ("device", "manufacturer"):
+        value = event.get(key)
+        if not isinstance(value, str) or not 0 < len(value) <= 32:
+            problems.append(f"{key} {value!r}")
+    if event.get("category") == "session_end":
+        length = event.get("length")
+        if not isinstance(length, int) or isinstance(length, bool) or not 0 <= length <= 172800:
+            problems.append(f"length {length!r}")
+    return problems
 
 
 def fault(text):
@@ -162,6 +184,8 @@ class Handler(BaseHTTPRequestHandler):
             missing = [k for k in ANNOTATIONS if k not in event]
             if missing:
                 fault(f"events: {event.get('category')} lacks {missing}")
+            for problem in field_problems(event):
+                fault(f"events: {event.get('category')}: {problem}")
         kind = mode["mode"]
         if kind == "hang":
             released.wait()
