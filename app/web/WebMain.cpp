@@ -2,7 +2,6 @@
 // one engine frame per animation frame of the page.
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -15,19 +14,14 @@
 #include "harness/StateDump.h"
 #include "web/WebBackend.h"
 
+extern "C" void snakeweb_user_agent(char* buffer, int size);
+
 namespace {
 
-// The browser's user agent, which says the system it runs on.
-EM_JS(char*, snake_user_agent, (), {
-    var text = (typeof navigator !== 'undefined' && navigator.userAgent) || '';
-    return stringToNewUTF8(String(text).slice(0, 512));
-});
-
 std::string userAgent() {
-    char* text = snake_user_agent();
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    char text[512] = {};
+    snakeweb_user_agent(text, sizeof text);
+    return text;
 }
 
 constexpr double kFramesPerSecond = 60;

@@ -370,6 +370,11 @@ mergeInto(LibraryManager.library, {
     SA.schedule(0);  // what an earlier visit left goes at once
   },
 
+  // The browser's user agent, which says the system it runs on (the events' platform, os_version, ...).
+  snakeweb_user_agent: function(buffer, size) {
+    stringToUTF8((typeof navigator !== 'undefined' && navigator.userAgent) || '', buffer, size);
+  },
+
   snakeweb_analytics_enqueue__deps: ['$SA'],
   snakeweb_analytics_enqueue: function(event) {
     // Stored even once sending stopped for this visit: the next one sends it.
