@@ -67,12 +67,20 @@ Recorded recordWindow(const e2e::TempFolder& dir, const std::string& data, const
     return r;
 }
 
-// The dump without the install's analytics identity (user, session and its number) and the machine's
-// description: a recording carries neither, so a replay starts as a new install on a neutral machine.
+// The dump without the install's analytics identity (user, session and its number): a recording
+// never carries it, so a replay starts as a new install.
 json withoutAnalyticsIdentity(json dump) {
     for (auto& event : dump["analytics"]) {
-        for (const char* key : {"user_id", "session_id", "session_num", "os_version", "device", "manufacturer"})
-            event.erase(key);
+        for (const char* key : {"user_id", "session_id", "session_num"}) event.erase(key);
+    }
+    return dump;
+}
+
+// The dump without the machine's description in its analytics events: the window describes the machine
+// it runs on, a headless replay a neutral one.
+json withoutMachine(json dump) {
+    for (auto& event : dump["analytics"]) {
+        for (const char* key : {"os_version", "device", "manufacturer"}) event.erase(key);
     }
     return dump;
 }
@@ -84,7 +92,8 @@ void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::stri
     const auto run = e2e::runSnake({"--headless", "--replay", (dir / (name + ".txt")).string(), "--dump-at-exit",
                                     out.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    json replayed = json::parse(e2e::readFile(out));
+    json replayed = withoutMachine(json::parse(e2e::readFile(out)));
+    windowDump = withoutMachine(std::move(windowDump));
     if (!sameInstall) {
         replayed = withoutAnalyticsIdentity(std::move(replayed));
         windowDump = withoutAnalyticsIdentity(std::move(windowDump));
