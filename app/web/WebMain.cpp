@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "GamepadKeys.h"
 #include "Main.h"
 #include "PageSettings.h"
 #include "PlatformPlugins.h"
@@ -33,6 +34,7 @@ struct WebApp {
     std::unique_ptr<eng::Runtime> runtime;
     WebAdNetwork* ads = nullptr;  // owned by the runtime's plug-ins; null with the simulated network
     double lastFrameMs = -1e9;
+    GamepadKeys pads{[](game::Key key, bool pressed) { game::onKey(key, pressed); }};
 };
 
 std::unique_ptr<WebApp> app;
@@ -48,6 +50,9 @@ void start() {
     runtime.events().addErrorListener(
         [](const std::string& message) { emscripten_log(EM_LOG_ERROR, "snake: error: %s", message.c_str()); });
     app->backend.input().attach(runtime.touch(), runtime.events());
+    app->backend.setGamepadListener([&runtime](int pad, const std::optional<eng::GamepadState>& state) {
+        runtime.events().guard([&] { app->pads.report(pad, state); });
+    });
     // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog;
     // with a publisher set in the site's settings, the real ad network instead of the local one.
     // With keys in the site's settings, the analytics log's events also go to the collector.
@@ -77,6 +82,8 @@ void tick() {
     const double now = app->backend.nowMs();
     if (now - app->lastFrameMs < kShortestFrameMs) return;
     app->lastFrameMs = now;
+    // The controllers are read once a frame, just before it, as the keys arrive between frames.
+    app->backend.pollGamepads();
     app->runtime->frame();
     app->runtime->render();
 }
