@@ -55,6 +55,13 @@ TEST_F(CollectorSenderTest, ARunThatCannotReachTheCollectorQueuesAndTheNextRunDe
     const json stats = collector.stats();
     EXPECT_EQ(stats["faults"], json::array());
     EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(logged()));  // both runs, each event once
+    // The server's clock corrects the times of the run whose init measured it, not the earlier run's.
+    const json log = logged();
+    ASSERT_EQ(stats["accepted"].size(), log.size());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const auto shift = stats["accepted"][i]["client_ts"].get<std::int64_t>() - log[i]["client_ts"].get<std::int64_t>();
+        EXPECT_NEAR(static_cast<double>(shift), i < 6 ? 0 : 3600, 1) << log[i].dump();
+    }
 }
 
 TEST_F(CollectorSenderTest, EventsLoggedButNotYetQueuedWhenTheAppDiedGoAtTheNextStart) {
