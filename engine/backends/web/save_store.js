@@ -130,7 +130,10 @@ mergeInto(LibraryManager.library, {
       if (!SaveStore.db) return;  // told when the storage could not be opened
       var transaction;
       try {
-        transaction = SaveStore.db.transaction([SaveStore.STORE], 'readwrite', {durability: 'strict'});
+        // The browser's own durability: the record is the browser's once handed over, whatever then
+        // becomes of the page ('strict' would wait for the disk on every save, and slowed the start of
+        // many pages at once).
+        transaction = SaveStore.db.transaction([SaveStore.STORE], 'readwrite');
         var store = transaction.objectStore(SaveStore.STORE);
         changes.forEach(function(change) {
           if (change[1]) store.put(change[1], change[0]); else store.delete(change[0]);
