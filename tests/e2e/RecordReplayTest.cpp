@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -12,14 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-// Input for the off-screen window, on the real clock: consent, play, steering keys, a pause, the
-// focus lost and back, a drag, and stalls that make some frames much longer than others.
-const std::string kDrive =
-    "wait 4500\n"
-    "tap 320 569   # yes\n"
-    "wait 1000\n"
-    "tap 320 900   # play\n"
-    "wait 1200\n"
+// Input for the off-screen window once its game has started, on the real clock: steering keys, a
+// pause, the focus lost and back, a drag, and stalls that make some frames much longer than others.
+const std::string kInGame =
     "key right down\n"
     "frame 35\n"
     "wait 300\n"
@@ -42,8 +38,7 @@ const std::string kDrive =
     "frame 45\n"
     "touch moved 360 310\n"
     "touch ended 360 310\n"
-    "wait 1500\n"
-    "quit\n";
+    "wait 1500\n";
 
 // A small phone screen keeps the software renderer quick.
 const std::vector<std::string> kDevice{"--device", "540x1080"};
@@ -54,14 +49,39 @@ struct Recorded {
     std::string recording;
 };
 
+// Takes the window from the logo into a game as a player would, looking before each tap, so a slow
+// machine only makes it take longer: consent answered "yes" if it is asked, then "play" once the
+// home screen takes touches.
+void steerIntoAGame(e2e::LiveWindow& window) {
+    const auto homeTakesTouches = [](const json& s) { return s["home"].is_object() && s["home"]["status"] == "doing"; };
+    const json home = window.waitFor(
+        [&](const json& s) {
+            return homeTakesTouches(s) ||
+                   (s["home"].is_object() && s["home"]["consentBoard"].is_object() &&
+                    s["home"]["consentBoard"]["isCompleted"] == true);
+        },
+        "the home screen");
+    if (!homeTakesTouches(home)) {
+        window.send("tap 320 569\n");  // yes
+        window.waitFor(homeTakesTouches, "the home screen after the consent board");
+    }
+    window.send("tap 320 900\n");
+    window.waitFor([](const json& s) { return s["game"].is_object() && s["game"]["status"] == "doing"; }, "a game");
+}
+
 Recorded recordWindow(const e2e::TempFolder& dir, const std::string& data, const std::string& name) {
-    e2e::writeFile(dir / "drive.txt", kDrive);
-    std::vector<std::string> args{"--offscreen", "--data", (dir / data).string(), "--drive", (dir / "drive.txt").string(),
-                                  "--record", (dir / (name + ".txt")).string(), "--dump-at-exit",
+    std::vector<std::string> args{"--offscreen", "--data", (dir / data).string(), "--record",
+                                  (dir / (name + ".txt")).string(), "--dump-at-exit",
                                   (dir / (name + "-window.json")).string()};
     args.insert(args.end(), kDevice.begin(), kDevice.end());
     Recorded r;
-    r.run = e2e::runSnake(args);
+    {
+        e2e::LiveWindow window(args, dir / (name + "-err.txt"));
+        steerIntoAGame(window);
+        window.send(kInGame);
+        r.run.exitStatus = window.finish();
+    }
+    r.run.err = e2e::readFile(dir / (name + "-err.txt"));
     r.recording = e2e::readFile(dir / (name + ".txt"));
     if (r.run.exitStatus == 0) r.dump = json::parse(e2e::readFile(dir / (name + "-window.json")));
     return r;
@@ -125,7 +145,8 @@ TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
     // A first run leaves saves (consent given, a game played) behind; the recorded window starts from
     // them. The first run's own recording is the test above; here a headless run of the same input
     // leaves the same kind of saves in a fraction of the time.
-    const auto first = e2e::runHeadless({"--data", (dir / "data").string()}, kDrive);
+    const auto first = e2e::runHeadless({"--data", (dir / "data").string()},
+                                        e2e::toHomeWithConsent() + e2e::startGame() + kInGame + "quit\n");
     ASSERT_EQ(first.exitStatus, 0) << first.err;
     ASSERT_TRUE(std::filesystem::exists(dir / "data" / "optionfile.json"));
     e2e::writeFile(dir / "data" / "deploy.conf", "analytics.secret = fedcba9876543210\n");
@@ -209,7 +230,10 @@ TEST(RecordReplay, ARecordingWindowKilledWithoutWarningLeavesAReplayableFileShor
     const double writtenMs = window.state()["clock"];
     window.send("wait 1200\n");
     const double killedMs = window.state()["clock"];
+    const auto dumpArrived = window.lastDumpArrival();
     ASSERT_EQ(window.kill(), 128 + 9);
+    const double sinceDumpMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - dumpArrived).count();
 
     const std::string text = e2e::readFile(recording);
     ASSERT_FALSE(text.empty());
@@ -219,9 +243,9 @@ TEST(RecordReplay, ARecordingWindowKilledWithoutWarningLeavesAReplayableFileShor
         recordedMs += std::atof(text.c_str() + at + 7);
     }
     EXPECT_GE(recordedMs, writtenMs) << "no more than the last second is lost";
-    // The window goes on between the last read of its clock and the kill: a loaded machine may fit a
-    // few more frames in, never much more than that.
-    EXPECT_LE(recordedMs, killedMs + 250);
+    // The window goes on between its last dump and the kill, as long as that really took (a loaded
+    // machine may take seconds over it), and the frame the dump was taken in besides.
+    EXPECT_LE(recordedMs, killedMs + sinceDumpMs + 250) << sinceDumpMs << " ms from the dump to the kill";
     const auto replay = e2e::runSnake({"--headless", "--replay", recording.string(), "--dump-at-exit",
                                        (dir / "replay.json").string()});
     ASSERT_EQ(replay.exitStatus, 0) << replay.err;
