@@ -49,10 +49,11 @@ struct Recorded {
     std::string recording;
 };
 
-// Takes the window from the logo into a game as a player would, looking before each tap, so a slow
-// machine only makes it take longer: consent answered "yes" if it is asked, then "play" once the
-// home screen takes touches.
-void steerIntoAGame(e2e::LiveWindow& window) {
+// Takes the window from the logo into a game as a player would, looking before each press, so a slow
+// machine only makes it take longer: consent answered `yes` if it is asked, then `play` once the
+// home screen takes them.
+const std::string kTapYes = "tap 320 569\n", kTapPlay = "tap 320 900\n";
+void steerIntoAGame(e2e::LiveWindow& window, const std::string& yes = kTapYes, const std::string& play = kTapPlay) {
     const auto homeTakesTouches = [](const json& s) { return s["home"].is_object() && s["home"]["status"] == "doing"; };
     const json home = window.waitFor(
         [&](const json& s) {
@@ -62,10 +63,10 @@ void steerIntoAGame(e2e::LiveWindow& window) {
         },
         "the home screen");
     if (!homeTakesTouches(home)) {
-        window.send("tap 320 569\n");  // yes
+        window.send(yes);
         window.waitFor(homeTakesTouches, "the home screen after the consent board");
     }
-    window.send("tap 320 900\n");
+    window.send(play);
     window.waitFor([](const json& s) { return s["game"].is_object() && s["game"]["status"] == "doing"; }, "a game");
 }
 
@@ -145,26 +146,23 @@ TEST(RecordReplay, WindowRunOnTheRealClockReplaysHeadlessToTheSameDump) {
 // unplugged. The recording holds them as controller lines, and the headless replay ends the same.
 TEST(RecordReplay, ControllersInTheWindowAreRecordedAndReplayToTheSameDump) {
     e2e::TempFolder dir;
-    e2e::writeFile(dir / "pads.txt",
-                   "wait 4500\n"
-                   "pad 0 a down\nframes 2\npad 0 a up\n"
-                   "wait 1000\n"
-                   "pad 0 a down\nframes 2\npad 0 a up\n"
-                   "wait 1200\n"
-                   "pad 0 stick 0.9 0.1\nwait 300\npad 0 stick 0 0\n"
-                   "pad 0 down down\nframes 3\npad 0 down up\n"
-                   "wait 200\n"
-                   "pad 1 start down\nframes 2\npad 1 start up\n"
-                   "wait 600\n"
-                   "pad 1 gone\n"
-                   "wait 200\n"
-                   "quit\n");
-    std::vector<std::string> args{"--offscreen", "--data", (dir / "data").string(), "--drive", (dir / "pads.txt").string(),
-                                  "--record", (dir / "pads-session.txt").string(), "--dump-at-exit",
+    std::vector<std::string> args{"--offscreen", "--data", (dir / "data").string(), "--record",
+                                  (dir / "pads-session.txt").string(), "--dump-at-exit",
                                   (dir / "pads-session-window.json").string()};
     args.insert(args.end(), kDevice.begin(), kDevice.end());
-    const auto run = e2e::runSnake(args);
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    {
+        e2e::LiveWindow live(args, dir / "pads-err.txt");
+        const std::string pressA = "pad 0 a down\nframes 2\npad 0 a up\n";
+        steerIntoAGame(live, pressA, pressA);
+        live.send("pad 0 stick 0.9 0.1\nwait 300\npad 0 stick 0 0\n"
+                  "pad 0 down down\nframes 3\npad 0 down up\n"
+                  "wait 200\n"
+                  "pad 1 start down\nframes 2\npad 1 start up\n"
+                  "wait 600\n"
+                  "pad 1 gone\n"
+                  "wait 200\n");
+        ASSERT_EQ(live.finish(), 0) << e2e::readFile(dir / "pads-err.txt");
+    }
     const std::string recording = e2e::readFile(dir / "pads-session.txt");
     for (const char* line : {" a down\n", " stick 0.", " down down\n", " start up\n", " gone\n"}) {
         EXPECT_NE(recording.find(line), std::string::npos) << line;
