@@ -24,7 +24,7 @@ Look lookOf(FrogArt::Kind kind) {
         return {Color::rgb(136, 234, 108), Color::rgb(96, 204, 84), Color::rgb(236, 255, 196), Color::rgb(16, 64, 30),
                 Color::rgb(84, 196, 90)};
     case FrogArt::Kind::toad:
-        return {Color::rgb(86, 60, 38), Color::rgb(52, 34, 20), Color::rgb(112, 88, 62), Color::rgb(240, 218, 164),
+        return {Color::rgb(86, 60, 38), Color::rgb(52, 34, 20), Color::rgb(112, 88, 62), Color::rgb(246, 226, 150),
                 Color::rgb(58, 38, 22)};
     case FrogArt::Kind::poison:
         return {Color::rgb(80, 30, 116), Color::rgb(46, 12, 76), Color::rgb(108, 64, 140), Color::rgb(250, 232, 130),
