@@ -14,6 +14,7 @@
 #include "BundleLocation.h"
 #include "CollectorSetup.h"
 #include "DocumentsFolder.h"
+#include "GamepadKeys.h"
 #include "Main.h"
 #include "MixRecording.h"
 #include "engine/Letterbox.h"
@@ -150,8 +151,11 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     std::string dumpError;
     if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
         std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";
-        return status == 0 ? 1 : status;
+        status = status == 0 ? 1 : status;
     }
+    // The app ends as the window's does (the session's end is logged and sent), after the dump: what
+    // a run shows stays what it played.
+    runtime.events().dispatchSystem(eng::SystemEvent::Exit);
     return status;
 }
 
@@ -185,6 +189,8 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
             harness::RunnerHooks hooks;
             hooks.dump = [&runtime] { return harness::dumpState(runtime); };
             hooks.key = [](game::Key key, bool pressed) { game::onKey(key, pressed); };
+            auto pads = std::make_shared<GamepadKeys>([](game::Key key, bool pressed) { game::onKey(key, pressed); });
+            hooks.pad = [pads](int pad, const std::optional<eng::GamepadState>& state) { pads->report(pad, state); };
             hooks.closeAd = [&runtime] {
                 auto* network = dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
                 return network && network->close();
