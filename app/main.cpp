@@ -394,6 +394,7 @@ int main(int argc, char** argv) {
     if (!error && headless.headless && (options.recordFile || options.driveScript)) {
         error = "--record and --drive are for the window, not --headless";
     }
+    if (!error && options.mixFile && !headless.headless) error = "--mix needs --headless";
     if (!error) error = options.validate();
     if (!error) error = headless.validate(all.bot.minutes.has_value());
     if (!error) error = all.bot.validate(headless);

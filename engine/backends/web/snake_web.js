@@ -678,14 +678,14 @@ mergeInto(LibraryManager.library, {
     return SW.sounds.length - 1;
   },
 
-  snakeweb_audio_play__deps: ['$SW'],
+  snakeweb_audio_play__deps: ['$SW', '$MasterBus'],
   snakeweb_audio_play: function(id) {
     var sound = SW.sounds[id];
     // Before the first touch, or while a sound is still being decoded, it is skipped.
     if (!sound || !sound.buffer || !SW.audio || SW.audio.state !== 'running' || SW.soundHeld) return;
     var source = SW.audio.createBufferSource();
     source.buffer = sound.buffer;
-    source.connect(SW.audio.destination);
+    source.connect(MasterBus.inputOf(SW.audio));
     source.start(0);
   },
 });
