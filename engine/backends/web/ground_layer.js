@@ -11,6 +11,10 @@
 mergeInto(LibraryManager.library, {
   $GroundLayer: {
     kMinRun: 8,        // a shorter run is not worth a full-canvas copy
+    kSettle: 30,       // frames a longer run must hold before the layer grows to it: something that
+                       // changes every few frames (a blinking picture) would make it again and again
+    settled: 0,        // frames in a row that began with a run longer than the layer's
+    copies: 0,         // frames the layer stood in for their beginning, for the tests
     painter: null,
     canvas: null,      // the layer, the size of the page's canvas
     run: null,         // the keys drawn into the layer
@@ -64,6 +68,7 @@ mergeInto(LibraryManager.library, {
     showLayer: function() {
       var L = GroundLayer;
       L.leftOut = false;
+      L.copies++;
       L.painter.copy(L.canvas);
     },
 
@@ -83,8 +88,17 @@ mergeInto(LibraryManager.library, {
       if (L.leftOut) L.leave(L.frame.length);  // the frame was all of the run's beginning
       var n = 0, frame = L.frame, last = L.last;
       while (n < frame.length && n < last.length && frame[n] && L.same(frame[n], last[n])) ++n;
-      var longer = L.run ? n >= L.run.length + L.kMinRun : n >= L.kMinRun;
-      if (longer && L.usable) L.make(frame.slice(0, n));
+      if (!L.run) {
+        L.settled = 0;
+        if (n >= L.kMinRun && L.usable) L.make(frame.slice(0, n));
+      } else if (n >= L.run.length + L.kMinRun) {
+        if (++L.settled >= L.kSettle) {
+          L.settled = 0;
+          L.make(frame.slice(0, n));
+        }
+      } else {
+        L.settled = 0;
+      }
       L.last = frame;
     },
 
