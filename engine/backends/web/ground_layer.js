@@ -102,16 +102,23 @@ mergeInto(LibraryManager.library, {
       L.last = frame;
     },
 
+    // The layer is drawn on a canvas of its own and kept as an ImageBitmap where the browser can
+    // make one at once (OffscreenCanvas): a canvas drawn from another canvas has that canvas's latest
+    // drawing flushed and copied again each frame, a bitmap is pixels that stay as they are.
     make: function(run) {
       var L = GroundLayer, painter = L.painter;
-      if (!L.canvas) L.canvas = document.createElement('canvas');
-      if (L.canvas.width !== painter.canvas.width) L.canvas.width = painter.canvas.width;
-      if (L.canvas.height !== painter.canvas.height) L.canvas.height = painter.canvas.height;
-      var ctx = L.canvas.getContext('2d', {alpha: false});
+      var w = painter.canvas.width, h = painter.canvas.height;
+      var offscreen = typeof OffscreenCanvas === 'function';
+      var canvas = offscreen ? new OffscreenCanvas(w, h) : document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      var ctx = canvas.getContext('2d', {alpha: false});
       painter.withContext(ctx, function() {
         painter.clear();
         run.forEach(function(key) { painter.draw(key); });
       });
+      if (L.canvas && L.canvas.close) L.canvas.close();
+      L.canvas = offscreen && canvas.transferToImageBitmap ? canvas.transferToImageBitmap() : canvas;
       L.run = run;
     },
 

@@ -365,9 +365,8 @@ mergeInto(LibraryManager.library, {
         var ctx = SW.ctx;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = 1;
-        ctx.globalCompositeOperation = 'copy';
-        ctx.drawImage(layer, 0, 0);
         ctx.globalCompositeOperation = 'source-over';
+        ctx.drawImage(layer, 0, 0);
       },
       withContext: function(ctx, fn) {
         var saved = SW.ctx;
