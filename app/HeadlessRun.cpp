@@ -133,8 +133,11 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     std::string dumpError;
     if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
         std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";
-        return status == 0 ? 1 : status;
+        status = status == 0 ? 1 : status;
     }
+    // The app ends as the window's does (the session's end is logged and sent), after the dump: what
+    // a run shows stays what it played.
+    runtime.events().dispatchSystem(eng::SystemEvent::Exit);
     return status;
 }
 

@@ -137,7 +137,9 @@ std::variant<std::vector<harness::ScriptCommand>, std::string> readDriveScript(c
 
 void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::optional<std::uint64_t> seed,
                const PluginChoices& plugins, SessionRecorder* recorder) {
-    installPlugins(runtime, plugins, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
+    PluginChoices choices = plugins;
+    choices.system = eng::SystemDescription::ofThisLinux();  // as the collector's SDKs describe this machine
+    installPlugins(runtime, choices, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
 #if SNAKE_HAS_GAME
     (void)runtime;
     game::startApp(seed);  // seeds (from the clock without a seed) and sends "start" itself

@@ -76,6 +76,15 @@ json withoutAnalyticsIdentity(json dump) {
     return dump;
 }
 
+// The dump without the machine's description in its analytics events: the window describes the machine
+// it runs on, a headless replay a neutral one.
+json withoutMachine(json dump) {
+    for (auto& event : dump["analytics"]) {
+        for (const char* key : {"os_version", "device", "manufacturer"}) event.erase(key);
+    }
+    return dump;
+}
+
 // Replays the recording headless and compares its final dump with the window's.
 void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::string& name, json windowDump,
                                      bool sameInstall = true) {
@@ -83,7 +92,8 @@ void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::stri
     const auto run = e2e::runSnake({"--headless", "--replay", (dir / (name + ".txt")).string(), "--dump-at-exit",
                                     out.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    json replayed = json::parse(e2e::readFile(out));
+    json replayed = withoutMachine(json::parse(e2e::readFile(out)));
+    windowDump = withoutMachine(std::move(windowDump));
     if (!sameInstall) {
         replayed = withoutAnalyticsIdentity(std::move(replayed));
         windowDump = withoutAnalyticsIdentity(std::move(windowDump));
