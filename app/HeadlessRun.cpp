@@ -1,11 +1,13 @@
 #include "HeadlessRun.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -14,6 +16,7 @@
 #include "DocumentsFolder.h"
 #include "GamepadKeys.h"
 #include "Main.h"
+#include "MixRecording.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"
@@ -128,8 +131,23 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     plugins.deterministicSeed = seed;
     installPlugins(runtime, plugins, collectorSender(runtime.settings(), documents, true));
+    std::optional<MixRecording> mix;
+    if (options.mixFile) mix.emplace(backend.recordedAudio());
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
+    if (mix) {
+        std::string problem;
+        const auto written = mix->write(*options.mixFile, problem);
+        if (!written) {
+            std::cerr << "snake: cannot write the mix: " << problem << "\n";
+            return status == 0 ? 1 : status;
+        }
+        const nlohmann::json line = {{"mix", options.mixFile->string()},
+                                     {"peakDbfs", std::round(written->peakDbfs * 100) / 100},
+                                     {"fullScaleSamples", written->fullScaleSamples},
+                                     {"starts", written->starts}};
+        std::cout << line.dump() << std::endl;
+    }
     std::string dumpError;
     if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
         std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";
