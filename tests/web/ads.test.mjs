@@ -18,6 +18,7 @@
 import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { testArgs } from './lib/args.mjs';
@@ -110,7 +111,8 @@ async function open(name, { settings = null, script = 'standIn', expectConsole =
 
 // Answers the consent question with a key and waits for the home screen.
 async function answerConsent(p, key) {
-  await p.waitFor('the consent board', (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted);
+  await p.waitFor('the consent board', (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted,
+    { timeoutMs: 30000 });
   await p.press(key);
   return p.waitFor('the home screen', (s) => s.home?.status === 'doing');
 }
@@ -147,8 +149,31 @@ async function checkHeld(p, type) {
   return first;
 }
 
+// Each scenario is a whole game in a page of its own: more of them at once than the machine has
+// cores only starves them all, and their waits then run out on a two-core machine.
+const slots = Math.max(2, os.availableParallelism());
+let running = 0;
+const queued = [];
+async function slot() {
+  if (running >= slots) await new Promise((resolve) => queued.push(resolve));
+  running += 1;
+}
+function release() {
+  running -= 1;
+  queued.shift()?.();
+}
+
 const failures = [];
 async function scenario(name, options, body) {
+  await slot();
+  try {
+    await play(name, options, body);
+  } finally {
+    release();
+  }
+}
+
+async function play(name, options, body) {
   const started = Date.now();
   const p = await open(name, options);
   try {
@@ -169,7 +194,7 @@ try {
   await Promise.all([
     scenario('publisher', { settings: publisher }, async (p) => {
       // Before the answer: the script is there (after the first frame, async, test mode), nothing asked.
-      await p.waitFor('the consent board', (s) => s.home?.status === 'consent');
+      await p.waitFor('the consent board', (s) => s.home?.status === 'consent', { timeoutMs: 30000 });
       const tag = await p.page.waitForFunction(() => {
         const s = document.querySelector('script[src*="adsbygoogle.js"]');
         return s && { src: s.src, async: s.async, test: s.getAttribute('data-adbreak-test') };
@@ -382,7 +407,7 @@ try {
     } }, async (p) => {
       const calls = () => p.standIn(() => window.adStandIn?.calls ?? []);
       // A first visit: the game's board opens while the tool's dialog is up; the tool's "no" answers both.
-      await p.waitFor('the consent board', (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted);
+      await p.waitFor('the consent board', (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted, { timeoutMs: 30000 });
       await p.page.evaluate(() => window.tcfStandIn.answer(false, 'useractioncomplete'));
       const answered = await p.waitFor('the board answered by the tool', (s) => s.home?.status === 'doing');
       assert.equal(answered.files['optionfile.json'].consent, 'not');
