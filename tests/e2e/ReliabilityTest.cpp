@@ -52,17 +52,32 @@ bool hasError(const nlohmann::json& dump, const std::string& severity, const std
     return false;
 }
 
-TEST(BundleDefects, AMissingTextTableStopsTheHeadlessStartWithOneLine) {
-    TempFolder bundle, data;
-    bundleWithout(bundle.path(), "Res/script-1.csv");
-    const auto run = runHeadless({"--bundle", bundle.path().string(), "--data", data.path().string()},
-                                 "dump -\nwait 4000\ndump -\n");
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "") << "stopped before the logo: nothing ran";
-    const auto said = lines(run.err);
-    ASSERT_EQ(said.size(), 1u) << run.err;
-    EXPECT_NE(said[0].find("Res/script-1.csv"), std::string::npos) << said[0];
-    EXPECT_TRUE(fs::is_empty(data.path())) << "no save file was made";
+TEST(BundleDefects, AMissingOrUnreadableTextTableStopsTheHeadlessStartWithOneLine) {
+    struct Case {
+        const char* contents;  // nullptr: no table at all
+        const char* said;
+    };
+    const Case cases[] = {
+        {nullptr, "lacks its text table Res/script-1.csv"},
+        // Five bytes that once crashed the reader: a header of nothing but line ends.
+        {"\r;\r\n\n", "cannot be used: line 1: the header names no column"},
+        {"", "cannot be used: no header line (the file is empty)"},
+        {"\n;;\n", "cannot be used: no header line (2 lines, none with a field)"},
+    };
+    for (const Case& c : cases) {
+        TempFolder bundle, data;
+        bundleWithout(bundle.path(), "Res/script-1.csv");
+        if (c.contents) writeFile(bundle / "Res/script-1.csv", c.contents);
+        const auto run = runHeadless({"--bundle", bundle.path().string(), "--data", data.path().string()},
+                                     "dump -\nwait 4000\ndump -\n");
+        EXPECT_EQ(run.exitStatus, 1) << c.said;
+        EXPECT_EQ(run.out, "") << "stopped before the logo: nothing ran";
+        const auto said = lines(run.err);
+        ASSERT_EQ(said.size(), 1u) << run.err;
+        EXPECT_NE(said[0].find("Res/script-1.csv"), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+        EXPECT_TRUE(fs::is_empty(data.path())) << "no save file was made";
+    }
 }
 
 TEST(BundleDefects, AMissingTextTableStopsTheWindowStartBeforeItOpens) {
