@@ -171,6 +171,10 @@ std::optional<game::Key> keyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string liveLineTooLong() {
+    return "longer than " + eng::SafeFile::describeBytes(kMaxLiveLineBytes) + ", the limit for a line read live";
+}
+
 std::optional<std::string> readScriptText(const std::string& file, std::string& error) {
     const eng::SafeFile::Read read = file == "-" ? eng::SafeFile::read(std::cin, kMaxScriptBytes, "a script")
                                                  : eng::SafeFile::read(file, kMaxScriptBytes, "a script");

@@ -157,6 +157,33 @@ TEST(Harness, ScreenshotWritesAPicture) {
     EXPECT_TRUE(e2e::near(shot->at(0.83, 0.068), box));
 }
 
+// A controller that never ends its line (or sends /dev/zero) is stopped at the limit of a line, by
+// both clocks, before the line can fill the memory.
+TEST(Harness, AnOverlongLineOfLiveInputIsRefusedWithItsNumber) {
+    e2e::TempFolder scratch;
+    const auto longLine = scratch / "long-line.txt";
+    e2e::writeFile(longLine, "wait 10\n" + std::string(100 * 1024, 'x') + "\nquit\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::filesystem::path input;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--headless", "--script", "-"}, "/dev/zero", "standard input line 1: longer than 64 KiB"},
+        {{"--headless", "--script", "-"}, longLine, "standard input line 2: longer than 64 KiB"},
+        {{"--offscreen", "--device", "540x1080", "--drive", "-"}, "/dev/zero", "line 1: longer than 64 KiB"},
+        {{"--offscreen", "--device", "540x1080", "--drive", "-"}, longLine, "line 2: longer than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        e2e::TempFolder data;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data", data.path().string()});
+        const auto run = e2e::runSnake(args, c.input);
+        EXPECT_EQ(run.exitStatus, 2) << c.args[0] << " " << c.input;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
 // A full disk: every write the user asked for fails aloud, in the message and the exit status.
 TEST(Harness, AWriteThatFailsIsReportedAndEndsTheRunWithAnError) {
     struct Case {
