@@ -113,6 +113,8 @@ void AppOptions::addTo(CommandLine& commandLine) {
     commandLine.addFlag("--offscreen", "draw without a window or display, silent (with --drive or --screenshot)",
                         [this] { offscreen = true; });
     commandLine.addOption("--data", "DIR", "documents folder for save files and screenshots", storePath(dataDir));
+    commandLine.addFlag("--keep-data", "with --headless and no --data: keep the temporary documents folder, and say where",
+                        [this] { keepData = true; });
     commandLine.addOption("--bundle", "DIR", "app bundle folder holding Res/ and Fonts/", storePath(bundleDir));
     commandLine.addOption("--settings", "FILE", "deployment settings (key = value lines)", storePath(settingsFile));
     commandLine.addOption("--screenshot", "FILE", "run off-screen, write a PNG of the screen and exit",
@@ -147,6 +149,7 @@ void AppOptions::addTo(CommandLine& commandLine) {
 
 std::optional<std::string> AppOptions::validate() const {
     if (afterGiven_ && !screenshotFile) return "--after needs --screenshot";
+    if (keepData && dataDir) return "--keep-data is for a run without --data (a folder given is always kept)";
     if (fullscreen && (screenshotFile || offscreen || frames)) return "--fullscreen makes no sense off-screen";
     return std::nullopt;
 }

@@ -18,6 +18,7 @@ struct AppOptions {
     bool fullscreen = false;
     bool offscreen = false;  // draw without a window or display (scripted runs, screenshots)
     std::optional<std::filesystem::path> dataDir;    // documents folder (save files, screenshots)
+    bool keepData = false;  // a headless run's temporary documents folder stays after the run
     std::optional<std::filesystem::path> bundleDir;  // Res/ and Fonts/
     std::optional<std::filesystem::path> settingsFile;
     std::string platform = "desktop";

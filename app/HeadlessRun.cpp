@@ -11,6 +11,7 @@
 
 #include "BundleLocation.h"
 #include "CollectorSetup.h"
+#include "DataLock.h"
 #include "DocumentsFolder.h"
 #include "Main.h"
 #include "engine/Letterbox.h"
@@ -26,6 +27,22 @@
 #endif
 
 namespace {
+
+// A run's own temporary documents folder goes when the run ends, unless the run was asked to keep it.
+class RemovedAtExit {
+public:
+    RemovedAtExit() = default;
+    ~RemovedAtExit() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    RemovedAtExit(const RemovedAtExit&) = delete;
+    RemovedAtExit& operator=(const RemovedAtExit&) = delete;
+    void set(std::filesystem::path folder) { folder_ = std::move(folder); }
+
+private:
+    std::filesystem::path folder_;
+};
 
 // The documents folder: the one named, or a new temporary one. Empty, with the reason, when it cannot be had.
 std::filesystem::path headlessDocumentsFolder(const AppOptions& options, std::string& why) {
@@ -104,6 +121,20 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     const std::filesystem::path documents = headlessDocumentsFolder(options, why);
     if (documents.empty()) {
         std::cerr << "snake: no documents folder " << why << "\n";
+        return 1;
+    }
+    // Declared before everything that writes into the folder, so it goes after all of them are done.
+    RemovedAtExit temporary;
+    if (!options.dataDir) {
+        if (options.keepData) {
+            std::cerr << "snake: the documents folder " << documents.string() << " stays after the run\n";
+        } else {
+            temporary.set(documents);
+        }
+    }
+    DataLock lock;
+    if (auto problem = lock.take(documents)) {
+        std::cerr << "snake: " << *problem << "\n";
         return 1;
     }
     if (replay) {

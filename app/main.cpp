@@ -15,6 +15,7 @@
 #include "BundleLocation.h"
 #include "CollectorSetup.h"
 #include "CommandLine.h"
+#include "DataLock.h"
 #include "DocumentsFolder.h"
 #include "Config.h"
 #include "HeadlessOptions.h"
@@ -218,6 +219,12 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
         std::cerr << "snake: no documents folder " << why << "\n";
         return 1;
     }
+    // Held until the process ends: a second window on these saves stops here and touches nothing.
+    DataLock lock;
+    if (auto problem = lock.take(documents)) {
+        std::cerr << "snake: " << *problem << "\n";
+        return 1;
+    }
     eng::sdl::SdlBackend::Options screen;
     screen.deviceWidth = options.deviceWidth;
     screen.deviceHeight = options.deviceHeight;
@@ -360,6 +367,7 @@ int main(int argc, char** argv) {
     if (!error && headless.headless && (options.recordFile || options.driveScript)) {
         error = "--record and --drive are for the window, not --headless";
     }
+    if (!error && !headless.headless && options.keepData) error = "--keep-data needs --headless";
     if (!error) error = options.validate();
     if (!error) error = headless.validate(all.bot.minutes.has_value());
     if (!error) error = all.bot.validate(headless);

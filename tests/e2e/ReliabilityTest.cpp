@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "HarnessRun.h"
+#include "LiveWindow.h"
 
 namespace e2e {
 namespace {
@@ -122,6 +124,69 @@ TEST(BundleDefects, AMissingSoundIsReportedAsTheSoundServiceSays) {
     EXPECT_EQ(dumps[0]["scene"], "Home");
     EXPECT_TRUE(hasError(dumps[0], "Debug", "no Sound:home1")) << dumps[0]["errors"];
     EXPECT_NE(run.err.find("error sound:home1"), std::string::npos);
+}
+
+// Every file of a folder with its bytes and its time of change, to see that a run left it alone.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] =
+            readFile(entry.path()) + "@" + std::to_string(entry.last_write_time().time_since_epoch().count());
+    }
+    return files;
+}
+
+TEST(DataFolder, ASecondCopyOnTheSameFolderStopsWithOneLineAndTouchesNothing) {
+    TempFolder data, scratch;
+    LiveWindow first({"--seed", "2", "--data", data.path().string()}, scratch / "err.txt", LiveWindow::Clock::Headless);
+    first.send("wait 4000\n");
+    ASSERT_EQ(first.state()["scene"], "Home");
+    const auto before = snapshot(data.path());
+    ASSERT_TRUE(before.count("gamefile.json"));
+    const fs::path script = scratch / "script.txt";
+    writeFile(script, "wait 100\n");
+    const std::vector<std::vector<std::string>> seconds{
+        {"--headless", "--script", script.string()},
+        {"--headless", "--bot", "1"},
+        {"--offscreen", "--frames", "3", "--device", "540x1080"},
+    };
+    for (std::vector<std::string> args : seconds) {
+        args.insert(args.end(), {"--data", data.path().string()});
+        const auto second = runSnake(args);
+        EXPECT_EQ(second.exitStatus, 1) << args[0] << " " << args[1];
+        const auto said = lines(second.err);
+        ASSERT_EQ(said.size(), 1u) << second.err;
+        EXPECT_EQ(said[0], "snake: the data folder " + data.path().string() +
+                               " is in use by another running copy of the game");
+        EXPECT_EQ(second.out, "");
+    }
+    EXPECT_EQ(snapshot(data.path()), before) << "the second copies left every file as it was";
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(runSnake({"--headless", "--script", script.string(), "--data", data.path().string()}).exitStatus, 0)
+        << "the folder is free once the first copy has ended";
+}
+
+TEST(DataFolder, AHeadlessRunWithoutDataRemovesItsTemporaryFolderUnlessAskedToKeepIt) {
+    TempFolder temporary;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    const auto plain = runHeadless({}, "wait 4000\n");
+    const auto kept = runHeadless({"--keep-data"}, "wait 4000\n");
+    before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+
+    EXPECT_EQ(plain.exitStatus, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("snake-data-"), std::string::npos) << "the path is told only when it is kept";
+    ASSERT_EQ(kept.exitStatus, 0) << kept.err;
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(temporary.path())) left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u) << "only the kept folder stays";
+    EXPECT_NE(kept.err.find(left[0].string() + " stays after the run"), std::string::npos) << kept.err;
+    EXPECT_TRUE(fs::is_regular_file(left[0] / "gamefile.json"));
+
+    const auto both = runHeadless({"--keep-data", "--data", temporary.path().string()}, "wait 10\n");
+    EXPECT_EQ(both.exitStatus, 2);
+    EXPECT_NE(both.err.find("--keep-data is for a run without --data"), std::string::npos) << both.err;
 }
 
 // Deployment secrets come from the settings file and the environment only, and go nowhere the
