@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <iostream>
 #include <sstream>
 
 #include "engine/PlainText.h"
@@ -154,12 +153,11 @@ std::optional<std::string> AppOptions::validate() const {
     return std::nullopt;
 }
 
-eng::Settings AppOptions::deploymentSettings() const {
-    eng::Settings settings = eng::Settings::fromEnvironment();
+std::optional<std::string> AppOptions::loadSettings() {
+    settings_ = eng::Settings::fromEnvironment();
     std::string error;
-    if (settingsFile && !settings.loadFile(settingsFile->string(), &error)) {
-        std::cerr << "snake: cannot read settings file " << eng::plainText::printable(settingsFile->string()) << " ("
-                  << error << "), using the defaults\n";
+    if (settingsFile && !settings_.loadFile(settingsFile->string(), &error)) {
+        return "cannot use the settings file " + eng::plainText::printable(settingsFile->string()) + ": " + error;
     }
-    return settings;
+    return std::nullopt;
 }

@@ -40,11 +40,14 @@ struct AppOptions {
     void addGameOptionsTo(CommandLine& commandLine);
     // Checks options that only make sense together; an error message otherwise.
     std::optional<std::string> validate() const;
-    // The environment's deployment settings and those of the settings file; a file that cannot be read
-    // is reported with the reason, and the run goes on with the defaults.
-    eng::Settings deploymentSettings() const;
+    // Reads the environment's deployment settings and those of the settings file named; the reason
+    // when that file cannot be used (a file the user named is never silently left out).
+    std::optional<std::string> loadSettings();
+    // What loadSettings read.
+    const eng::Settings& deploymentSettings() const { return settings_; }
 
 private:
+    eng::Settings settings_;
     bool insetsGiven_ = false;
     bool afterGiven_ = false;
 };

@@ -160,6 +160,8 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     installPlugins(runtime, plugins, collectorSender(runtime.settings(), documents, true));
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
+    // Each failed save has been told with its reason; a run that lost one did not succeed.
+    if (status == 0 && runtime.files().failedSaves() > 0) status = 1;
     std::string dumpError;
     if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
         std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +61,9 @@ static_assert(!game::Config::kShowRuntimeErrors, "the app has no error pop-up: e
 // Creates the folder if needed; empty, with the reason, when it cannot be had.
 std::filesystem::path windowDocumentsFolder(const AppOptions& options, std::string& why) {
     if (!options.dataDir) {
-        auto folder = eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks");
-        if (folder.empty()) why = "(the system gave no folder for the saves)";
+        std::string problem;
+        auto folder = eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks", &problem);
+        if (folder.empty()) why = "for the saves: " + (problem.empty() ? "the system gave none" : problem);
         return folder;
     }
     if (auto problem = makeDocumentsFolder(*options.dataDir)) {
@@ -337,6 +339,9 @@ std::optional<std::string> applyRecordedOptions(AllOptions& all, const Recording
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG and is reported like any other failed
+    // write; the signal would kill the run without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<Recording> replay;
     {
@@ -378,6 +383,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << game::Config::kDisplayName << " " << game::Config::kAppVersion << "\n" << commandLine.usage("snake");
         return 0;
+    }
+    if (auto problem = options.loadSettings()) {
+        std::cerr << "snake: " << *problem << "\n";
+        return 2;
     }
     if (headless.headless) {
         try {

@@ -228,12 +228,8 @@ TEST(FilesFromOutside, DevicesAndFifosAreRefusedWithTheReasonAndNothingBlocks) {
     for (const char* fifo : {"tracking.json", "gamefile.json.tmp", "optionfile.json"}) {
         ASSERT_EQ(::mkfifo((data / fifo).c_str(), 0600), 0) << fifo;
     }
-    const auto run = runHeadless({"--data", data.path().string(), "--settings", "/dev/zero", "--platform", "ios"},
-                                 "wait 4000\ndump -\n");
+    const auto run = runHeadless({"--data", data.path().string(), "--platform", "ios"}, "wait 4000\ndump -\n");
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_NE(run.err.find("cannot read settings file /dev/zero (not a regular file), using the defaults"),
-              std::string::npos)
-        << run.err;
     EXPECT_NE(run.err.find("optionfile.json could not be used (not a regular file); kept aside as optionfile.json.bad1"),
               std::string::npos)
         << run.err;
