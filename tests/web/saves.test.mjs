@@ -1,6 +1,7 @@
 // Saves of the browser build survive a crash of the page: the page is crashed (DevTools Page.crash)
 // the moment the coins change, and after a reload the coins are the old or the new total, with every
-// save file whole; once the page has told that its saves are stored, a crash keeps the new total.
+// save file whole; once the page has told that its saves are stored, a crash keeps the new total. A
+// save file holding a number beyond what the game keeps is damaged: kept aside, with its console line.
 //
 //   node saves.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR] [--dpr 2]
 import assert from 'node:assert/strict';
@@ -19,6 +20,7 @@ const { context } = phone;
 let page = phone.page;
 const problems = phone.problems;
 const crashes = [];
+const said = [];  // every console line of the reopened pages
 
 // Crashes the page's renderer and opens the game again in a new page of the same browser profile.
 async function crashAndReopen() {
@@ -29,7 +31,10 @@ async function crashAndReopen() {
   crashes.push(page.url());
   await page.close().catch(() => {});
   page = await context.newPage();
-  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  page.on('console', (m) => {
+    said.push(m.text());
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   await page.goto(url);
   const game = gamePage(page);
@@ -73,7 +78,21 @@ try {
   assertWhole(second);
   assert.equal(second.files['gamefile.json'].coin, kept + 50, 'the stored total survives');
 
-  assert.equal(crashes.length, 2, 'the page crashed twice');
+  step('a saved number beyond what the game keeps is a damaged file');
+  const planted = '{"coin":1e308,"best":3}';
+  await page.evaluate((text) => {
+    FS.writeFile('/documents/gamefile.json.planted', text);
+    FS.rename('/documents/gamefile.json.planted', '/documents/gamefile.json');  // stored as a save is
+  }, planted);
+  await page.evaluate(() => window.snakeFlush());
+  const damaged = await crashAndReopen();  // a crash: nothing is saved over it on the way out
+  assert.equal(damaged.files['gamefile.json'].coin, kept + 50, 'the last good copy is loaded, not 0 coins');
+  assert.equal(await page.evaluate(() => FS.readFile('/documents/gamefile.json.bad1', { encoding: 'utf8' })), planted,
+    'the damaged file is kept aside as it was');
+  assert.ok(said.some((line) => line.includes('save data: gamefile.json could not be used (coin is 1e+308')),
+    `the console tells: ${said.join(' | ')}`);
+
+  assert.equal(crashes.length, 3, 'the page crashed three times');
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } catch (error) {

@@ -7,9 +7,11 @@ import { fileURLToPath } from 'node:url';
 
 const serveTool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../tools/web/serve.py');
 
-// Resolves to { url, responses, bytesSent(), close() } once the server listens on a free port.
-export function serveSite(dir) {
-  const child = spawn('python3', [serveTool, '--port', '0', '--log', dir], { stdio: ['ignore', 'pipe', 'inherit'] });
+// Resolves to { url, responses, bytesSent(), close() } once the server listens on a free port;
+// `options` are more of serve.py's options (['--timeout', '1']).
+export function serveSite(dir, options = []) {
+  const child = spawn('python3', [serveTool, '--port', '0', '--log', ...options, dir],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
   const responses = [];  // { method, path, status, encoding, bytes }
   return new Promise((resolve, reject) => {
     let buffered = '';
