@@ -64,20 +64,31 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     def handle_one_request(self):
         # A whole request head must arrive within the timeout, however it trickles in: the watchdog
         # closes the connection otherwise. It is called off once the head has been read.
+        self.dropped = False
         self.watchdog = threading.Timer(self.server.timeout_seconds, self.drop_connection)
         self.watchdog.daemon = True
         self.watchdog.start()
         try:
             super().handle_one_request()
+        except OSError:  # the client went away, or was dropped: nothing more to say to it
+            self.close_connection = True
         finally:
             self.watchdog.cancel()
 
     def parse_request(self):
+        # A head cut short by the watchdog is no request: no answer goes to the closed connection.
+        if self.dropped:
+            self.close_connection = True
+            return False
         ok = super().parse_request()
         self.watchdog.cancel()
+        if self.dropped:
+            self.close_connection = True
+            return False
         return ok
 
     def drop_connection(self):
+        self.dropped = True
         self.close_connection = True
         try:
             self.connection.shutdown(socket.SHUT_RDWR)
