@@ -61,7 +61,7 @@ step('the server sends nothing from outside the site, refuses what is no path, d
   fs.writeFileSync(path.join(tiny, 'index.html'), '<p>tiny</p>');
   fs.writeFileSync(path.join(tiny, 'sw.js'), '// the worker');
   fs.symlinkSync(outside, path.join(tiny, 'sw.js.br'));  // a compressed copy that is a way out
-  const tinyServer = await serveSite(tiny, ['--timeout', '1']);
+  const tinyServer = await serveSite(tiny, ['--timeout', '1', '--idle', '1']);
   try {
     const worker = await fetch(tinyServer.url + 'sw.js', { headers: { 'Accept-Encoding': 'br' } });
     assert.equal(worker.headers.get('content-encoding'), null, 'the linked copy is not sent');
@@ -69,19 +69,21 @@ step('the server sends nothing from outside the site, refuses what is no path, d
     for (const bad of ['index.html%00.png', '%ff', 'a%0ab', '..%2findex.html']) {
       assert.equal((await fetch(tinyServer.url + bad)).status, 400, bad);
     }
-    // A client trickling its request a byte at a time is cut off at the timeout, not kept for ever.
+    // A client trickling its request a byte at a time, or sending nothing, is cut off at the timeout.
     const { port, hostname } = new URL(tinyServer.url);
-    const closedAfter = await new Promise((resolve, reject) => {
+    const closedAfter = (request) => new Promise((resolve, reject) => {
       const began = Date.now();
       const socket = net.connect(Number(port), hostname);
-      const request = 'GET / HTTP/1.1\r\nHost: x\r\nX-Slow: ' + 'a'.repeat(100);
       let sent = 0;
       const trickle = setInterval(() => { if (sent < request.length) socket.write(request[sent++]); }, 100);
-      socket.on('close', () => { clearInterval(trickle); resolve(Date.now() - began); });
+      const limit = setTimeout(() => { socket.destroy(); reject(new Error('still open after 8 s')); }, 8000);
+      socket.on('close', () => { clearInterval(trickle); clearTimeout(limit); resolve(Date.now() - began); });
       socket.on('error', () => {});
-      setTimeout(() => { clearInterval(trickle); socket.destroy(); reject(new Error('still open after 8 s')); }, 8000);
     });
-    assert.ok(closedAfter >= 900 && closedAfter < 4000, `closed after ${closedAfter} ms`);
+    for (const request of ['GET / HTTP/1.1\r\nHost: x\r\nX-Slow: ' + 'a'.repeat(100), '']) {
+      const ms = await closedAfter(request);
+      assert.ok(ms >= 900 && ms < 4000, `closed after ${ms} ms (${request ? 'trickling' : 'idle'})`);
+    }
   } finally {
     await tinyServer.close();
     fs.rmSync(tiny, { recursive: true, force: true });

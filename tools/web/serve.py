@@ -2,11 +2,12 @@
 """Serves a built site the way a static host should: the right types, the pre-compressed copies to
 browsers that take them, versioned files cached for ever and the rest revalidated.
 
-    serve.py [--port 8000] [--bind 127.0.0.1] [--timeout 20] [--log] SITE_DIR
+    serve.py [--port 8000] [--bind 127.0.0.1] [--timeout 20] [--idle 75] [--log] SITE_DIR
 
 With --port 0 a free port is taken; the first line printed names the address either way. --log prints
 one line per response: method, path, status, encoding and the bytes of its body. A connection that has
-not sent a whole request head within --timeout seconds (idle, or trickling a byte at a time) is closed.
+not sent a whole request head within --timeout seconds of its first byte (trickling a byte at a time)
+is closed, and so is one that has sent nothing for --idle seconds.
 Only files inside SITE_DIR are ever sent, the compressed copies beside them included; a path that is
 no path (a NUL byte, a control character, "..") is answered 400.
 """
@@ -16,6 +17,7 @@ import hashlib
 import http.server
 import os
 import re
+import select
 import socket
 import sys
 import threading
@@ -57,13 +59,23 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     server_version = 'SnakeSite'
     sys_version = ''
 
+    # Unbuffered reads, so that waiting for a request's first byte can look at the socket itself.
+    rbufsize = 0
+
     def setup(self):
         self.timeout = self.server.timeout_seconds  # also bounds every send to a client that stops reading
         super().setup()
 
     def handle_one_request(self):
-        # A whole request head must arrive within the timeout, however it trickles in: the watchdog
-        # closes the connection otherwise. It is called off once the head has been read.
+        # A connection kept open between requests may idle for a while (browsers keep theirs for
+        # minutes, and one closed under a request in flight costs the browser a retry); past that
+        # it is closed.
+        if not select.select([self.connection], [], [], self.server.idle_seconds)[0]:
+            self.close_connection = True
+            return
+        # From the first byte on, a whole request head must arrive within the timeout, however it
+        # trickles in: the watchdog closes the connection otherwise. It is called off once the head
+        # has been read.
         self.dropped = False
         self.watchdog = threading.Timer(self.server.timeout_seconds, self.drop_connection)
         self.watchdog.daemon = True
@@ -208,6 +220,7 @@ def main():
     parser.add_argument('--bind', default='127.0.0.1')
     parser.add_argument('--log', action='store_true')
     parser.add_argument('--timeout', type=float, default=20.0)
+    parser.add_argument('--idle', type=float, default=75.0)
     parser.add_argument('site')
     args = parser.parse_args()
     root = os.path.realpath(args.site)
@@ -218,6 +231,7 @@ def main():
     server.root = root
     server.log = args.log
     server.timeout_seconds = args.timeout
+    server.idle_seconds = args.idle
     server.log_lock = threading.Lock()
     host, port = server.server_address[:2]
     print(f'serving {root} at http://{host}:{port}/', flush=True)
