@@ -13,6 +13,7 @@
 #include "CollectorSetup.h"
 #include "DataLock.h"
 #include "DocumentsFolder.h"
+#include "GamepadKeys.h"
 #include "Main.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
@@ -200,6 +201,8 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
             harness::RunnerHooks hooks;
             hooks.dump = [&runtime] { return harness::dumpState(runtime); };
             hooks.key = [](game::Key key, bool pressed) { game::onKey(key, pressed); };
+            auto pads = std::make_shared<GamepadKeys>([](game::Key key, bool pressed) { game::onKey(key, pressed); });
+            hooks.pad = [pads](int pad, const std::optional<eng::GamepadState>& state) { pads->report(pad, state); };
             hooks.closeAd = [&runtime] {
                 auto* network = dynamic_cast<eng::SimulatedAdNetwork*>(runtime.plugins().ads.get());
                 return network && network->close();

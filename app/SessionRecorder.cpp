@@ -75,6 +75,24 @@ void SessionRecorder::key(game::Key key, bool pressed) {
     pending_ << "key " << harness::keyName(key) << (pressed ? " down" : " up") << "\n";
 }
 
+void SessionRecorder::pad(int pad, const std::optional<eng::GamepadState>& state) {
+    if (!state) {
+        if (pads_.erase(pad) > 0) pending_ << "pad " << pad << " gone\n";
+        return;
+    }
+    eng::GamepadState& last = pads_[pad];
+    for (const auto button : harness::kPadButtons) {
+        if (last.held(button) != state->held(button)) {
+            pending_ << "pad " << pad << " " << harness::padButtonName(button) << (state->held(button) ? " down" : " up")
+                     << "\n";
+        }
+    }
+    if (last.stickX != state->stickX || last.stickY != state->stickY) {
+        pending_ << "pad " << pad << " stick " << exact(state->stickX) << " " << exact(state->stickY) << "\n";
+    }
+    last = *state;
+}
+
 int SessionRecorder::mark() {
     pending_ << "# mark " << ++marks_ << "\n";
     flush();

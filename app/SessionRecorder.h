@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,11 +13,13 @@
 #include "Classes/Data/UserManager.h"
 #include "Key.h"
 #include "engine/Events.h"
+#include "engine/Gamepad.h"
 #include "engine/TouchEvent.h"
 
 // Writes a windowed run as it plays, as a script the headless runner can play again: a header of
 // comments holding the game options to replay it and the save files the run started from, then
-// every frame's duration on the stepped clock and every touch, key and system event between frames,
+// every frame's duration on the stepped clock and every touch, key, controller and system event between
+// frames,
 // in the order they reached the game. The file is flushed at least once a second of real time, so a
 // crash loses at most the last second.
 class SessionRecorder {
@@ -39,6 +42,9 @@ public:
     void touchCancelled();  // where the touch last was
     void system(eng::SystemEvent event);
     void key(game::Key key, bool pressed);
+    // A game controller's new state (none: unplugged), written as what changed since its last one: its
+    // buttons one line each, then the stick.
+    void pad(int pad, const std::optional<eng::GamepadState>& state);
     // "# mark N": a moment the tester points at. Returns N.
     int mark();
     // Writes out what is buffered once a second has passed since the last time.
@@ -64,6 +70,7 @@ private:
     // leaves a recording that still replays.
     std::ostringstream pending_;
     double lastX_ = 0, lastY_ = 0;
+    std::map<int, eng::GamepadState> pads_;
     int marks_ = 0;
     std::chrono::steady_clock::time_point lastFlush_;
 };

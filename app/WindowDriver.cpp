@@ -122,6 +122,20 @@ bool WindowDriver::beforeEvents(double nowMs, eng::sdl::SyntheticEvents& events)
                 break;
             case Kind::Key: events.key(std::string(desktopKeyName(c.key)), c.pressed); break;
             case Kind::System: events.focus(c.event == eng::SystemEvent::Resume); break;
+            case Kind::Pad:
+                if (c.padChange == harness::ScriptCommand::PadChange::Gone) {
+                    pads_.erase(c.pad);
+                    events.unplugPad(c.pad);
+                } else {
+                    eng::GamepadState& state = pads_[c.pad];
+                    state = harness::padAfter(c, state);
+                    if (!events.pad(c.pad, state)) {
+                        std::cerr << harness::ScriptError{c.line, "SDL has no virtual game controller to give"}.message()
+                                  << "\n";
+                        return false;
+                    }
+                }
+                break;
             case Kind::Dump:
                 if (!hooks_.dump || !hooks_.dump(c.path)) {
                     std::cerr << harness::ScriptError{c.line, "cannot write " + c.path}.message() << "\n";

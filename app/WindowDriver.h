@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/Gamepad.h"
 #include "harness/Script.h"
 
 namespace eng::sdl {
@@ -16,7 +18,8 @@ class SyntheticEvents;
 // real clock: the window reads them as it would a person's, so whatever the window does with input
 // (recording included) is exercised. `wait MS` lets that much real time pass, `frames N` that many
 // frames, `frame MS` stalls the loop for MS ms (a slow frame); touches press, drag and release the
-// left mouse button; `system suspend|resume` take and give back the focus; `quit` closes the window.
+// left mouse button; `pad` lines work SDL virtual controllers; `system suspend|resume` take and give
+// back the focus; `quit` closes the window.
 // Live, the commands come from a file descriptor (standard input) as a controlling program writes
 // them: it reads the state a `dump -` printed and decides what to send next, like a player watching.
 class WindowDriver {
@@ -35,7 +38,8 @@ public:
     void followLive(int fd);
 
     // Called once per turn of the loop, before the window's events are read: sends what is due by
-    // `nowMs` (the real clock). Returns false when a dump or screenshot could not be written.
+    // `nowMs` (the real clock). Returns false when a dump or screenshot could not be written, or SDL
+    // gave no virtual controller.
     bool beforeEvents(double nowMs, eng::sdl::SyntheticEvents& events);
     bool isDone() const { return next_ >= commands_.size() && liveFd_ < 0; }
 
@@ -51,4 +55,5 @@ private:
     int liveFd_ = -1;
     std::string liveText_;  // the start of a line still being written
     int liveLines_ = 0;
+    std::map<int, eng::GamepadState> pads_;  // what each scripted controller holds
 };

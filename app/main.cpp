@@ -41,6 +41,7 @@
 // The game's entry takes over as soon as it exists; until then a demo shows that the window works.
 #if __has_include("Main.h")
 #include "DesktopKeys.h"
+#include "GamepadKeys.h"
 #include "Main.h"
 #define SNAKE_HAS_GAME 1
 #else
@@ -152,6 +153,12 @@ void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::option
             if (recorder) recorder->key(*key, pressed);
             game::onKey(*key, pressed);
         }
+    });
+    // Controllers are recorded as they report, so a replay turns them into keys the same way.
+    auto pads = std::make_shared<GamepadKeys>([](game::Key key, bool pressed) { game::onKey(key, pressed); });
+    backend.setGamepadListener([recorder, pads](int pad, const std::optional<eng::GamepadState>& state) {
+        if (recorder) recorder->pad(pad, state);
+        pads->report(pad, state);
     });
 #else
     (void)backend;

@@ -14,6 +14,9 @@ namespace harness {
 
 namespace {
 
+// Controllers are told apart by any number a backend gives them (the window's grow with each plug-in).
+constexpr long long kMaxPadId = 2147483647;
+
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;
     std::size_t i = 0;
@@ -126,6 +129,39 @@ std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string
         c.pressed = w[2] == "down";
         return c;
     }
+    if (name == "pad") {
+        // pad ID BUTTON down|up, pad ID stick X Y, pad ID gone
+        if (w.size() < 3) return std::string("'pad' takes a controller and what it does: BUTTON down|up, stick X Y, gone");
+        auto id = parseCount(w[1]);
+        if (!id || *id > kMaxPadId) return "'" + w[1] + "' is not a controller number (0 to 2147483647)";
+        c.kind = Kind::Pad;
+        c.pad = static_cast<int>(*id);
+        if (w[2] == "gone") {
+            if (w.size() != 3) return std::string("'pad ID gone' takes nothing more");
+            c.padChange = ScriptCommand::PadChange::Gone;
+            return c;
+        }
+        if (w[2] == "stick") {
+            if (w.size() != 5) return std::string("'pad ID stick' takes X and Y");
+            auto x = parseNumber(w[3]);
+            auto y = parseNumber(w[4]);
+            for (std::size_t at : {3u, 4u}) {
+                auto v = at == 3 ? x : y;
+                if (!v || *v < -1 || *v > 1) return "'" + w[at] + "' is not a stick position from -1 to 1";
+            }
+            c.padChange = ScriptCommand::PadChange::Stick;
+            c.x = *x;
+            c.y = *y;
+            return c;
+        }
+        auto button = padButtonFromName(w[2]);
+        if (!button) return "unknown controller button '" + w[2] + "' (a, b, start, up, down, left, right; stick, gone)";
+        if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return "a controller button goes 'down' or 'up'";
+        c.padChange = ScriptCommand::PadChange::Button;
+        c.padButton = *button;
+        c.pressed = w[3] == "down";
+        return c;
+    }
     if (name == "ad") {
         if (w.size() != 2 || w[1] != "close") return "'ad' takes one argument: close";
         c.kind = Kind::AdClose;
@@ -144,6 +180,12 @@ std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string
     }
     return "unknown command '" + name + "'";
 }
+
+constexpr std::array<std::pair<eng::GamepadState::Button, const char*>, 7> kPadButtonNames{{
+    {eng::GamepadState::A, "a"},       {eng::GamepadState::B, "b"},       {eng::GamepadState::Start, "start"},
+    {eng::GamepadState::Up, "up"},     {eng::GamepadState::Down, "down"}, {eng::GamepadState::Left, "left"},
+    {eng::GamepadState::Right, "right"},
+}};
 
 constexpr std::array<std::pair<game::Key, const char*>, 9> kKeyNames{{
     {game::Key::Right, "right"}, {game::Key::Down, "down"},   {game::Key::Left, "left"},
@@ -173,6 +215,30 @@ std::optional<game::Key> keyFromName(std::string_view name) {
 
 std::string liveLineTooLong() {
     return "longer than " + eng::SafeFile::describeBytes(kMaxLiveLineBytes) + ", the limit for a line read live";
+}
+
+const char* padButtonName(eng::GamepadState::Button button) {
+    for (const auto& [b, name] : kPadButtonNames) {
+        if (b == button) return name;
+    }
+    return "?";
+}
+
+std::optional<eng::GamepadState::Button> padButtonFromName(std::string_view name) {
+    for (const auto& [b, n] : kPadButtonNames) {
+        if (name == n) return b;
+    }
+    return std::nullopt;
+}
+
+eng::GamepadState padAfter(const ScriptCommand& command, eng::GamepadState state) {
+    if (command.padChange == ScriptCommand::PadChange::Stick) {
+        state.stickX = command.x;
+        state.stickY = command.y;
+    } else if (command.padChange == ScriptCommand::PadChange::Button) {
+        state.buttons = command.pressed ? state.buttons | command.padButton : state.buttons & ~command.padButton;
+    }
+    return state;
 }
 
 std::optional<std::string> readScriptText(const std::string& file, std::string& error) {

@@ -10,23 +10,29 @@
 
 #include "Key.h"
 #include "engine/Events.h"
+#include "engine/Gamepad.h"
 #include "engine/TouchEvent.h"
 
 namespace harness {
 
 // One line of an automation script.
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Frame, Touch, Tap, System, Key, AdClose, Dump, Screenshot, Quit };
+    enum class Kind { Wait, Frames, Frame, Touch, Tap, System, Key, Pad, AdClose, Dump, Screenshot, Quit };
+    // What a pad line changes on its controller.
+    enum class PadChange { Button, Stick, Gone };
 
     Kind kind = Kind::Quit;
     int line = 0;                  // 1-based line in the script, for run-time errors
     double ms = 0;                 // wait, frame
     long long count = 0;           // frames
     eng::TouchPhase phase = eng::TouchPhase::Began;
-    double x = 0, y = 0;           // touch, tap (canvas units)
+    double x = 0, y = 0;           // touch, tap (canvas units); pad stick (-1..1)
     eng::SystemEvent event = eng::SystemEvent::Start;
     game::Key key = game::Key::Right;  // key
-    bool pressed = false;              // key: down (true) or up
+    bool pressed = false;              // key, pad button: down (true) or up
+    int pad = 0;                       // pad: which controller
+    PadChange padChange = PadChange::Button;
+    eng::GamepadState::Button padButton = eng::GamepadState::A;
     std::string path;              // dump, screenshot ("-" = standard output)
 };
 
@@ -64,5 +70,14 @@ ParsedScript parseScript(std::string_view text);
 // The script's name of a game key ("right", "pause", "enter", "y") and back.
 const char* keyName(game::Key key);
 std::optional<game::Key> keyFromName(std::string_view name);
+// The script's name of a controller button ("a", "b", "start", "up", ...) and back.
+const char* padButtonName(eng::GamepadState::Button button);
+std::optional<eng::GamepadState::Button> padButtonFromName(std::string_view name);
+// The controllers' buttons, in the order a recording writes their changes.
+inline constexpr eng::GamepadState::Button kPadButtons[] = {
+    eng::GamepadState::A,  eng::GamepadState::B,    eng::GamepadState::Start, eng::GamepadState::Up,
+    eng::GamepadState::Down, eng::GamepadState::Left, eng::GamepadState::Right};
+// A controller's state after a pad line (a button or the stick) that is not `gone`.
+eng::GamepadState padAfter(const ScriptCommand& command, eng::GamepadState state);
 
 }  // namespace harness

@@ -64,6 +64,16 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
             case Kind::Key:
                 if (hooks_.key) hooks_.key(c.key, c.pressed);
                 break;
+            case Kind::Pad:
+                if (c.padChange == ScriptCommand::PadChange::Gone) {
+                    pads_.erase(c.pad);
+                    if (hooks_.pad) hooks_.pad(c.pad, std::nullopt);
+                } else {
+                    eng::GamepadState& state = pads_[c.pad];
+                    state = padAfter(c, state);
+                    if (hooks_.pad) hooks_.pad(c.pad, state);
+                }
+                break;
             case Kind::AdClose:
                 if (!hooks_.closeAd || !hooks_.closeAd()) {
                     err_ << ScriptError{c.line, "no advertisement is showing"}.message(source_) << "\n";

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct RunnerHooks {
     std::function<bool(const std::string& path)> screenshot;  // false when it could not be written
     std::function<bool()> closeAd;                            // false when no advertisement is showing
     std::function<void(game::Key key, bool pressed)> key;     // a desktop key going down or up
+    eng::GamepadListener pad;                                 // a game controller's new state, or gone
 };
 
 // Plays a checked script on the headless backend's virtual clock.
@@ -56,6 +58,7 @@ private:
     std::ostream& err_;
     std::string source_ = "script";
     long long carry_ = 0;  // clock ticks not yet played
+    std::map<int, eng::GamepadState> pads_;  // what each scripted controller holds
 };
 
 }  // namespace harness

@@ -13,6 +13,12 @@ EM_JS(int, webads_is_loaded, (const char* kind), { return Module['webAds'].isLoa
 EM_JS(void, webads_load, (const char* kind, int consent), { Module['webAds'].load(UTF8ToString(kind), consent); });
 EM_JS(void, webads_show, (const char* kind), { Module['webAds'].show(UTF8ToString(kind)); });
 EM_JS(int, webads_holding, (), { return Module['webAds'].holding ? 1 : 0; });
+EM_JS(void, webads_offer, (const char* kind, int open, const char* title), {
+    Module['webAds'].offer(UTF8ToString(kind), open !== 0, UTF8ToString(title));
+});
+EM_JS(void, webads_decline, (const char* kind), { Module['webAds'].decline(UTF8ToString(kind)); });
+EM_JS(void, webads_set_sound, (int on), { Module['webAds'].setSound(on !== 0); });
+EM_JS(int, webads_consent_tool_answer, (), { return Module['webAds'].consentToolAnswer(); });
 // Copies the next event into the buffer; 0 when none waits.
 EM_JS(int, webads_next, (char* buffer, int size), {
     var event = Module['webAds'].next();
@@ -26,6 +32,8 @@ namespace {
 
 bool isOn(const std::string& value) { return value == "on" || value == "true"; }
 
+constexpr const char* kRewarded = "rewardedInterstitial";
+
 }  // namespace
 
 std::optional<WebAdNetwork::Options> WebAdNetwork::fromSettings(const eng::Settings& settings) {
@@ -37,7 +45,7 @@ std::optional<WebAdNetwork::Options> WebAdNetwork::fromSettings(const eng::Setti
     return options;
 }
 
-WebAdNetwork::WebAdNetwork(const Options& options) {
+WebAdNetwork::WebAdNetwork(const Options& options, Game game) : game_(std::move(game)) {
     webads_start(options.client.c_str(), options.bannerSlot.c_str(), options.test ? 1 : 0);
 }
 
@@ -54,11 +62,44 @@ void WebAdNetwork::load(const std::string& kind, const eng::AdLoadOptions& optio
     webads_load(kind.c_str(), consent);
 }
 
-void WebAdNetwork::show(const std::string& kind) { webads_show(kind.c_str()); }
+void WebAdNetwork::show(const std::string& kind) {
+    if (kind != kRewarded || !isLoaded(kind)) {
+        webads_show(kind.c_str());
+        return;
+    }
+    if (offer_) return;  // one offer at a time; its answer ends the request
+    const std::string language = game_.language ? game_.language() : "EN";
+    offer_ = std::make_unique<RewardOffer>(language, game_.rewardCoins,
+                                           [this, kind, alive = std::weak_ptr<char>(alive_)](bool watch) {
+                                               if (!alive.expired()) answerOffer(kind, watch);
+                                           });
+    webads_offer(kind.c_str(), 1, offer_->title().c_str());
+}
+
+void WebAdNetwork::answerOffer(const std::string& kind, bool watch) {
+    offer_.reset();
+    webads_offer(kind.c_str(), 0, "");
+    if (watch) webads_show(kind.c_str());
+    else webads_decline(kind.c_str());
+}
+
+void WebAdNetwork::followSound() {
+    const bool on = !game_.soundOn || game_.soundOn();
+    if (sound_ == on) return;
+    sound_ = on;
+    webads_set_sound(on ? 1 : 0);
+}
+
+std::optional<bool> WebAdNetwork::consentToolAnswer() const {
+    const int answer = webads_consent_tool_answer();
+    if (answer < 0) return std::nullopt;
+    return answer == 1;
+}
 
 bool WebAdNetwork::holdsTheGame() const { return webads_holding() != 0; }
 
 void WebAdNetwork::deliverEvents() {
+    followSound();
     std::array<char, 512> buffer{};
     while (webads_next(buffer.data(), static_cast<int>(buffer.size()))) {
         const std::string text(buffer.data());

@@ -5,6 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Data/Services.h"
+#include "Classes/Data/UserManager.h"
+#include "Classes/GameUIs/PauseBoard.h"
+#include "ConsentToolAnswer.h"
+#include "GamepadKeys.h"
 #include "Main.h"
 #include "PageSettings.h"
 #include "PlatformPlugins.h"
@@ -25,7 +30,24 @@ struct WebApp {
     std::unique_ptr<eng::Runtime> runtime;
     WebAdNetwork* ads = nullptr;  // owned by the runtime's plug-ins; null with the simulated network
     double lastFrameMs = -1e9;
+    bool consentToolDone = false;  // the consent tool's answer reached the game (or was not needed)
+    GamepadKeys pads{[](game::Key key, bool pressed) { game::onKey(key, pressed); }};
 };
+
+// What the web ad network reads of the game, through its save data.
+WebAdNetwork::Game adNetworkGame() {
+    WebAdNetwork::Game gameSide;
+    gameSide.language = [] {
+        const auto* user = game::services::find<game::UserManager>("userManager");
+        return user ? user->getCurLang() : std::string("EN");
+    };
+    gameSide.soundOn = [] {
+        const auto* user = game::services::find<game::UserManager>("userManager");
+        return !user || user->getOption("sound") != false;
+    };
+    gameSide.rewardCoins = game::gameuis::PauseBoard::rewardCoins;
+    return gameSide;
+}
 
 std::unique_ptr<WebApp> app;
 
@@ -40,12 +62,15 @@ void start() {
     runtime.events().addErrorListener(
         [](const std::string& message) { emscripten_log(EM_LOG_ERROR, "snake: error: %s", message.c_str()); });
     app->backend.input().attach(runtime.touch(), runtime.events());
+    app->backend.setGamepadListener([&runtime](int pad, const std::optional<eng::GamepadState>& state) {
+        runtime.events().guard([&] { app->pads.report(pad, state); });
+    });
     // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog;
     // with a publisher set in the site's settings, the real ad network instead of the local one.
     // With keys in the site's settings, the analytics log's events also go to the collector.
     installPlugins(runtime, {}, webCollectorSender(runtime.settings()));
     if (const auto ads = WebAdNetwork::fromSettings(runtime.settings())) {
-        auto network = std::make_unique<WebAdNetwork>(*ads);
+        auto network = std::make_unique<WebAdNetwork>(*ads, adNetworkGame());
         app->ads = network.get();
         runtime.plugins().ads = std::move(network);
     }
@@ -62,11 +87,18 @@ void tick() {
         const bool held = app->ads->holdsTheGame();
         app->backend.holdClock(held);
         if (held) return;
-        app->runtime->events().guard([] { app->ads->deliverEvents(); });
+        app->runtime->events().guard([] {
+            app->ads->deliverEvents();
+            if (app->consentToolDone) return;
+            if (const auto answer = app->ads->consentToolAnswer())
+                app->consentToolDone = applyConsentToolAnswer(*answer);
+        });
     }
     const double now = app->backend.nowMs();
     if (now - app->lastFrameMs < kShortestFrameMs) return;
     app->lastFrameMs = now;
+    // The controllers are read once a frame, just before it, as the keys arrive between frames.
+    app->backend.pollGamepads();
     app->runtime->frame();
     app->runtime->render();
 }

@@ -7,12 +7,22 @@
 // requested before the game starts the network, which it does only once the player has answered the
 // consent question; every load carries that answer (personalised or non-personalised ads).
 //
-// The game sees the ad service's phases ("init", "loaded", "reward", "closed", "failed"), which this
-// file queues; the game's loop takes them between frames (Module.webAds.next), and between beforeAd and
-// afterAd it runs no frames and its sound is held.
+// A consent tool on the page (a TCF v2.2 CMP, window.__tcfapi) asks the player in its stead: requests
+// wait for its answer, and where its rules apply that answer is the game's too (WebMain stores it, so
+// the game's own question is not asked again). Where they do not apply, the game asks as without one.
+//
+// The rewarded ad is shown only after the player chose it on the game's offer (WebAdNetwork draws it);
+// the count of games to the next interstitial and its analytics event wait for an ad that reached the
+// screen ("displayed", at beforeAd): the service may take a break and show nothing.
+//
+// The game sees the ad service's phases ("init", "loaded", "displayed", "reward", "closed", "failed"),
+// which this file queues; the game's loop takes them between frames (Module.webAds.next), and between
+// beforeAd and afterAd it runs no frames and its sound is held.
 (function() {
   var SCRIPT = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js';
   var BANNER_HEIGHT = 50;  // CSS pixels: a mobile banner's height
+  var BANNER_MAX_WIDTH = 1200;  // a display unit is at most 1200 px either way: wider windows centre it
+  var GOOGLE_VENDOR = 755;  // the ad service's vendor id in the TCF's global vendor list
 
   // What each kind of advertisement of the game is on the web: one placement per kind.
   var PLACEMENTS = {
@@ -49,6 +59,12 @@
     breaks: {},         // kind -> the ad break under way; late callbacks of an older one are dropped
     showReward: null,   // the offered reward's showAdFn
     holding: false,     // between beforeAd and afterAd
+    offerOpen: false,   // the game's offer of the rewarded ad is on screen
+    sound: true,        // the game's sound switch, for adConfig
+    // The page's consent tool: 'none' (no tool), 'waiting', 'answered', 'notApplies' (its rules do not
+    // apply to this player); `cmpConsent` its answer for personalised ads.
+    cmp: 'none', cmpConsent: false,
+    gameConsent: false, // the game's answer, carried by its loads
     strip: null, unit: null, bannerShown: false, bannerFilled: false,
     queue: [],          // events the game has not taken yet: [phase, kind, data]
     log: [],            // every event, for the console and tests
@@ -60,6 +76,8 @@
     ads.queue.push(event);
     ads.log.push(event);
   }
+  // What happened on the page's side that the game's listener need not hear.
+  function note(phase, kind, data) { ads.log.push([phase, kind || '', data || '']); }
 
   function api() {
     return (window.adsbygoogle = window.adsbygoogle || []);
@@ -120,11 +138,51 @@
     document.head.appendChild(script);
   }
 
-  // The player's answer, for the requests from now on: personalised ads only with consent.
-  function personalise(consent) {
+  // The player's answer, for the requests from now on: personalised ads only with consent. The
+  // consent tool's answer, where it applies, is the one the requests carry; until it has answered,
+  // nothing goes.
+  function personalise() {
+    var consent = ads.cmp === 'answered' ? ads.cmpConsent : ads.gameConsent;
     var q = api();
     q.requestNonPersonalizedAds = consent ? 0 : 1;
     q.pauseAdRequests = 0;
+  }
+
+  // With the first load the service is set up, so that its preloading already carries the answer.
+  function configure() {
+    personalise();
+    if (ads.configured) return;
+    ads.configured = true;
+    adConfig({preloadAdBreaks: 'on', sound: ads.sound ? 'on' : 'off', onReady: whenReady});
+  }
+
+  // Consent to storing on the device (purpose 1) and to personalised ads (purposes 3 and 4) for the
+  // ad service's vendor.
+  function tcfConsent(tcData) {
+    var purposes = (tcData.purpose && tcData.purpose.consents) || {};
+    var vendors = (tcData.vendor && tcData.vendor.consents) || {};
+    return !!(purposes[1] && purposes[3] && purposes[4] && vendors[GOOGLE_VENDOR]);
+  }
+
+  function listenToConsentTool() {
+    if (typeof window.__tcfapi !== 'function') return;
+    ads.cmp = 'waiting';
+    window.__tcfapi('addEventListener', 2, function(tcData, success) {
+      if (!success || !tcData) return;
+      if (tcData.eventStatus !== 'tcloaded' && tcData.eventStatus !== 'useractioncomplete') return;
+      if (tcData.gdprApplies === false) {
+        ads.cmp = 'notApplies';
+      } else {
+        ads.cmp = 'answered';
+        ads.cmpConsent = tcfConsent(tcData);
+      }
+      note('consentTool', '', ads.cmp === 'answered' ? (ads.cmpConsent ? 'consent' : 'not') : 'notApplies');
+      // The loads the game asked for meanwhile go now; a change of mind in the tool's own dialog
+      // counts for the requests from then on.
+      if (!Object.keys(ads.wanted).length) return;
+      configure();
+      Object.keys(ads.wanted).forEach(request);
+    });
   }
 
   function whenReady() {
@@ -157,7 +215,11 @@
     var config = {
       type: placement.type,
       name: placement.name,
-      beforeAd: function() { if (live()) hold(true); },
+      beforeAd: function() {
+        if (!live()) return;
+        hold(true);
+        emit('displayed', kind);
+      },
       afterAd: function() { if (live()) hold(false); },
       adBreakDone: function(info) { if (live()) endBreak(kind, info); },
     };
@@ -196,7 +258,7 @@
     if (!ads.slot || !ads.strip || ads.unit) return;
     var unit = document.createElement('ins');
     unit.className = 'adsbygoogle';
-    var width = Math.max(1, Math.floor(ads.strip.getBoundingClientRect().width));
+    var width = Math.max(1, Math.min(BANNER_MAX_WIDTH, Math.floor(ads.strip.getBoundingClientRect().width)));
     unit.style.cssText = 'display:inline-block;width:' + width + 'px;height:' + BANNER_HEIGHT + 'px';
     unit.setAttribute('data-ad-client', ads.client);
     unit.setAttribute('data-ad-slot', ads.slot);
@@ -225,6 +287,7 @@
     ads.client = client;
     ads.slot = slot;
     ads.test = test;
+    listenToConsentTool();
     // After the frame being drawn now has reached the screen.
     requestAnimationFrame(function() { setTimeout(loadScript, 0); });
   };
@@ -240,14 +303,39 @@
   // consent: 1 given, 0 refused, -1 no answer (then nothing is requested).
   ads.load = function(kind, consent) {
     if (!ads.started || consent < 0) return;
-    personalise(consent === 1);
-    if (!ads.configured) {
-      // Set up with the first load, so that its preloading already carries the player's answer.
-      ads.configured = true;
-      adConfig({preloadAdBreaks: 'on', sound: 'on', onReady: whenReady});
-    }
+    ads.gameConsent = consent === 1;
     ads.wanted[kind] = true;
+    if (ads.cmp === 'waiting') return;  // the consent tool answers first
+    configure();
     request(kind);
+  };
+
+  // The game's sound switch: the service is told at once, as it may pick other ads for a silent game.
+  ads.setSound = function(on) {
+    if (ads.sound === on) return;
+    ads.sound = on;
+    if (ads.configured) adConfig({sound: on ? 'on' : 'off'});
+  };
+
+  // The consent tool's answer for the game: 1 consent, 0 refused, -1 none (no tool, not answered yet,
+  // or its rules do not apply, and then the game asks).
+  ads.consentToolAnswer = function() {
+    return ads.cmp === 'answered' ? (ads.cmpConsent ? 1 : 0) : -1;
+  };
+
+  // The game's offer of the rewarded ad opened (with its title) or closed.
+  ads.offer = function(kind, open, title) {
+    ads.offerOpen = open;
+    note(open ? 'offer' : 'offerClosed', kind, title);
+  };
+
+  // "No thanks" on the offer: the offered break is dropped (the service ends it "ignored" at the next
+  // break, which then reaches nobody) and the game's request ends closed, without a reward.
+  ads.decline = function(kind) {
+    if (ads.breaks[kind]) delete ads.breaks[kind];
+    ads.loaded[kind] = false;
+    ads.showReward = null;
+    emit('closed', kind, 'declined');
   };
 
   ads.show = function(kind) {

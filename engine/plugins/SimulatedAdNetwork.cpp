@@ -134,6 +134,8 @@ void SimulatedAdNetwork::showFullScreen(const std::string& kind) {
                        if (!alive.expired()) closeFullScreen();
                    });
     later(1000, [this] { tickCountdown(); });
+    // Between frames, like every event; a close pressed later still comes after it.
+    later(0, [this, kind] { emit({"displayed", kind, false, "simulated " + kind}); });
 }
 
 void SimulatedAdNetwork::tickCountdown() {

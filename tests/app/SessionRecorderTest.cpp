@@ -7,6 +7,8 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "Recording.h"
@@ -116,6 +118,48 @@ TEST_F(SessionRecorderTest, EventsAndMarksInOrderACancelWhereTheTouchLastWas) {
     EXPECT_EQ(read(dir_ / "rec.txt"),
               "touch began 10.5 20.25\ntouch moved 11 -3\ntouch cancelled 11 -3\nkey pause down\n"
               "system suspend\n# mark 1\n# mark 2\n");
+}
+
+// A controller is written as what changed, in lines a replay reads back into the very same states.
+TEST_F(SessionRecorderTest, ControllerChangesReplayIntoTheSameStates) {
+    using Button = eng::GamepadState::Button;
+    const double third = 1.0 / 3;
+    const std::vector<std::pair<int, std::optional<eng::GamepadState>>> reports{
+        {4, eng::GamepadState{Button::A, 0, 0}},
+        {4, eng::GamepadState{Button::A | Button::Left, third, -0.75}},
+        {4, eng::GamepadState{Button::Left, third, -0.75}},
+        {9, eng::GamepadState{Button::Start, 0, 0}},
+        {4, std::nullopt},
+        {4, std::nullopt},  // gone already: nothing more
+    };
+    {
+        SessionRecorder recorder(dir_ / "rec.txt");
+        for (const auto& [pad, state] : reports) recorder.pad(pad, state);
+    }
+    const std::string text = read(dir_ / "rec.txt");
+    EXPECT_EQ(text,
+              "pad 4 a down\npad 4 left down\npad 4 stick 0.3333333333333333 -0.75\npad 4 a up\npad 9 start down\n"
+              "pad 4 gone\n");
+    auto parsed = harness::parseScript(text);
+    ASSERT_TRUE(std::holds_alternative<std::vector<harness::ScriptCommand>>(parsed));
+    std::map<int, eng::GamepadState> replayed;
+    std::vector<std::optional<eng::GamepadState>> after;
+    for (const auto& c : std::get<std::vector<harness::ScriptCommand>>(parsed)) {
+        if (c.padChange == harness::ScriptCommand::PadChange::Gone) {
+            replayed.erase(c.pad);
+            after.emplace_back();
+        } else {
+            replayed[c.pad] = harness::padAfter(c, replayed[c.pad]);
+            after.emplace_back(replayed[c.pad]);
+        }
+    }
+    // One line per change: the states after lines 1, 3, 4, 5 and 6 are the five reports.
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(after[0], reports[0].second);
+    EXPECT_EQ(after[2], reports[1].second) << "the third of a stick's travel comes back exact";
+    EXPECT_EQ(after[3], reports[2].second);
+    EXPECT_EQ(after[4], reports[3].second);
+    EXPECT_EQ(after[5], std::nullopt);
 }
 
 // A disk that fills up during the session: the recorder says so and writes nothing after the failure.

@@ -120,6 +120,44 @@ TEST(RecordReplay, WindowRunOnTheRealClockReplaysHeadlessToTheSameDump) {
     expectReplayGivesTheWindowsDump(dir, "session", window.dump);
 }
 
+// Two of SDL's virtual controllers play the off-screen window: A answers the consent question and
+// starts a game, the stick and the d-pad steer, the second controller's Start pauses before it is
+// unplugged. The recording holds them as controller lines, and the headless replay ends the same.
+TEST(RecordReplay, ControllersInTheWindowAreRecordedAndReplayToTheSameDump) {
+    e2e::TempFolder dir;
+    e2e::writeFile(dir / "pads.txt",
+                   "wait 4500\n"
+                   "pad 0 a down\nframes 2\npad 0 a up\n"
+                   "wait 1000\n"
+                   "pad 0 a down\nframes 2\npad 0 a up\n"
+                   "wait 1200\n"
+                   "pad 0 stick 0.9 0.1\nwait 300\npad 0 stick 0 0\n"
+                   "pad 0 down down\nframes 3\npad 0 down up\n"
+                   "wait 200\n"
+                   "pad 1 start down\nframes 2\npad 1 start up\n"
+                   "wait 600\n"
+                   "pad 1 gone\n"
+                   "wait 200\n"
+                   "quit\n");
+    std::vector<std::string> args{"--offscreen", "--data", (dir / "data").string(), "--drive", (dir / "pads.txt").string(),
+                                  "--record", (dir / "pads-session.txt").string(), "--dump-at-exit",
+                                  (dir / "pads-session-window.json").string()};
+    args.insert(args.end(), kDevice.begin(), kDevice.end());
+    const auto run = e2e::runSnake(args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string recording = e2e::readFile(dir / "pads-session.txt");
+    for (const char* line : {" a down\n", " stick 0.", " down down\n", " start up\n", " gone\n"}) {
+        EXPECT_NE(recording.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(recording.find("\nkey "), std::string::npos) << "controllers are recorded as controllers";
+    const json window = json::parse(e2e::readFile(dir / "pads-session-window.json"));
+    EXPECT_EQ(window["files"]["optionfile.json"]["consent"], "consent");
+    ASSERT_EQ(window["scene"], "Game");
+    EXPECT_EQ(window["game"]["status"], "pause");
+    EXPECT_EQ(window["game"]["snake"]["arrow"], 2) << "the last turn, down";
+    expectReplayGivesTheWindowsDump(dir, "pads-session", window);
+}
+
 TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
     e2e::TempFolder dir;
     // A first run leaves saves (consent given, a game played) behind; the recorded window starts from

@@ -48,6 +48,9 @@ TEST_F(AdNetworkTest, FullScreenAdShowsTheConsentAndTakesEveryTouchUntilClosed) 
 
     network->show("interstitial");
     EXPECT_EQ(network->showingKind(), "interstitial");
+    takeEvents();
+    step();
+    EXPECT_EQ(takeEvents(), std::vector<std::string>{"displayed:interstitial"}) << "on screen, between frames";
     EXPECT_TRUE(drawsText("Advertisement"));
     EXPECT_TRUE(drawsText("non-personalised"));
     tap(320, 320);
@@ -91,10 +94,12 @@ TEST_P(RewardedCountdown, RewardOnlyWhenTheCountdownRanOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     CloseTimes, RewardedCountdown,
-    ::testing::Values(CountdownCase{0, {"closed:rewardedInterstitial"}},
-                      CountdownCase{4990, {"closed:rewardedInterstitial"}},
-                      CountdownCase{5000, {"reward:rewardedInterstitial", "closed:rewardedInterstitial"}},
-                      CountdownCase{8000, {"reward:rewardedInterstitial", "closed:rewardedInterstitial"}}),
+    ::testing::Values(CountdownCase{0, {"displayed:rewardedInterstitial", "closed:rewardedInterstitial"}},
+                      CountdownCase{4990, {"displayed:rewardedInterstitial", "closed:rewardedInterstitial"}},
+                      CountdownCase{5000, {"displayed:rewardedInterstitial", "reward:rewardedInterstitial",
+                                           "closed:rewardedInterstitial"}},
+                      CountdownCase{8000, {"displayed:rewardedInterstitial", "reward:rewardedInterstitial",
+                                           "closed:rewardedInterstitial"}}),
     [](const auto& info) { return "closeAt" + std::to_string(static_cast<int>(info.param.closeAfterMs)); });
 
 TEST_F(AdNetworkTest, BannerIsAStripAtTheBottomOfTheVisibleArea) {

@@ -184,6 +184,8 @@ TEST_P(RewardedPause, RewardOnlyWhenWatchedToTheEnd) {
     app->run(1000);
     request(Status::Pause);
     ASSERT_EQ(network().showingKind(), "rewardedInterstitial");
+    EXPECT_TRUE(designEvents().empty()) << "sent once the advertisement is on screen";
+    app->advance(10);
     EXPECT_EQ(designEvents(), std::vector<std::string>{"ads:pause"});
     app->run(GetParam().watchedMs);
     network().close();
@@ -236,6 +238,9 @@ TEST_P(ShowFail, CallerIsCalledBackExactlyOnce) {
     EXPECT_EQ(analytics().errors().back().message,
               std::string("simulated show failure status ") + AdsManager::toString(GetParam()));
     EXPECT_EQ(ads().status(), Status::Closed);
+    // Nothing reached the screen: no "ads:" event, and the interstitial is still due.
+    EXPECT_TRUE(designEvents().empty());
+    EXPECT_EQ(user().getGame("adsCount"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, ShowFail, ::testing::Values(Status::Pause, Status::Full),
@@ -260,8 +265,8 @@ TEST_F(AdsManagerTest, OtherPhasesAreReportedAndALateCloseCallsNobody) {
     start();
     app->run(1000);
     request(Status::Pause);
-    ads().onAdEvent({"displayed", "rewardedInterstitial", false, "shown"});
-    EXPECT_EQ(analytics().errors().back().message, "shown phase displayed");
+    ads().onAdEvent({"clicked", "rewardedInterstitial", false, "tapped"});
+    EXPECT_EQ(analytics().errors().back().message, "tapped phase clicked");
     network().close();
     app->advance(10);
     ads().onAdEvent({"closed", "rewardedInterstitial", false, "again"});

@@ -132,3 +132,42 @@ TEST(Script, MalformedKeysAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Script, ControllerLinesPressButtonsTiltTheStickAndUnplug) {
+    using Change = harness::ScriptCommand::PadChange;
+    const auto commands = parseOk("pad 0 a down\npad 3 start up\npad 0 stick -0.5 1\npad 2147483647 gone\n");
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].kind, Kind::Pad);
+    EXPECT_EQ(commands[0].padChange, Change::Button);
+    EXPECT_EQ(commands[0].padButton, eng::GamepadState::A);
+    EXPECT_TRUE(commands[0].pressed);
+    EXPECT_EQ(commands[1].pad, 3);
+    EXPECT_EQ(commands[1].padButton, eng::GamepadState::Start);
+    EXPECT_FALSE(commands[1].pressed);
+    EXPECT_EQ(commands[2].padChange, Change::Stick);
+    EXPECT_EQ(commands[2].x, -0.5);
+    EXPECT_EQ(commands[2].y, 1);
+    EXPECT_EQ(commands[3].padChange, Change::Gone);
+    EXPECT_EQ(commands[3].pad, 2147483647);
+    // A button goes down and up again on a state that keeps the others and the stick.
+    eng::GamepadState state{eng::GamepadState::Left, 0.25, 0};
+    state = harness::padAfter(commands[0], state);
+    EXPECT_EQ(state, (eng::GamepadState{eng::GamepadState::Left | eng::GamepadState::A, 0.25, 0}));
+    state = harness::padAfter(commands[2], state);
+    EXPECT_EQ(state, (eng::GamepadState{eng::GamepadState::Left | eng::GamepadState::A, -0.5, 1}));
+    for (const auto button : harness::kPadButtons) {
+        EXPECT_EQ(harness::padButtonFromName(harness::padButtonName(button)), button);
+    }
+}
+
+TEST(Script, MalformedControllerLinesAreRefused) {
+    for (const char* line : {"pad", "pad 0", "pad -1 a down", "pad 2147483648 a down", "pad x a down", "pad 0 x down",
+                             "pad 0 a", "pad 0 a pressed", "pad 0 A down", "pad 0 stick 0", "pad 0 stick 1.01 0",
+                             "pad 0 stick 0 nan", "pad 0 stick 0 0 0", "pad 0 gone now"}) {
+        EXPECT_TRUE(std::holds_alternative<harness::ScriptError>(harness::parseScript(line))) << line;
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "RenderFixture.h"
 #include "engine/Runtime.h"
 #include "sdl/SdlBackend.h"
+#include "sdl/VirtualGamepads.h"
 
 namespace {
 
@@ -288,6 +289,57 @@ TEST_F(BackendTest, ScreenshotWritesTheDeviceScreenAsPng) {
     eng::sdl::SurfacePtr argb(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     EXPECT_EQ(static_cast<Uint32*>(argb->pixels)[0], 0xff0000ffu);
     EXPECT_FALSE(backend.saveScreenshot(docs_ / "no-such-folder" / "shot.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's virtual controllers stand in for real ones, plugged in before the window starts and while it
+// runs; the backend reports each one's whole state as it changes, and its unplugging.
+TEST_F(BackendTest, ControllersPluggedInBeforeAndWhileRunningReportTheirStatesAndTheirUnplugging) {
+    using eng::GamepadState;
+    eng::sdl::VirtualGamepads pads;
+    ASSERT_TRUE(pads.set(1, {GamepadState::A, 0, 0})) << SDL_GetError();  // held down from the start
+    SdlBackend backend(options(true));
+    eng::Runtime runtime(backend, config());
+    std::vector<std::pair<int, std::optional<GamepadState>>> reports;
+    backend.setGamepadListener([&](int pad, const std::optional<GamepadState>& state) { reports.emplace_back(pad, state); });
+    const auto poll = [&] {
+        ASSERT_TRUE(backend.pollEvents(runtime.touch(), runtime.events()));
+    };
+    poll();
+    ASSERT_EQ(reports.size(), 1u);
+    const int first = reports[0].first;
+    EXPECT_EQ(reports[0].second, (GamepadState{GamepadState::A, 0, 0}));
+
+    // A second one, plugged in now: its d-pad and stick; the first lets go of A.
+    ASSERT_TRUE(pads.set(2, {}));
+    poll();
+    ASSERT_TRUE(pads.set(2, {GamepadState::Left | GamepadState::Start, 1, -0.5}));
+    ASSERT_TRUE(pads.set(1, {}));
+    poll();
+    EXPECT_EQ(backend.gamepads().count(), 2u);
+    ASSERT_GE(reports.size(), 3u);
+    const int second = reports[1].first;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(reports[1].second, GamepadState{});
+    std::optional<GamepadState> lastOfFirst, lastOfSecond;
+    for (const auto& [pad, state] : reports) (pad == first ? lastOfFirst : lastOfSecond) = state;
+    EXPECT_EQ(lastOfFirst, GamepadState{});
+    ASSERT_TRUE(lastOfSecond);
+    EXPECT_EQ(lastOfSecond->buttons, GamepadState::Left | GamepadState::Start);
+    EXPECT_DOUBLE_EQ(lastOfSecond->stickX, 1);
+    EXPECT_NEAR(lastOfSecond->stickY, -0.5, 1e-4);
+
+    reports.clear();
+    pads.unplug(2);
+    poll();
+    // SDL lets go of what it held (releases, a centred stick), then says it is gone.
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (std::pair<int, std::optional<GamepadState>>{second, std::nullopt}));
+    for (const auto& [pad, state] : reports) EXPECT_EQ(pad, second);
+    EXPECT_EQ(backend.gamepads().count(), 1u);
 }
 
 }  // namespace

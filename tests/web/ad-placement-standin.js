@@ -8,11 +8,12 @@
 //   adBreak ends "ignored".
 // The test steers it through window.adStandIn: `rewards` and `interstitials` are the breakStatus of
 // the next ad breaks of each kind, in order ('viewed' when empty); with `holdAd` an ad stays on screen
-// until the test calls `release()`; `banner` is the data-ad-status of display units.
+// until the test calls `release()`; `banner` is the data-ad-status of display units. A page that must
+// be steered from its first request sets `window.adStandInPreset` (the same fields) beforehand.
 (function() {
   const earlier = Array.isArray(window.adsbygoogle) ? window.adsbygoogle : [];
   const standIn = (window.adStandIn = {
-    rewards: [], interstitials: [], banner: 'filled', holdAd: false,
+    rewards: [], interstitials: [], banner: 'filled', holdAd: false, ...window.adStandInPreset,
     showing: null,  // the type of the ad on screen
     release: null,
     calls: [],      // what the page asked for and what it was told, in order

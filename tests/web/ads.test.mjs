@@ -3,10 +3,14 @@
 // naming a publisher. The game is driven with its keys, fast:
 //   - before the consent answer nothing is requested; the script comes after the first frame, async,
 //     in test mode; the banner strip sits below the screen and shows once an ad fills it;
-//   - pauses whose rewarded ads end viewed (+50 coins, sound held and game frozen while it shows),
-//     dismissed, notReady, frequencyCapped and error (no coins), each with one end for the board;
-//   - seven games to the first interstitial, again frozen and silent while it shows;
+//   - pauses with the game's offer of the rewarded ad: "Watch" (+50 coins once, sound held and game
+//     frozen while it shows), "No thanks" (no ad, no coins), a dismissed ad, and no ad ready (no offer),
+//     each with one end for the board; the offer in Korean for a Korean game;
+//   - from a save one game short of the interstitial: a break the service caps leaves the count and
+//     the events as they were, the next game's end shows one; the sound switch reaches adConfig;
 //   - "no" to consent asks for non-personalised ads, and an unfilled banner stays hidden;
+//   - a window 1600 px wide gets a banner of at most 1200 px, centred;
+//   - a consent tool on the page (a stand-in __tcfapi): its answer is the game's, requests wait for it;
 //   - an ad script that cannot load: no ads, one console line; no publisher (a settings file whose
 //     values are not of their form): the simulated network.
 //
@@ -19,6 +23,7 @@ import { fileURLToPath } from 'node:url';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
 import { chromiumFlags } from './lib/browser.mjs';
+import { gamePage } from './lib/game.mjs';
 
 const { siteDir, shotsDir, chromium: chromiumPath } = testArgs();
 const standInScript = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), 'ad-placement-standin.js'), 'utf8');
@@ -32,18 +37,34 @@ const browser = await chromium.launch({ executablePath: chromiumPath, headless: 
 
 // A fresh phone-sized page. `settings` is served as the site's settings.json (null: the build's own);
 // `script` answers the ad script's request: 'standIn' or 'fail'. Nothing leaves the machine.
-async function open(name, { settings = null, script = 'standIn', expectConsole = [] } = {}) {
+// `preset` steers the stand-in from its first request; `initScript` runs in the page before its own.
+async function open(name, { settings = null, script = 'standIn', expectConsole = [], viewport = { width: 390, height: 844 },
+  preset = null, initScript = null, locale = 'en-US' } = {}) {
   const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'en-US',
+    viewport, deviceScaleFactor: 2, isMobile: viewport.width < viewport.height, hasTouch: true, locale,
+  });
+  if (preset) await context.addInitScript((p) => { window.adStandInPreset = p; }, preset);
+  if (initScript) await context.addInitScript(initScript);
+  // Whether the game ran when the ad script's tag went in, noted at once in the page (a check made
+  // when the request reaches the test would come too late to tell).
+  await context.addInitScript(() => {
+    window.adScriptTagWhileRunning = [];
+    new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) {
+          if (node.tagName !== 'SCRIPT' || !/adsbygoogle\.js/.test(node.src)) continue;
+          window.adScriptTagWhileRunning.push(typeof window.snakeState === 'function' && window.snakeState() !== null);
+        }
+      }
+    }).observe(document, { childList: true, subtree: true });
   });
   const problems = [];
   const consoleLines = [];
   const scriptRequests = [];
-  let page = null;
+  let page;
   await context.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.abort());
   await context.route(AD_SCRIPT, async (route) => {
-    const started = await page.evaluate(() => window.snakeState?.() !== null).catch(() => false);
-    scriptRequests.push({ url: route.request().url(), gameStarted: started });
+    scriptRequests.push({ url: route.request().url() });
     if (script === 'fail') return route.abort();
     return route.fulfill({ contentType: 'text/javascript', body: standInScript });
   });
@@ -73,6 +94,8 @@ async function open(name, { settings = null, script = 'standIn', expectConsole =
   const standIn = (fn, arg) => page.evaluate(fn, arg);
   const adsLog = () => page.evaluate(() => Module.webAds.log.map((e) => e.filter(Boolean).join(' ')));
   const coins = (s) => s.files['gamefile.json']?.coin ?? 0;
+  const designs = (s, id) => s.analytics.filter((e) => e.category === 'design' && e.event_id === id).length;
+  const { tap } = gamePage(page);
 
   await page.goto(url);
   const close = async (error) => {
@@ -82,7 +105,7 @@ async function open(name, { settings = null, script = 'standIn', expectConsole =
     }
     await context.close();
   };
-  return { page, state, waitFor, press, standIn, adsLog, coins, problems, consoleLines, scriptRequests, close };
+  return { page, state, waitFor, press, tap, standIn, adsLog, coins, designs, problems, consoleLines, scriptRequests, close };
 }
 
 // Answers the consent question with a key and waits for the home screen.
@@ -155,7 +178,8 @@ try {
       assert.equal(tag.async, true);
       assert.equal(tag.test, 'on');
       assert.equal(p.scriptRequests.length, 1);
-      assert.equal(p.scriptRequests[0].gameStarted, true, 'the script is asked for only once the game runs');
+      // Before the program runs the page has no snakeState yet, or one that answers null.
+      assert.deepEqual(await p.page.evaluate(() => window.adScriptTagWhileRunning), [true], 'the script is asked for only once the game runs');
       await p.page.waitForFunction(() => window.adStandIn);
       await p.page.waitForTimeout(300);
       assert.deepEqual(await p.standIn(() => window.adStandIn.calls.map((c) => c.what)), [], 'no request before the consent answer');
@@ -185,62 +209,103 @@ try {
       assert.ok(asked.length > 0 && asked.every((c) => c.npa === 0 && c.paused === 0), `personalised requests after "yes": ${JSON.stringify(asked)}`);
       assert.equal(asked[0].what, 'adConfig');
 
-      // The first reward offer was placed at start ('viewed'); each pause's end places the next one.
+      assert.deepEqual(JSON.parse(asked[0].detail), { preloadAdBreaks: 'on', sound: 'on' });
+
+      // The first reward offer was placed at start ('viewed'); each pause's end places the next one:
+      // the declined offer took 'viewed' too, then 'dismissed', then none ready for the games below.
       await p.standIn(() => {
-        // then no rewarded ads for the seven games below.
-        window.adStandIn.rewards.push('dismissed', 'notReady', 'frequencyCapped', 'error', ...Array(40).fill('frequencyCapped'));
+        window.adStandIn.rewards.push('viewed', 'dismissed', ...Array(20).fill('frequencyCapped'));
         window.adStandIn.holdAd = true;
       });
       await startGame(p);
 
+      // [what happens, the player's answer on the offer (none: no offer), coins, the request's events]
       const cases = [
-        ['viewed', 50, ['reward rewardedInterstitial', 'closed rewardedInterstitial viewed']],
-        ['dismissed', 0, ['closed rewardedInterstitial dismissed']],
-        ['notReady', 0, []],
-        ['frequencyCapped', 0, []],
-        ['error', 0, []],
+        ['viewed', 'Watch', 50, ['displayed', 'reward', 'closed viewed']],
+        ['declined', 'No thanks', 0, ['closed declined']],
+        ['dismissed', 'Watch', 0, ['displayed', 'closed dismissed']],
+        ['none ready', null, 0, []],
       ];
-      for (const [status, reward, ends] of cases) {
+      for (const [what, answer, reward, ends] of cases) {
         const before = await p.state();
         const logLength = (await p.adsLog()).length;
         await p.press('Escape');
         await p.waitFor('the pause board', (s) => s.game.status === 'pause');
-        if (status === 'viewed' || status === 'dismissed') await checkHeld(p, `rewarded (${status})`);
-        const after = await p.waitFor(`the board unlocked after "${status}"`, (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
+        if (answer) {
+          await p.page.waitForFunction(() => Module.webAds.offerOpen, null, { timeout: 5000 });
+          const shown = await p.standIn(() => window.adStandIn.showing);
+          assert.equal(shown, null, `"${what}": no ad before the player chose one`);
+          if (what === 'viewed') await p.page.screenshot({ path: path.join(shotsDir, 'ads-offer.png') });
+          await p.tap(answer === 'Watch' ? 215 : 425, 410);
+          if (answer === 'Watch') await checkHeld(p, `rewarded (${what})`);
+        }
+        const after = await p.waitFor(`the board unlocked after "${what}"`, (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
         // The coins reach the save file when their animation has run; a second call back would pay twice.
         if (reward) await p.waitFor(`${reward} coins`, (s) => p.coins(s) >= p.coins(before) + reward, { timeoutMs: 5000 });
         await p.page.waitForTimeout(300);
         const settled = await p.state();
-        assert.equal(p.coins(settled) - p.coins(before), reward, `"${status}": ${reward} coins`);
-        const events = (await p.adsLog()).slice(logLength).filter((e) => /^(reward|closed|failed) rewardedInterstitial/.test(e));
-        // Failures ended the offer before the board asked ('failed' for the offer placed at the last end).
-        const shown = events.filter((e) => !/^failed/.test(e));
-        assert.deepEqual(shown, ends, `"${status}": the board's request ends once`);
-        console.log(`ads test:   pause "${status}": ${p.coins(settled) - p.coins(before)} coins, board unlocked, events ${JSON.stringify(events)}`);
+        assert.equal(p.coins(settled) - p.coins(before), reward, `"${what}": ${reward} coins`);
+        const log = (await p.adsLog()).slice(logLength);
+        const events = log.filter((e) => / rewardedInterstitial/.test(e) && !/^(failed|offer|loaded)/.test(e))
+          .map((e) => e.replace(' rewardedInterstitial', ''));
+        assert.deepEqual(events, ends, `"${what}": the board's request ends once`);
+        assert.equal(log.filter((e) => e === 'offer rewardedInterstitial Earn 50 coins').length, answer ? 1 : 0, `"${what}": the offer`);
+        assert.equal(p.designs(settled, 'ads:pause') - p.designs(before, 'ads:pause'), answer === 'Watch' ? 1 : 0,
+          `"${what}": "ads:pause" only for an ad on screen`);
+        console.log(`ads test:   pause "${what}": ${reward} coins, board unlocked, events ${JSON.stringify(events)}`);
         assert.equal(after.game.status, 'pause');
         await p.press('KeyY');  // resume
         await p.waitFor('the game again', (s) => s.game.status === 'doing');
       }
+      await p.page.screenshot({ path: path.join(shotsDir, 'ads-publisher.png') });
+    }),
+    // From a save one game short: the 7th game's break is capped, the 8th shows the interstitial.
+    scenario('interstitial', { settings: publisher, preset: { rewards: Array(20).fill('frequencyCapped'),
+      interstitials: ['frequencyCapped', 'viewed'], holdAd: true } }, async (p) => {
+      await answerConsent(p, 'KeyY');
+      await p.page.evaluate(() => new Promise((done, fail) => {
+        const file = '/documents/gamefile.json';
+        const games = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
+        FS.writeFile(file, JSON.stringify({ ...games, adsCount: 1 }));
+        FS.syncfs(false, (error) => (error ? fail(error) : done()));
+      }));
+      await p.page.reload();
+      const home = await p.waitFor('home from the save', (s) => s.home?.status === 'doing');
+      assert.equal(home.files['gamefile.json'].adsCount, 1);
 
-      // Games 1 to 7: the first interstitial comes at the end of the 7th.
-      for (let game = 1; game <= 7; ++game) {
-        if (game > 1) await startGame(p);
-        const { after } = await pauseAndWait(p);
-        assert.equal(after.files['gamefile.json'].adsCount, 7 - game);
-        await p.press('KeyN');  // leave the game
-        if (game < 7) {
-          await p.waitFor(`home after game ${game}`, (s) => s.scene === 'Home' && s.home?.status === 'doing');
-          const shown = await p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'beforeAd' && c.detail === 'next').length);
-          assert.equal(shown, 0, `no interstitial after game ${game}`);
-        }
+      // The sound switch on the home screen, off and on again: the service hears each change.
+      await p.page.waitForFunction(() => window.adStandIn?.calls.some((c) => c.what === 'adConfig'));
+      const soundSaid = () => p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'adConfig').map((c) => JSON.parse(c.detail).sound));
+      assert.deepEqual(await soundSaid(), ['on']);
+      const L = home.layout;
+      for (const [on, said] of [[false, ['on', 'off']], [true, ['on', 'off', 'on']]]) {
+        await p.tap(37.5, 320 - L.ah / 2 + 96);
+        await p.waitFor(`sound ${on ? 'on' : 'off'}`, (s) => s.files['optionfile.json'].sound === on);
+        await p.page.waitForFunction((n) => window.adStandIn.calls.filter((c) => c.what === 'adConfig').length === n, said.length);
+        assert.deepEqual(await soundSaid(), said, 'adConfig follows the sound switch');
       }
+
+      const endGame = async (n) => {
+        await startGame(p);
+        await pauseAndWait(p);  // no rewarded ad ready: the board unlocks at once
+        await p.press('KeyN');  // leave the game
+      };
+      await endGame(7);
+      const capped = await p.waitFor('home after the capped break', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+      assert.equal(capped.files['gamefile.json'].adsCount, 0, 'no ad showed: the count is as it was');
+      assert.equal(p.designs(capped, 'ads:full'), 0, 'no "ads:full" without an ad');
+      const log = await p.adsLog();
+      assert.ok(log.includes('failed interstitial frequencyCapped'), JSON.stringify(log));
+      assert.ok(!log.includes('displayed interstitial'));
+
+      await endGame(8);
       const under = await checkHeld(p, 'interstitial');
       assert.equal(under.scene, 'Game', 'the interstitial shows before the game leaves');
-      const home = await p.waitFor('home after game 7', (s) => s.scene === 'Home' && s.home?.status === 'doing');
-      assert.equal(home.files['gamefile.json'].adsCount, 4, 'the count starts again from 4');
+      const shown = await p.waitFor('home after game 8', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+      assert.equal(shown.files['gamefile.json'].adsCount, 4, 'the count starts again from 4');
+      assert.equal(p.designs(shown, 'ads:full'), 1);
       const breaks = await p.standIn(() => window.adStandIn.calls.filter((c) => c.what === 'adBreak' && c.detail.startsWith('next')).length);
-      assert.equal(breaks, 1, 'one interstitial in seven games');
-      await p.page.screenshot({ path: path.join(shotsDir, 'ads-publisher.png') });
+      assert.equal(breaks, 2, 'the next game end tried again');
     }),
     scenario('refused and unfilled', { settings: publisher }, async (p) => {
       await p.page.waitForFunction(() => window.adStandIn);
@@ -266,13 +331,74 @@ try {
           const from = Module.webAds.log.length;
           window.adStandIn.interstitials.push(breakStatus);
           Module.webAds.show('interstitial');
-          while (!Module.webAds.log.slice(from).some((e) => e[1] === 'interstitial')) await new Promise((r) => setTimeout(r, 10));
+          while (!Module.webAds.log.slice(from).some((e) => e[1] === 'interstitial' && e[0] !== 'displayed')) await new Promise((r) => setTimeout(r, 10));
           return { events: Module.webAds.log.slice(from).filter((e) => e[1] === 'interstitial').map((e) => e.join(' ')), held: Module.webAds.holding };
         }, status);
-        assert.deepEqual(seen, { events: [`${phase} interstitial ${status}`], held: false }, `an interstitial ending "${status}"`);
+        // Only an ad that played says "displayed" first.
+        const events = [...(phase === 'closed' ? ['displayed interstitial '] : []), `${phase} interstitial ${status}`];
+        assert.deepEqual(seen, { events, held: false }, `an interstitial ending "${status}"`);
       }
       assert.ok((await p.adsLog()).includes('failed rewardedInterstitial ignored'), 'the open reward offer ended');
       await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'), null, { timeout: 3000 });
+    }),
+    // The offer speaks the game's language; "No thanks" here too leaves the board unlocked, no coins.
+    scenario('offer in Korean', { settings: publisher, locale: 'ko-KR' }, async (p) => {
+      await answerConsent(p, 'KeyY');
+      await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'));
+      const before = await startGame(p);
+      await p.press('Escape');
+      await p.page.waitForFunction(() => Module.webAds.offerOpen, null, { timeout: 5000 });
+      assert.ok((await p.adsLog()).includes('offer rewardedInterstitial 코인 50개 받기'), JSON.stringify(await p.adsLog()));
+      await p.tap(425, 410);
+      const after = await p.waitFor('the board unlocked', (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
+      assert.equal(after.files['optionfile.json'].lang, 2);
+      assert.equal(p.coins(after), p.coins(before));
+    }),
+    scenario('wide window', { settings: publisher, viewport: { width: 1600, height: 900 } }, async (p) => {
+      await answerConsent(p, 'KeyY');
+      const banner = await p.page.waitForFunction(() => {
+        const b = document.getElementById('banner');
+        const unit = b.querySelector('ins.adsbygoogle');
+        return b.style.visibility === 'visible' && unit && { unit: unit.getBoundingClientRect().toJSON(), strip: b.getBoundingClientRect().toJSON() };
+      }, null, { timeout: 5000 }).then((h) => h.jsonValue());
+      assert.equal(banner.strip.width, 1600);
+      assert.equal(banner.unit.width, 1200, 'a display unit is at most 1200 px wide');
+      assert.ok(Math.abs(banner.unit.left + banner.unit.width / 2 - 800) <= 1, `centred: ${JSON.stringify(banner)}`);
+    }),
+    // A consent tool on the page (a stand-in for a TCF v2.2 CMP, answering when the test says).
+    scenario('consent tool', { settings: publisher, initScript: () => {
+      const listeners = [];
+      window.__tcfapi = (command, version, callback) => {
+        if (command === 'addEventListener' && version === 2) listeners.push(callback);
+      };
+      window.tcfStandIn = {
+        answer(consent, eventStatus) {
+          const yes = { 1: consent, 3: consent, 4: consent };
+          listeners.forEach((l) => l({ eventStatus, gdprApplies: true, purpose: { consents: yes }, vendor: { consents: { 755: consent } } }, true));
+        },
+      };
+    } }, async (p) => {
+      const calls = () => p.standIn(() => window.adStandIn?.calls ?? []);
+      // A first visit: the game's board opens while the tool's dialog is up; the tool's "no" answers both.
+      await p.waitFor('the consent board', (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted);
+      await p.page.evaluate(() => window.tcfStandIn.answer(false, 'useractioncomplete'));
+      const answered = await p.waitFor('the board answered by the tool', (s) => s.home?.status === 'doing');
+      assert.equal(answered.files['optionfile.json'].consent, 'not');
+      await p.page.waitForFunction(() => window.adStandIn.calls.some((c) => c.what === 'displayUnit'));
+      assert.ok((await calls()).every((c) => c.npa === 1), 'non-personalised, as the tool said');
+
+      // A later visit: the game has its answer, yet nothing is asked for before the tool's.
+      await p.page.reload();
+      await p.waitFor('home', (s) => s.home?.status === 'doing');
+      await p.page.waitForFunction(() => window.adStandIn);
+      await p.page.waitForTimeout(500);
+      assert.deepEqual(await calls(), [], 'requests wait for the consent tool');
+      await p.page.evaluate(() => window.tcfStandIn.answer(true, 'tcloaded'));
+      await p.page.waitForFunction(() => window.adStandIn.calls.some((c) => c.what === 'displayUnit'));
+      assert.ok((await calls()).every((c) => c.npa === 0 && c.paused === 0), 'personalised, as the tool said');
+      const s = await p.state();
+      assert.equal(s.home.status, 'doing', 'the game did not ask again');
+      assert.equal(s.files['optionfile.json'].consent, 'not', "the game's stored answer stays");
     }),
     scenario('script fails', { settings: publisher, script: 'fail', expectConsole: [/Failed to load resource/] }, async (p) => {
       await answerConsent(p, 'KeyY');

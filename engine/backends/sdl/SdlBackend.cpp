@@ -31,6 +31,8 @@ SdlBackend::SdlBackend(Options options)
 
     const Uint32 systems = options_.offscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_Init(systems) != 0) throw std::runtime_error(std::string("SDL could not start: ") + SDL_GetError());
+    // Controllers are welcome, not needed: without them the game plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) SDL_Log("no game controllers: %s", SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Fingers are handled as fingers; SDL must not also turn them into mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -76,6 +78,7 @@ SdlBackend::SdlBackend(Options options)
 SdlBackend::~SdlBackend() {
     // Everything drawn or played through SDL goes before SDL itself.
     pacer_.reset();
+    gamepads_.reset();
     input_.reset();
     audio_.reset();
     renderer_.reset();
@@ -131,7 +134,7 @@ bool SdlBackend::pollEvents(Touch& touch, Events& events) {
                 keyListener_(SDL_GetKeyName(key), pressed);
             }
         }
-        input_->handle(event, touch, events);
+        if (!gamepads_->handle(event)) input_->handle(event, touch, events);
     }
     return true;
 }

@@ -12,5 +12,6 @@ void SdlDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(
 void SdlDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 void SdlDeleter::operator()(_TTF_Font* font) const { TTF_CloseFont(font); }
 void SdlDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void SdlDeleter::operator()(_SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
 
 }  // namespace eng::sdl

@@ -60,6 +60,12 @@ void WebBackend::holdClock(bool held) {
 
 void WebBackend::keepScreenOn(bool on) { snakeweb_keep_screen_on(on ? 1 : 0); }
 
+void WebBackend::pollGamepads() {
+    double blocks[WebGamepads::kMaxPads * WebGamepads::kBlock] = {};
+    const int count = snakeweb_read_gamepads(blocks, WebGamepads::kMaxPads);
+    gamepads_.update(blocks, count);
+}
+
 bool WebBackend::ready() const { return snakeweb_ready() != 0; }
 
 bool WebBackend::bundleReady() const { return snakeweb_bundle_ready() != 0; }

@@ -20,6 +20,7 @@ void snakeweb_measure_text(const char* text, const char* font, double size, doub
 void snakeweb_draw_text(const char* text, const char* font, const double* params);
 
 void snakeweb_keep_screen_on(int on);  // wake_lock.js
+int snakeweb_read_gamepads(double* out, int max);  // gamepads.js
 
 int snakeweb_audio_load(const char* path);
 void snakeweb_audio_play(int soundId);

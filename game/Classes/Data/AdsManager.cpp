@@ -112,6 +112,15 @@ void AdsManager::onAdEvent(const eng::AdEvent& event) {
         if (event.kind == kBanner) {
             if (eng::AdNetwork* ads = network()) ads->show(kBanner);
         }
+    } else if (event.phase == "displayed") {
+        // Only an advertisement that reached the screen counts: a network may take the show and then
+        // have none to give (the browser's ad service decides at that moment).
+        if (showing_ && event.kind == *showing_ && !onScreen_) {
+            onScreen_ = true;
+            if (GameAnalytics* analytics = services::findGameAnalytics())
+                analytics->design(std::string("ads:") + toString(status_));
+            if (event.kind == kInterstitial) services::userManager().resetAdsCount();
+        }
     } else if (event.phase == "closed") {
         endRequest();
     } else if (event.phase == "reward") {
@@ -139,11 +148,10 @@ void AdsManager::setStatus(Status status) {
         endRequest();
         return;
     }
-    if (GameAnalytics* analytics = services::findGameAnalytics())
-        analytics->design(std::string("ads:") + toString(status));
+    // The "ads:" event and, for the interstitial, the new count wait for the network's "displayed".
     showing_ = kind;
+    onScreen_ = false;
     ads->show(kind);
-    if (kind == kInterstitial) services::userManager().resetAdsCount();
 }
 
 void AdsManager::endRequest() {
@@ -153,6 +161,7 @@ void AdsManager::endRequest() {
     const Status ended = status_;
     AdsCaller* engine = engine_;
     showing_.reset();
+    onScreen_ = false;
     // Closed before the call back, so a caller that asks again at once starts a fresh request.
     status_ = Status::Closed;
     if (!engine) return;

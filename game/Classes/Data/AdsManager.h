@@ -47,6 +47,8 @@ public:
     }
     // Asks for a full-screen advertisement: "pause" a rewarded interstitial, "full" an interstitial
     // when one is due. The engine is called back once when the request ends, at once when none can show.
+    // The "ads:" analytics event and, for the interstitial, the reset of the count come with the
+    // network's "displayed": a show that ends without an advertisement leaves both as they were.
     void setStatus(Status status);
 
     // The consent flag for a stored answer: "consent"/"authorized" and any other text true,
@@ -82,6 +84,7 @@ private:
     bool started_ = false;
     // The full-screen kind that was allowed to show and has not ended yet.
     std::optional<std::string> showing_;
+    bool onScreen_ = false;  // the network said it has reached the screen ("displayed")
     std::map<std::string, std::string> unitIds_;
     std::string appId_;  // held beside the unit ids for the publisher's records; no call needs it
     // Callbacks from the plug-ins check this token: they may outlive the service in tests.

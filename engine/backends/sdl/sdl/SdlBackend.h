@@ -8,10 +8,12 @@
 
 #include "engine/Backend.h"
 #include "engine/Events.h"
+#include "engine/Gamepad.h"
 #include "engine/Letterbox.h"
 #include "engine/Touch.h"
 #include "sdl/FramePacer.h"
 #include "sdl/SdlAudio.h"
+#include "sdl/SdlGamepads.h"
 #include "sdl/SdlHandles.h"
 #include "sdl/SdlInput.h"
 #include "sdl/SdlRenderer.h"
@@ -20,7 +22,7 @@ namespace eng::sdl {
 
 // The desktop platform on SDL2: a window showing a portrait device screen of a chosen pixel size,
 // letter-boxed into the window, with SDL_Renderer drawing, SDL_mixer sound and the mouse or a finger
-// as the touch. Off-screen it draws into the device screen only, with no window and no display needed.
+// as the touch, game controllers beside the keyboard. Off-screen it draws into the device screen only, with no window and no display needed.
 class SdlBackend : public Backend {
 public:
     struct Options {
@@ -57,6 +59,9 @@ public:
     // down (pressed) and up; key repeats are left out, F11 and F12 are the window's own.
     using KeyListener = std::function<void(const std::string& keyName, bool pressed)>;
     void setKeyListener(KeyListener listener) { keyListener_ = std::move(listener); }
+    // Game controllers' states as they change, and their unplugging.
+    void setGamepadListener(GamepadListener listener) { gamepads_->setListener(std::move(listener)); }
+    const SdlGamepads& gamepads() const { return *gamepads_; }
 
     // Shows the device screen drawn by the last frame in the window, letter-boxed.
     void present();
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<FramePacer> pacer_;
+    std::unique_ptr<SdlGamepads> gamepads_ = std::make_unique<SdlGamepads>();
     KeyListener keyListener_;
 };
 

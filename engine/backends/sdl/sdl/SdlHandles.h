@@ -10,6 +10,7 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct _TTF_Font;
 struct Mix_Chunk;
+struct _SDL_GameController;
 
 namespace eng::sdl {
 
@@ -20,6 +21,7 @@ struct SdlDeleter {
     void operator()(SDL_Window* window) const;
     void operator()(_TTF_Font* font) const;
     void operator()(Mix_Chunk* chunk) const;
+    void operator()(_SDL_GameController* controller) const;
 };
 
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
@@ -28,5 +30,6 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
 using FontPtr = std::unique_ptr<_TTF_Font, SdlDeleter>;
 using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter>;
+using GameControllerPtr = std::unique_ptr<_SDL_GameController, SdlDeleter>;
 
 }  // namespace eng::sdl

@@ -5,6 +5,7 @@
 
 #include "engine/Backend.h"
 #include "web/WebAudio.h"
+#include "web/WebGamepads.h"
 #include "web/WebInput.h"
 #include "web/WebRenderer.h"
 
@@ -12,7 +13,7 @@ namespace eng::web {
 
 // The browser platform: the page's canvas as the device screen (the whole window on a phone held
 // upright, a letter-boxed phone screen on a desktop), Canvas 2D drawing, Web Audio, the pointer as the
-// touch, page visibility as suspend and resume, and the documents folder kept in IndexedDB.
+// touch, game controllers through the Gamepad API, page visibility as suspend and resume, and the documents folder kept in IndexedDB.
 // One per page: the page's input reaches the backend made last.
 class WebBackend : public Backend {
 public:
@@ -44,6 +45,9 @@ public:
     // True once the rest of the bundle has arrived and the font is loaded.
     bool bundleReady() const override;
     WebInput& input() { return input_; }
+    // Game controllers' states as they change, and their going; the page is asked once per poll.
+    void setGamepadListener(GamepadListener listener) { gamepads_.setListener(std::move(listener)); }
+    void pollGamepads();
     // The page gave the canvas a new pixel size of the same shape.
     void resize(int pixelWidth, int pixelHeight);
     const Options& options() const { return options_; }
@@ -59,6 +63,7 @@ private:
     WebRenderer renderer_;
     WebAudio audio_;
     WebInput input_;
+    WebGamepads gamepads_;
     DeviceInfo device_;
     double clockStart_;
     bool clockHeld_ = false;

@@ -15,8 +15,9 @@ namespace eng {
 
 // A local ad network that needs no internet, for desktop and headless runs. It answers like a real one:
 // "init" after init, "loaded" within a second of each load, a full-screen advertisement in the overlay
-// with a countdown and a close button that works at any time, "reward" for a rewarded kind closed after
-// its countdown ran out, then "closed". The banner is a strip at the bottom of the visible area.
+// with a countdown and a close button that works at any time ("displayed" once it is on screen),
+// "reward" for a rewarded kind closed after its countdown ran out, then "closed". The banner is a strip
+// at the bottom of the visible area.
 // Events come from engine timers, on the main thread between the game's own calls.
 class SimulatedAdNetwork : public AdNetwork {
 public:

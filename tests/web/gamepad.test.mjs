@@ -1,0 +1,112 @@
+// The browser build played with a game controller: a stand-in for navigator.getGamepads (a pad of the
+// Gamepad API's standard layout that the test presses and tilts) answers the consent question with A,
+// starts a game, steers with the stick and the d-pad, pauses with Start (A does nothing while the
+// advertisement covers the board), resumes with A, and lets go of its stick when it is unplugged.
+//
+//   node gamepad.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { testArgs } from './lib/args.mjs';
+import { serve } from './lib/serve.mjs';
+import { launchPhone, reportFailure } from './lib/browser.mjs';
+import { gamePage } from './lib/game.mjs';
+
+const args = testArgs();
+const { siteDir, shotsDir } = args;
+const step = (what) => console.log(`web gamepad test: ${what}`);
+
+// Runs in the page before its own scripts: the page's list of controllers is the stand-in's.
+function installStandInPad() {
+  const button = (down) => ({ pressed: down, touched: down, value: down ? 1 : 0 });
+  const pad = {
+    id: 'Stand-in controller (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => button(false)), axes: [0, 0, 0, 0],
+  };
+  let listed = [null, null, null, null];
+  Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => listed.slice() });
+  const announce = (type) => {
+    const event = new Event(type);
+    Object.defineProperty(event, 'gamepad', { value: pad });
+    window.dispatchEvent(event);
+  };
+  window.standInPad = {
+    plug() { listed = [pad, null, null, null]; pad.connected = true; announce('gamepadconnected'); },
+    unplug() { listed = [null, null, null, null]; pad.connected = false; announce('gamepaddisconnected'); },
+    set(index, down) { pad.buttons[index] = button(down); pad.timestamp += 1; },
+    stick(x, y) { pad.axes[0] = x; pad.axes[1] = y; pad.timestamp += 1; },
+  };
+}
+
+// The standard layout's buttons.
+const A = 0, START = 9, DOWN = 13;
+
+const { server, url } = await serve(siteDir);
+const { page, problems, close } = await launchPhone({ chromiumPath: args.chromium });
+
+try {
+  const { state, waitFor, closeAdvertisement } = gamePage(page);
+  const pad = (method, ...values) => page.evaluate(([m, v]) => window.standInPad[m](...v), [method, values]);
+  // A press long enough for a few frames to see it.
+  const press = async (index) => {
+    await pad('set', index, true);
+    await page.waitForTimeout(120);
+    await pad('set', index, false);
+  };
+
+  await page.addInitScript(installStandInPad);
+  step(`opening ${url}`);
+  await page.goto(url);
+  await waitFor('the consent board to accept input',
+    (s) => s.scene === 'Home' && s.home?.status === 'consent' && s.home.consentBoard?.isCompleted, { timeoutMs: 30000 });
+  await pad('plug');
+  await press(A);
+  const home = await waitFor('the home screen after A', (s) => s.home?.status === 'doing');
+  assert.equal(home.files['optionfile.json'].consent, 'consent', 'A is "yes"');
+
+  step('A starts a game');
+  await press(A);
+  await waitFor('the game in play', (s) => s.scene === 'Game' && s.game?.status === 'doing');
+
+  step('the stick and the d-pad steer');
+  await pad('stick', 0.9, 0.1);
+  await waitFor('the stick held right', (s) => s.game.control.arrow === 1 && s.game.snake.arrow === 1, { timeoutMs: 3000 });
+  await pad('stick', 0.7, 0.72);  // the diagonal keeps the turn
+  await page.waitForTimeout(300);
+  const diagonal = await state();
+  assert.equal(diagonal.game.control.arrow, 1, 'a diagonal keeps the turn it had');
+  await pad('stick', 0, 0);
+  await waitFor('the stick let go', (s) => s.game.control.arrow === -1, { timeoutMs: 3000 });
+  await press(DOWN);
+  await waitFor('the snake heading down', (s) => s.game.snake.arrow === 2, { timeoutMs: 3000 });
+
+  step('Start pauses; A waits for the advertisement to go');
+  await press(START);
+  await waitFor('the pause board and its advertisement', (s) => s.game.status === 'pause' && s.ads?.overlay?.kind,
+    { timeoutMs: 5000 });
+  await press(A);
+  const covered = await state();
+  assert.equal(covered.game.status, 'pause', 'A under the advertisement does nothing');
+  assert.equal(covered.game.boards.pause.target, 'none');
+  await waitFor('the end of the countdown', (s) => s.ads.overlay && s.ads.overlay.remainingMs === 0, { timeoutMs: 10000 });
+  await closeAdvertisement();
+  await waitFor('the pause board unlocked', (s) => !s.ads.overlay && s.game.boards?.pause?.isCompleted, { timeoutMs: 5000 });
+  await press(A);
+  await waitFor('the game resumed', (s) => s.game.status === 'doing' && s.game.boards.pause.target === 'yes');
+
+  step('a controller unplugged lets go of what it held');
+  await pad('stick', -0.9, 0);
+  await waitFor('the stick held left', (s) => s.game.control.arrow === 3, { timeoutMs: 3000 });
+  await pad('unplug');
+  await waitFor('the stick let go with the controller', (s) => s.game.control.arrow === -1, { timeoutMs: 3000 });
+  await page.screenshot({ path: path.join(shotsDir, 'gamepad.png') });
+
+  const last = await state();
+  assert.deepEqual(last.errors, [], 'the game reported no errors');
+  assert.deepEqual(problems, [], 'no console errors');
+  step(`passed; screenshots in ${shotsDir}`);
+} catch (error) {
+  await reportFailure(page, path.join(shotsDir, 'failure.png'), problems, error);
+} finally {
+  await close();
+  server.close();
+}
