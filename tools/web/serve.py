@@ -15,12 +15,12 @@ import argparse
 import email.utils
 import hashlib
 import http.server
+import io
 import os
 import re
-import select
-import socket
 import sys
 import threading
+import time
 import urllib.parse
 
 TYPES = {
@@ -33,6 +33,31 @@ TYPES = {
 VERSIONED = re.compile(r'\.[0-9a-f]{10}\.[A-Za-z0-9]+$')
 # The encodings kept beside a file, best first.
 ENCODINGS = (('br', '.br'), ('gzip', '.gz'))
+
+
+class DeadlineReader(io.RawIOBase):
+    """The handler's socket, read within its deadlines (TimeoutError past them)."""
+
+    def __init__(self, handler):
+        super().__init__()
+        self.handler = handler
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        handler = self.handler
+        if handler.deadline is None:
+            wait = handler.server.idle_seconds
+        else:
+            wait = handler.deadline - time.monotonic()
+            if wait <= 0:
+                raise TimeoutError('the request head took too long')
+        handler.connection.settimeout(wait)
+        got = handler.connection.recv_into(buffer)
+        if got and handler.deadline is None:
+            handler.deadline = time.monotonic() + handler.server.timeout_seconds
+        return got
 
 
 def accepted(header):
@@ -59,53 +84,25 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     server_version = 'SnakeSite'
     sys_version = ''
 
-    # Unbuffered reads, so that waiting for a request's first byte can look at the socket itself.
-    rbufsize = 0
-
     def setup(self):
-        self.timeout = self.server.timeout_seconds  # also bounds every send to a client that stops reading
         super().setup()
+        # Every read goes through the clock: the wait for a request's first byte is bounded by --idle,
+        # the rest of its head by --timeout from that byte, however slowly it trickles in.
+        self.deadline = None
+        self.rfile = io.BufferedReader(DeadlineReader(self))
 
     def handle_one_request(self):
-        # A connection kept open between requests may idle for a while (browsers keep theirs for
-        # minutes, and one closed under a request in flight costs the browser a retry); past that
-        # it is closed.
-        if not select.select([self.connection], [], [], self.server.idle_seconds)[0]:
-            self.close_connection = True
-            return
-        # From the first byte on, a whole request head must arrive within the timeout, however it
-        # trickles in: the watchdog closes the connection otherwise. It is called off once the head
-        # has been read.
-        self.dropped = False
-        self.watchdog = threading.Timer(self.server.timeout_seconds, self.drop_connection)
-        self.watchdog.daemon = True
-        self.watchdog.start()
+        self.deadline = None
         try:
             super().handle_one_request()
-        except OSError:  # the client went away, or was dropped: nothing more to say to it
+        except OSError:  # the client went away or ran out of time: nothing more to say to it
             self.close_connection = True
-        finally:
-            self.watchdog.cancel()
 
     def parse_request(self):
-        # A head cut short by the watchdog is no request: no answer goes to the closed connection.
-        if self.dropped:
-            self.close_connection = True
-            return False
         ok = super().parse_request()
-        self.watchdog.cancel()
-        if self.dropped:
-            self.close_connection = True
-            return False
+        self.deadline = None
+        self.connection.settimeout(self.server.timeout_seconds)  # a client that stops reading the reply
         return ok
-
-    def drop_connection(self):
-        self.dropped = True
-        self.close_connection = True
-        try:
-            self.connection.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
 
     def site_file(self, parts):
         """The regular file at parts inside the site, links resolved; None when it lies outside or is none."""
