@@ -132,6 +132,8 @@ void AppOptions::addTo(CommandLine& commandLine) {
     commandLine.addOption("--record", "FILE", "write the session as a script that replays it (F9 marks a moment)",
                           storePath(recordFile));
     commandLine.addOption("--dump-at-exit", "FILE", "write the state dump when the run ends", storePath(dumpAtExit));
+    commandLine.addOption("--mix", "FILE.wav", "with --headless: write the run's sound, mixed as the game plays it, as a WAV file",
+                          storePath(mixFile));
     commandLine.addOption("--drive", "FILE",
                           "play a script's touches, keys and waits into the window as its input "
                           "(\"-\": read live from standard input)",

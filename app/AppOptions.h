@@ -28,6 +28,7 @@ struct AppOptions {
     double screenshotAfterMs = 0;
     std::optional<std::filesystem::path> recordFile;  // the session, written as a replayable script
     std::optional<std::filesystem::path> dumpAtExit;
+    std::optional<std::filesystem::path> mixFile;  // headless only
     std::optional<std::filesystem::path> driveScript;  // input played into the window on the real clock  // the state dump once the run is over
     // Off-screen: stop after this many presented frames (start-up and memory measurements).
     std::optional<int> frames;

@@ -21,6 +21,11 @@ std::optional<std::chrono::milliseconds> milliseconds(const eng::Settings& setti
 
 }  // namespace
 
+std::optional<std::chrono::milliseconds> CollectorSettings::sessionTimeout(
+    const eng::Settings& settings, const std::function<void(const std::string&)>& warn) {
+    return milliseconds(settings, "analytics.sessionTimeoutMs", warn);
+}
+
 std::optional<CollectorSettings> CollectorSettings::read(const eng::Settings& settings,
                                                          const std::function<void(const std::string&)>& warn) {
     const auto key = settings.get(game::GameAnalytics::kGameKeySetting);

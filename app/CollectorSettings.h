@@ -12,6 +12,7 @@
 //   analytics.endpoint                    the collector (its production address by default)
 //   analytics.intervalMs, analytics.retryMs, analytics.retryMaxMs, analytics.timeoutMs
 //                                         batch interval, first and longest back-off, request time-out
+//   analytics.sessionTimeoutMs            back after this long in the background, a new session (20 s)
 struct CollectorSettings {
     std::optional<std::string> endpoint;
     std::optional<std::chrono::milliseconds> interval, firstRetry, longestRetry, requestTimeout;
@@ -19,6 +20,10 @@ struct CollectorSettings {
     // None without both keys; `warn` hears of a value that is not a number of milliseconds.
     static std::optional<CollectorSettings> read(const eng::Settings& settings,
                                                  const std::function<void(const std::string&)>& warn);
+
+    // analytics.sessionTimeoutMs, when given.
+    static std::optional<std::chrono::milliseconds> sessionTimeout(const eng::Settings& settings,
+                                                                   const std::function<void(const std::string&)>& warn);
 
     // Sets the sender's options that the settings give; the rest keep their defaults.
     template <class Options>

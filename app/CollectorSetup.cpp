@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "CollectorSettings.h"
+#include "PlatformPlugins.h"
 #include "engine/plugins/CollectorSender.h"
 #include "engine/plugins/LocalAnalytics.h"
 
@@ -15,5 +16,6 @@ std::unique_ptr<eng::AnalyticsSender> collectorSender(const eng::Settings& setti
     read->applyTo(options);
     options.queueFile = documents / eng::CollectorSender::kQueueFile;
     options.logFile = documents / eng::LocalAnalytics::kLogFile;
+    options.appName = kAppName;
     return std::make_unique<eng::CollectorSender>(std::move(options));
 }

@@ -1,11 +1,13 @@
 #include "HeadlessRun.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -15,6 +17,7 @@
 #include "DocumentsFolder.h"
 #include "GamepadKeys.h"
 #include "Main.h"
+#include "MixRecording.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"
@@ -159,15 +162,33 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     runtime.events().addErrorListener([](const std::string& message) { std::cerr << "snake: error: " << message << "\n"; });
     plugins.deterministicSeed = seed;
     installPlugins(runtime, plugins, collectorSender(runtime.settings(), documents, true));
+    std::optional<MixRecording> mix;
+    if (options.mixFile) mix.emplace(backend.recordedAudio());
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
     // Each failed save has been told with its reason; a run that lost one did not succeed.
     if (status == 0 && runtime.files().failedSaves() > 0) status = 1;
+    if (mix) {
+        std::string problem;
+        const auto written = mix->write(*options.mixFile, problem);
+        if (!written) {
+            std::cerr << "snake: cannot write the mix: " << problem << "\n";
+            return status == 0 ? 1 : status;
+        }
+        const nlohmann::json line = {{"mix", options.mixFile->string()},
+                                     {"peakDbfs", std::round(written->peakDbfs * 100) / 100},
+                                     {"fullScaleSamples", written->fullScaleSamples},
+                                     {"starts", written->starts}};
+        std::cout << line.dump() << std::endl;
+    }
     std::string dumpError;
     if (options.dumpAtExit && !harness::writeStateDump(runtime, *options.dumpAtExit, &dumpError)) {
         std::cerr << "snake: cannot write the state dump " << options.dumpAtExit->string() << ": " << dumpError << "\n";
-        return status == 0 ? 1 : status;
+        status = status == 0 ? 1 : status;
     }
+    // The app ends as the window's does (the session's end is logged and sent), after the dump: what
+    // a run shows stays what it played.
+    runtime.events().dispatchSystem(eng::SystemEvent::Exit);
     return status;
 }
 

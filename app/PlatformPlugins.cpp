@@ -1,7 +1,9 @@
 #include "PlatformPlugins.h"
 
 #include <chrono>
+#include <iostream>
 
+#include "CollectorSettings.h"
 #include "Config.h"
 #include "engine/PlainText.h"
 #include "engine/plugins/LocalAnalytics.h"
@@ -49,6 +51,15 @@ void installPlugins(eng::Runtime& runtime, const PluginChoices& choices, std::un
                                                 std::chrono::system_clock::now().time_since_epoch())
                                                 .count();
     }
-    analytics.device = runtime.device().platform();
+    analytics.appName = kAppName;
+    const auto timeout = CollectorSettings::sessionTimeout(
+        runtime.settings(), [](const std::string& problem) { std::cerr << kAppName << ": analytics: " << problem << "\n"; });
+    if (timeout) analytics.sessionTimeoutMs = static_cast<double>(timeout->count());
+    if (choices.system) {
+        analytics.platform = choices.system->platform;
+        analytics.osVersion = choices.system->osVersion;
+        analytics.device = choices.system->device;
+        analytics.manufacturer = choices.system->manufacturer;
+    }
     plugins.analytics = std::make_unique<eng::LocalAnalytics>(analytics, std::move(sender));
 }

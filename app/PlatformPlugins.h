@@ -8,9 +8,13 @@
 #include "engine/AnalyticsSender.h"
 #include "engine/Runtime.h"
 #include "engine/plugins/SimulatedAdNetwork.h"
+#include "engine/plugins/SystemDescription.h"
 
 // The tracking prompt's remembered answer, in the documents folder.
 inline constexpr const char* kTrackingFile = "tracking.json";
+// The name the engine's console lines begin with ("snake: analytics: ..."); in the browser it also names
+// the analytics queue's IndexedDB store ("snake-analytics"), so it stays what earlier builds used.
+inline constexpr const char* kAppName = "snake";
 
 // How the simulated platform plug-ins behave in this run.
 struct PluginChoices {
@@ -20,6 +24,9 @@ struct PluginChoices {
     std::optional<std::string> trackingAnswer;  // answer the tracking request with this, on the next frame
     // Headless runs derive analytics ids and timestamps from the seed so that they repeat exactly.
     std::optional<std::uint64_t> deterministicSeed;
+    // The system the analytics events describe; none: the engine's platform with neutral values (the
+    // headless build, whose runs must not depend on the machine).
+    std::optional<eng::SystemDescription> system;
 
     // Registers --ads and --tracking.
     void addTo(CommandLine& commandLine);

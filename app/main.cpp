@@ -1,11 +1,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -74,6 +76,24 @@ std::filesystem::path windowDocumentsFolder(const AppOptions& options, std::stri
     return *options.dataDir;
 }
 
+// Why a window could not be seen, when it could not: over ssh or in a plain console there is no
+// display, and SDL would still find a driver for a window nobody sees, which then runs until killed.
+// A video driver the user names (SDL_VIDEODRIVER, the dummy one of the tests among them) is theirs to
+// choose.
+std::optional<std::string> missingDisplay() {
+#ifdef __linux__
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); --headless plays "
+               "without a window, --offscreen draws without one";
+    }
+#endif
+    return std::nullopt;
+}
+
 // Seeds from the clock in whole seconds when no seed is given, as the game itself would: a recording
 // must know the seed it ran with.
 std::uint64_t seedOf(const AppOptions& options) {
@@ -140,7 +160,9 @@ std::variant<std::vector<harness::ScriptCommand>, std::string> readDriveScript(c
 
 void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::optional<std::uint64_t> seed,
                const PluginChoices& plugins, SessionRecorder* recorder) {
-    installPlugins(runtime, plugins, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
+    PluginChoices choices = plugins;
+    choices.system = eng::SystemDescription::ofThisLinux();  // as the collector's SDKs describe this machine
+    installPlugins(runtime, choices, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
 #if SNAKE_HAS_GAME
     (void)runtime;
     game::startApp(seed);  // seeds (from the clock without a seed) and sends "start" itself
@@ -222,6 +244,11 @@ int runLoop(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, const AppOptio
 }
 
 int runWindow(const AppOptions& options, PluginChoices plugins) {
+    const bool offscreen = options.offscreen || options.screenshotFile.has_value() || options.frames.has_value();
+    if (const auto problem = offscreen ? std::nullopt : missingDisplay()) {
+        std::cerr << "snake: " << *problem << "\n";
+        return 1;
+    }
     std::string why;
     const std::filesystem::path documents = windowDocumentsFolder(options, why);
     if (documents.empty()) {
@@ -238,7 +265,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
     screen.deviceWidth = options.deviceWidth;
     screen.deviceHeight = options.deviceHeight;
     screen.safeInsets = options.safeInsets;
-    screen.offscreen = options.offscreen || options.screenshotFile.has_value() || options.frames.has_value();
+    screen.offscreen = offscreen;
     screen.audio = !screen.offscreen;  // a picture needs no sound
     screen.fullscreen = options.fullscreen;
     screen.title = game::Config::kDisplayName;
@@ -380,6 +407,7 @@ int main(int argc, char** argv) {
         error = "--record and --drive are for the window, not --headless";
     }
     if (!error && !headless.headless && options.keepData) error = "--keep-data needs --headless";
+    if (!error && options.mixFile && !headless.headless) error = "--mix needs --headless";
     if (!error) error = options.validate();
     if (!error) error = headless.validate(all.bot.minutes.has_value());
     if (!error) error = all.bot.validate(headless);

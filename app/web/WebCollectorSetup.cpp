@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "CollectorSettings.h"
+#include "PlatformPlugins.h"
 #include "WebCollectorSender.h"
 
 std::unique_ptr<eng::AnalyticsSender> webCollectorSender(const eng::Settings& settings) {
@@ -12,5 +13,6 @@ std::unique_ptr<eng::AnalyticsSender> webCollectorSender(const eng::Settings& se
     if (!read) return nullptr;
     eng::web::WebCollectorSender::Options options;
     read->applyTo(options);
+    options.appName = kAppName;
     return std::make_unique<eng::web::WebCollectorSender>(std::move(options));
 }

@@ -19,7 +19,15 @@
 #include "harness/StateDump.h"
 #include "web/WebBackend.h"
 
+extern "C" void snakeweb_user_agent(char* buffer, int size);
+
 namespace {
+
+std::string userAgent() {
+    char text[512] = {};
+    snakeweb_user_agent(text, sizeof text);
+    return text;
+}
 
 constexpr double kFramesPerSecond = 60;
 // A display faster than 60 Hz gets every other animation frame skipped, so the game runs at its rate.
@@ -68,7 +76,9 @@ void start() {
     // The desktop's stand-ins for the phone's plug-ins: the local ad network, analytics log, rating dialog;
     // with a publisher set in the site's settings, the real ad network instead of the local one.
     // With keys in the site's settings, the analytics log's events also go to the collector.
-    installPlugins(runtime, {}, webCollectorSender(runtime.settings()));
+    PluginChoices choices;
+    choices.system = eng::SystemDescription::fromUserAgent(userAgent());
+    installPlugins(runtime, choices, webCollectorSender(runtime.settings()));
     if (const auto ads = WebAdNetwork::fromSettings(runtime.settings())) {
         auto network = std::make_unique<WebAdNetwork>(*ads, adNetworkGame());
         app->ads = network.get();

@@ -22,6 +22,7 @@
     'analytics.retryMs': /^[0-9]{1,8}$/,
     'analytics.retryMaxMs': /^[0-9]{1,8}$/,
     'analytics.timeoutMs': /^[0-9]{1,8}$/,
+    'analytics.sessionTimeoutMs': /^[0-9]{1,8}$/,
   };
 
   function accept(file) {

@@ -236,6 +236,21 @@ int main(int argc, char** argv) {
     if (bot5.peakMb && bot60.peakMb) growth = *bot60.peakMb - *bot5.peakMb;
     addOrMiss(table, "Memory, 60 min of bot play above 5 min", growth, Bound::AtMost, 2, "MB");
 
+    // 6. Sound: a bot's 10 minutes of play mixed as the game plays them (the same mixer as the window's).
+    std::cerr << "bench: the mix...\n";
+    {
+        const std::filesystem::path data = freshFolder(true);
+        const ProcessRun run = ProcessRun::run({snake.string(), "--headless", "--bot", "10", "--seed", "7", "--data",
+                                                data.string(), "--mix", (data / "mix.wav").string()});
+        std::filesystem::remove_all(data);
+        std::optional<double> peak;
+        const auto lastLine = run.output.find_last_of('\n', run.output.size() >= 2 ? run.output.size() - 2 : 0);
+        const auto line = nlohmann::json::parse(
+            run.output.substr(lastLine == std::string::npos ? 0 : lastLine + 1), nullptr, false);
+        if (run.exitStatus == 0 && line.is_object() && line.contains("peakDbfs")) peak = line["peakDbfs"].get<double>();
+        addOrMiss(table, "Sound, peak of a 10 min bot game's mix", peak, Bound::AtMost, -1, "dBFS");
+    }
+
     if (argc == 4) addWebFigures(table, argv[3]);
 
     std::cout << "\n";

@@ -39,6 +39,20 @@ async function visit(page, cdp, url) {
   return { logoMs: times.Logo, homeMs: times.Home, bytes, lastByteMs: beforeHome.length ? Math.max(...beforeHome) : 0 };
 }
 
+// The bytes of a first visit, unthrottled, on a screen of `width` x `height` CSS pixels at `pixelRatio`.
+export async function firstVisitBytes({ url, chromiumPath, width, height, pixelRatio }) {
+  const phone = await launchPhone({ chromiumPath, width, height, pixelRatio });
+  try {
+    const { page, context } = phone;
+    await page.addInitScript(sceneClock);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    return (await visit(page, cdp, url)).bytes;
+  } finally {
+    await phone.close();
+  }
+}
+
 // The first visit unthrottled (its bytes), then a first and a repeat visit throttled, in two profiles.
 export async function loadingFigures({ url, chromiumPath, pixelRatio = 3 }) {
   const run = async (throttled, visits) => {

@@ -7,7 +7,8 @@ import { testArgs } from '../../tests/web/lib/args.mjs';
 import { serveSite } from '../../tests/web/lib/siteServer.mjs';
 import { playFrames } from './frames.mjs';
 import { lighthouseFigures } from './lighthouse.mjs';
-import { loadingFigures } from './loading.mjs';
+import { firstVisitBytes, loadingFigures } from './loading.mjs';
+import { referenceFrames } from './reference.mjs';
 
 const args = testArgs();
 const seconds = Number(args.seconds ?? 30);
@@ -37,6 +38,15 @@ try {
   let loading = null;
   await measure('first and repeat visits', async () => { loading = await loadingFigures({ url, chromiumPath: args.chromium }); });
   row('Web, first visit, bytes transferred (phone, dpr 3)', per(loading?.firstVisitBytes, MB), 'atMost', 1.5, 'MB');
+  // Other screens fetch the art of their own density: each within the same budget.
+  for (const [width, height, pixelRatio, what] of [[360, 800, 2, 'small phone'], [412, 915, 2.625, 'large phone'],
+    [820, 1180, 2, 'tablet']]) {
+    let bytes = null;
+    await measure(`first visit at ${width} x ${height} x ${pixelRatio}`, async () => {
+      bytes = await firstVisitBytes({ url, chromiumPath: args.chromium, width, height, pixelRatio });
+    });
+    row(`Web, first visit, bytes transferred (${what}, ${width} x ${height} x ${pixelRatio})`, per(bytes, MB), 'atMost', 1.5, 'MB');
+  }
   for (const [name, v] of [['first', loading?.first], ['repeat', loading?.repeat]]) {
     row(`Web, ${name} visit, navigation to logo (4x CPU, fast 3G)`, per(v?.logoMs, 1000), 'atMost', name === 'first' ? 3 : 1, 's');
     // The home screen is due when the logo's 3.2 s are over or the last byte is in, whichever is later.
@@ -58,11 +68,24 @@ try {
     slow = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, cpuRate: 4, seconds });
   });
   row(`Web, ${seconds} s of play at dpr 3 with 4x CPU (p95 ${round(slow?.p95, 1)} ms)`, slow?.fps, 'atLeast', 30, 'fps');
+  // The same draw calls from a bare page of plain canvases at the same size, in the same conditions.
+  let bare = null;
+  await measure('a bare page making the game\'s draw calls, dpr 3 with 4x CPU', async () => {
+    bare = await referenceFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, cpuRate: 4, seconds: Math.min(seconds, 15) });
+  });
+  const gameMs = slow?.fps ? 1000 / slow.fps : NaN;
+  row(`Web, frame time at dpr 3 with 4x CPU against a bare page making the same draw calls (game ${round(gameMs, 1)} ms, ` +
+      `bare page ${round(bare?.frameMs, 1)} ms, ${round(bare?.drawImages)} drawImage a frame, ${bare?.width ?? '?'} x ${bare?.height ?? '?'} pixels)`,
+      gameMs / (bare?.frameMs ?? NaN), 'atMost', 1.3, 'times');
 
   let lh = null;
   await measure('Lighthouse', async () => { lh = await lighthouseFigures({ url, chromiumPath: args.chromium }); });
   if (lh?.runtimeError) console.error(`web bench: Lighthouse: ${lh.runtimeError}`);
+  if (lh?.failed?.length) console.error(`web bench: Lighthouse audits below 0.9: ${lh.failed.join('; ')}`);
   row('Web, Lighthouse first contentful paint (its phone, slow 4G)', per(lh?.fcpMs, 1000), 'atMost', 1.8, 's');
+  row('Web, Lighthouse largest contentful paint (its phone, slow 4G)', per(lh?.lcpMs, 1000), 'atMost', 2.5, 's');
+  row('Web, Lighthouse performance score', per(lh?.performance, 0.01), 'atLeast', 90, 'points');
+  row('Web, Lighthouse accessibility score', per(lh?.accessibility, 0.01), 'atLeast', 90, 'points');
   row('Web, Lighthouse total byte weight', per(lh?.byteWeight, MB), 'atMost', 1.5, 'MB');
   row('Web, Lighthouse best-practices score', per(lh?.bestPractices, 0.01), 'atLeast', 90, 'points');
 } finally {

@@ -40,8 +40,8 @@ ssize_t readAt(int fd, char* into, std::size_t size, long long at) {
 }
 }  // namespace
 
-AnalyticsLog::AnalyticsLog(std::filesystem::path file, std::size_t keep, std::size_t slack)
-    : file_(std::move(file)), keep_(std::max<std::size_t>(keep, 1)), slack_(std::max<std::size_t>(slack, 1)) {}
+AnalyticsLog::AnalyticsLog(std::filesystem::path file, std::size_t keep, std::size_t slack, std::string appName)
+    : file_(std::move(file)), appName_(std::move(appName)), keep_(std::max<std::size_t>(keep, 1)), slack_(std::max<std::size_t>(slack, 1)) {}
 
 AnalyticsLog::~AnalyticsLog() {
     if (fd_ >= 0) ::close(fd_);
@@ -59,7 +59,7 @@ bool AnalyticsLog::open() {
     }
     if (fd_ < 0) {
         failed_ = true;
-        std::fprintf(stderr, "snake: analytics log %s: %s; events are not logged this run\n", file_.c_str(),
+        std::fprintf(stderr, "%s: analytics log %s: %s; events are not logged this run\n", appName_.c_str(), file_.c_str(),
                      std::strerror(errno));
         return false;
     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 namespace eng {
 
 namespace {
@@ -13,15 +16,17 @@ bool isHex(const std::string& text, std::size_t length) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
+// Only what names this machine without asking anyone: a literal loopback address, or "localhost"
+// (which the HTTP client pins to 127.0.0.1). A name that merely looks like an address ("127.999.0.1")
+// would go to DNS, and a DNS answer would choose where plain HTTP goes.
 bool isLoopback(const std::string& host) {
-    if (host == "localhost" || host == "[::1]") return true;
-    if (!startsWith(host, "127.")) return false;
-    int dots = 0;
-    for (const char c : host) {
-        if (c == '.') ++dots;
-        else if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    if (host == "localhost") return true;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        in6_addr v6{};
+        return ::inet_pton(AF_INET6, host.substr(1, host.size() - 2).c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
     }
-    return dots == 3;
+    in_addr v4{};
+    return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 }  // namespace
 

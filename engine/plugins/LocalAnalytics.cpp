@@ -26,6 +26,15 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// At most `bytes`, never in the middle of a UTF-8 character (a split one makes the line unwritable).
+std::string cutAtCharacter(std::string text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
 std::string lowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -40,7 +49,9 @@ LocalAnalytics::LocalAnalytics(Options options, std::unique_ptr<AnalyticsSender>
     : options_(std::move(options)), sender_(std::move(sender)) {}
 
 // The sender goes first: it takes its last moment to send what it still has.
-LocalAnalytics::~LocalAnalytics() = default;
+LocalAnalytics::~LocalAnalytics() {
+    if (self_) *self_ = nullptr;
+}
 
 void LocalAnalytics::configureAvailableResourceCurrencies(const std::vector<std::string>& currencies) {
     currencies_ = currencies;
@@ -57,20 +68,64 @@ void LocalAnalytics::initialize(const std::optional<std::string>& gameKey, const
     gameKey_ = gameKey && !gameKey->empty() ? gameKey : std::nullopt;
     secret_ = secret && !secret->empty() ? secret : std::nullopt;
     if (sender_ && hasSenderKeys() && !started_) {
-        const std::string platform = analyticsPlatform(rt().device().platform());
+        const std::string platform =
+            options_.platform.empty() ? analyticsPlatform(rt().device().platform()) : options_.platform;
         sender_->start(*gameKey_, *secret_,
                        {{"platform", platform},
                         {"os_version", options_.osVersion.empty() ? platform + " 1.0" : options_.osVersion},
                         {"sdk_version", kSdkVersion}});
         sending_ = true;
-        // Suspended or ending, the app gives the sender its chance to send what is queued.
-        std::weak_ptr<AnalyticsSender> sender = sender_;
-        rt().events().addSystemListener([sender](SystemEvent event) {
-            if (event != SystemEvent::Suspend && event != SystemEvent::Exit) return;
-            if (const auto alive = sender.lock()) alive->flushNow();
-        });
     }
     start();
+}
+
+void LocalAnalytics::systemEvent(SystemEvent event) {
+    const double now = rt().now();
+    switch (event) {
+    case SystemEvent::Suspend:
+        if (suspendedAt_ || ended_) return;
+        endSession();
+        ended_ = false;  // not over yet: the length so far is told, in case the app never comes back
+        suspendedAt_ = now;
+        break;
+    case SystemEvent::Resume:
+        if (ended_) {
+            newSession();
+        } else if (suspendedAt_) {
+            if (now - *suspendedAt_ >= options_.sessionTimeoutMs) newSession();
+            else since_ = now;  // the same session goes on; the time away is not played
+        }
+        suspendedAt_.reset();
+        return;
+    case SystemEvent::Exit:
+        if (!ended_ && !suspendedAt_) endSession();
+        ended_ = true;
+        suspendedAt_.reset();
+        break;
+    default: return;
+    }
+    // Suspended or ending, the app gives the sender its chance to send what is queued.
+    if (sending_) sender_->flushNow();
+}
+
+void LocalAnalytics::endSession() {
+    const double now = rt().now();
+    playedMs_ += std::max(0.0, now - since_);
+    since_ = now;
+    record({{"category", "session_end"}, {"length", static_cast<std::int64_t>(std::floor(playedMs_ / 1000))}});
+    ended_ = true;
+}
+
+void LocalAnalytics::newSession() {
+    ++sessionNum_;
+    seedIds(static_cast<std::uint64_t>(sessionNum_));
+    sessionId_ = makeUuid();
+    saveState();
+    playedMs_ = 0;
+    since_ = rt().now();
+    ended_ = false;
+    suspendedAt_.reset();
+    record({{"category", "user"}});  // the collector opens a session with this event
 }
 
 std::filesystem::path LocalAnalytics::folder() const { return rt().files().documentsDir(); }
@@ -94,18 +149,18 @@ std::string LocalAnalytics::makeUuid() {
     return out;
 }
 
+void LocalAnalytics::seedIds(std::uint64_t salt) {
+    if (options_.idSeed) {
+        idState_ = *options_.idSeed ^ (salt * 0xd1b54a32d192ed03ULL);
+    } else {
+        std::random_device device;
+        idState_ = (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ salt;
+    }
+}
+
 void LocalAnalytics::start() {
     if (started_) return;
     started_ = true;
-    auto entropy = [this](std::uint64_t salt) {
-        if (options_.idSeed) {
-            idState_ = *options_.idSeed ^ (salt * 0xd1b54a32d192ed03ULL);
-        } else {
-            std::random_device device;
-            idState_ = (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ salt;
-        }
-    };
-
     const JsonLoad state = rt().files().loadJson(kStateFile);
     if (state.status == LoadStatus::Ok && state.value.is_object()) {
         const nlohmann::json& s = state.value;
@@ -117,18 +172,17 @@ void LocalAnalytics::start() {
                 if (tries.is_number_integer()) attempts_[name] = tries.get<int>();
     }
     if (userId_.empty()) {
-        entropy(0);
+        seedIds(0);
         userId_ = makeUuid();
     }
-    ++sessionNum_;
-    entropy(static_cast<std::uint64_t>(sessionNum_));
-    sessionId_ = makeUuid();
-    saveState();
-
     // The log keeps the newest events; it is cut back once a tenth more have come.
     log_ = std::make_unique<AnalyticsLog>(folder() / kLogFile, options_.maxEvents,
-                                          std::max<std::size_t>(options_.maxEvents / 10, 1));
-    record({{"category", "user"}});  // the collector opens a session with this event
+                                          std::max<std::size_t>(options_.maxEvents / 10, 1), options_.appName);
+    self_ = std::make_shared<LocalAnalytics*>(this);
+    rt().events().addSystemListener([self = self_](SystemEvent event) {
+        if (*self) (*self)->systemEvent(event);
+    });
+    newSession();
 }
 
 void LocalAnalytics::saveState() {
@@ -142,7 +196,7 @@ std::string LocalAnalytics::analyticsPlatform(const std::string& enginePlatform)
 }
 
 nlohmann::json LocalAnalytics::annotations() {
-    const std::string platform = analyticsPlatform(rt().device().platform());
+    const std::string platform = options_.platform.empty() ? analyticsPlatform(rt().device().platform()) : options_.platform;
     const auto seconds = static_cast<std::int64_t>(std::floor(rt().now() / 1000));
     nlohmann::json a = {
         {"v", 2},
@@ -164,6 +218,8 @@ std::string LocalAnalytics::scrub(std::string text) const { return hideSecrets(t
 
 void LocalAnalytics::record(nlohmann::json event) {
     start();
+    // An event after the app said it ends (a game that goes on after all) belongs to a new session.
+    if (ended_ && event.value("category", "") != "session_end") newSession();
     nlohmann::json full = annotations();
     // Each text is scrubbed exactly once (a second pass would find a short secret in "[hidden]"), and
     // only then cut to the collector's length, so no part of a secret survives the cut.
@@ -173,11 +229,13 @@ void LocalAnalytics::record(nlohmann::json event) {
             continue;
         }
         std::string text = scrub(value.get<std::string>());
-        if (key == "message" && text.size() > kMaxMessageLength) text.resize(kMaxMessageLength);
+        if (key == "message") text = cutAtCharacter(std::move(text), kMaxMessageLength);
         full[key] = std::move(text);
     }
-    const std::string line = full.dump();
-    events_.push_back(std::move(full));
+    // Text that is not UTF-8 (a caller's error message) is written with replacement characters rather
+    // than losing the event.
+    const std::string line = full.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    events_.push_back(nlohmann::json::parse(line));  // as logged: what a state dump shows can be written
     if (events_.size() > options_.maxEvents) events_.pop_front();
     // A log write that fails loses the local record only; the game and the sender go on either way.
     if (log_) log_->append(line);

@@ -254,7 +254,7 @@ Sprite& Runtime::newSprite(Group* parent, std::shared_ptr<const ImageSheet> shee
 
 Texture Runtime::Impl::loadDensest(const std::string& relPath) {
     Renderer& renderer = backend.renderer();
-    const int density = HiResImages::densityFor(backend.pixelsPerUnit());
+    const int density = backend.artDensity();
     if (density > 1) {
         const std::string dense = HiResImages::variantPath(relPath, density);
         std::error_code error;

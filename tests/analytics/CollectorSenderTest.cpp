@@ -7,9 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "LoopbackCollector.h"
-#include "PluginFixture.h"
-#include "engine/plugins/LocalAnalytics.h"
+#include "CollectorSenderFixture.h"
 
 using eng::CollectorSender;
 using eng::LocalAnalytics;
@@ -18,68 +16,6 @@ using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::size_t eventsTaken(const json& stats) { return stats["accepted"].size(); }
-
-class CollectorSenderTest : public PluginTest {
-protected:
-    CollectorSenderTest() : PluginTest(device("android")) {}
-
-    CollectorSender::Options options(const std::string& endpoint) {
-        CollectorSender::Options o;
-        o.endpoint = endpoint;
-        o.queueFile = documents() / CollectorSender::kQueueFile;
-        o.logFile = documents() / LocalAnalytics::kLogFile;
-        o.interval = milliseconds(50);
-        o.firstRetry = milliseconds(20);
-        o.longestRetry = milliseconds(200);
-        o.requestTimeout = milliseconds(3000);
-        o.exitWait = milliseconds(800);
-        o.console = [this](const std::string& line) {
-            std::lock_guard lock(consoleMutex_);
-            console_.push_back(line);
-        };
-        return o;
-    }
-    std::unique_ptr<LocalAnalytics> install(CollectorSender::Options o) {
-        LocalAnalytics::Options local;
-        local.idSeed = 11;
-        local.epochSecondsAtClockZero = std::chrono::duration_cast<std::chrono::seconds>(
-                                            std::chrono::system_clock::now().time_since_epoch())
-                                            .count();
-        auto analytics = std::make_unique<LocalAnalytics>(local, std::make_unique<CollectorSender>(std::move(o)));
-        analytics->configureAvailableResourceCurrencies({"coin"});
-        analytics->configureAvailableResourceItemTypes({"game", "continue"});
-        analytics->configureBuild("1.0.0");
-        analytics->initialize(LoopbackCollector::kGameKey, LoopbackCollector::kSecret);
-        return analytics;
-    }
-    std::unique_ptr<LocalAnalytics> install() { return install(options(collector.endpoint())); }
-    json logged() const { return loggedEvents(documents()); }
-    std::vector<std::string> console() {
-        std::lock_guard lock(consoleMutex_);
-        return console_;
-    }
-    std::size_t consoleLinesWith(const std::string& text) {
-        const auto lines = console();
-        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
-    }
-    void addSome(LocalAnalytics& analytics) {
-        analytics.addDesignEvent("ads:full", std::nullopt);
-        analytics.addProgressionEvent("Complete", "stage1", 12);
-        analytics.addResourceEvent("Source", "coin", 12, "game", "game");
-        analytics.addErrorEvent("Debug", "no Sound:bite9");
-        analytics.addResourceEvent("Sink", "coin", 100, "continue", "continue");
-    }
-
-    LoopbackCollector collector{3600};  // the server's clock an hour ahead of this machine's
-
-private:
-    std::mutex consoleMutex_;
-    std::vector<std::string> console_;
-};
 
 TEST_F(CollectorSenderTest, EventsArriveSignedCompressedWithTheServersTimeAndOnceEach) {
     auto analytics = install();
@@ -119,6 +55,13 @@ TEST_F(CollectorSenderTest, ARunThatCannotReachTheCollectorQueuesAndTheNextRunDe
     const json stats = collector.stats();
     EXPECT_EQ(stats["faults"], json::array());
     EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(logged()));  // both runs, each event once
+    // The server's clock corrects the times of the run whose init measured it, not the earlier run's.
+    const json log = logged();
+    ASSERT_EQ(stats["accepted"].size(), log.size());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const auto shift = stats["accepted"][i]["client_ts"].get<std::int64_t>() - log[i]["client_ts"].get<std::int64_t>();
+        EXPECT_NEAR(static_cast<double>(shift), i < 6 ? 0 : 3600, 1) << log[i].dump();
+    }
 }
 
 TEST_F(CollectorSenderTest, EventsLoggedButNotYetQueuedWhenTheAppDiedGoAtTheNextStart) {
@@ -216,33 +159,42 @@ TEST_F(CollectorSenderTest, ABatchTooLargeIsSplit) {
     EXPECT_EQ(withoutTimes(stats["accepted"]), withoutTimes(logged()));
 }
 
+// The doubling itself is checked on a clock of the test's own (BackOffTest); this is the one run on
+// the real clock, with bounds a loaded machine cannot break: each announced wait follows the doubling,
+// and no try comes before its wait is over (load only ever makes a try later).
 TEST_F(CollectorSenderTest, BackOffDoublesUpToItsCap) {
     auto analytics = install();
     ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
     collector.control({{"mode", "503"}});
     analytics->addDesignEvent("ads:full", std::nullopt);
-    std::this_thread::sleep_for(milliseconds(1800));
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return s["requests"].size() >= 6; }));
     analytics.reset();
     json requests = collector.stats()["requests"];
     requests.erase(requests.begin());  // the first batch, taken
-    ASSERT_GE(requests.size(), 6u);
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < requests.size(); ++i)
-        gaps.push_back(requests[i]["at"].get<double>() - requests[i - 1]["at"].get<double>());
-    // The wait after the n-th failure lies between half and all of a delay that doubles from 20 ms up
-    // to 200 ms (give or take the time a request takes); the last request is the one the app's end
-    // makes at once.
-    gaps.pop_back();
-    for (std::size_t i = 0; i < gaps.size(); ++i) {
-        const double delay = std::min(0.2, 0.02 * static_cast<double>(1 << std::min<std::size_t>(i, 8)));
-        EXPECT_GE(gaps[i], delay / 2 - 0.005) << "wait " << i + 1;
-        EXPECT_LE(gaps[i], delay + 0.1) << "wait " << i + 1;  // a loaded machine answers late
+    std::vector<long> waits;
+    for (const auto& line : console()) {
+        const auto at = line.find("next try in ");
+        if (at != std::string::npos) waits.push_back(std::stol(line.substr(at + 12)));
     }
-    EXPECT_LT(requests.size(), 20u);
+    ASSERT_GE(waits.size(), 5u);
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        const long delay = std::min(200L, 20L << std::min<std::size_t>(i, 8));
+        EXPECT_GE(waits[i], delay / 2) << "wait " << i + 1;
+        EXPECT_LE(waits[i], delay) << "wait " << i + 1;
+    }
+    // The last request is the one the app's end makes at once.
+    for (std::size_t i = 0; i + 2 < requests.size() && i < waits.size(); ++i) {
+        const double gap = requests[i + 1]["at"].get<double>() - requests[i]["at"].get<double>();
+        EXPECT_GE(gap, static_cast<double>(waits[i]) / 1000 - 0.005) << "try " << i + 2;
+    }
 }
 
 TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {
-    auto analytics = install();
+    // A request held for all of its 30 s time-out: the frames and the end must not wait on it. The
+    // bounds only tell milliseconds of load from seconds of waiting on the network.
+    auto o = options(collector.endpoint());
+    o.requestTimeout = milliseconds(30000);
+    auto analytics = install(std::move(o));
     ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
     collector.control({{"mode", "hang"}});
     double longestMs = 0, totalMs = 0;
@@ -262,10 +214,8 @@ TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {
     const double endMs = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
     std::printf("frames with an event each against a hanging collector: longest %.3f ms, mean %.3f ms; "
                 "the end waited %.0f ms\n", longestMs, totalMs / frames, endMs);
-    EXPECT_LT(longestMs, 50.0);  // a request blocks for seconds; the request time-out is 3 s
-    // The exit wait (800 ms), not the request's 3 s time-out; a loaded machine adds to the thread's
-    // join, so the bound only has to tell the two apart.
-    EXPECT_LT(endMs, 2500.0);
+    EXPECT_LT(longestMs, 1000.0);
+    EXPECT_LT(endMs, 10000.0);  // the exit wait (800 ms), not the request's time-out
     collector.control({{"mode", "ok"}});
     EXPECT_EQ(collector.stats()["accepted"].size(), 1u) << "nothing was taken while it hung";
 }
@@ -308,6 +258,36 @@ TEST_F(CollectorSenderTest, AddressesAndKeysItWillNotUse) {
     analytics.reset();
     EXPECT_EQ(consoleLinesWith("must be https://"), 1u);
     EXPECT_EQ(logged().size(), 6u);
+}
+
+// Suspended, back after the time-out, then the end: the collector gets each session's end with its
+// length and the second session opened by its own user event.
+TEST_F(CollectorSenderTest, SessionsReachTheCollectorWithTheirLengths) {
+    auto analytics = install();
+    auto system = [&](eng::SystemEvent event) { runtime.events().dispatchSystem(event); };
+    run(4200);
+    analytics->addDesignEvent("ads:full", std::nullopt);
+    system(eng::SystemEvent::Suspend);  // sends at once
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 3; }));
+    run(LocalAnalytics::kSessionTimeoutMs + 1000, 100);
+    system(eng::SystemEvent::Resume);
+    run(2600);
+    system(eng::SystemEvent::Exit);
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 5; }));
+    analytics.reset();
+
+    const json accepted = collector.stats()["accepted"];
+    std::vector<std::string> shape;
+    for (const auto& event : accepted) {
+        std::string line = event["category"].get<std::string>() + " " + std::to_string(event["session_num"].get<int>());
+        if (event.contains("length")) line += " " + std::to_string(event["length"].get<int>());
+        shape.push_back(line);
+    }
+    EXPECT_EQ(shape, (std::vector<std::string>{"user 1", "design 1", "session_end 1 4", "user 2", "session_end 2 2"}));
+    EXPECT_EQ(accepted[0]["session_id"], accepted[2]["session_id"]);
+    EXPECT_NE(accepted[2]["session_id"], accepted[3]["session_id"]);
+    EXPECT_EQ(accepted[3]["session_id"], accepted[4]["session_id"]);
+    EXPECT_EQ(collector.stats()["faults"], json::array());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -54,6 +55,7 @@ long LoopbackCollector::request(const std::string& url, const std::string& body,
     CURL* curl = curl_easy_init();
     std::string text;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // the test's own requests never take a proxy it sets
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
     if (!body.empty()) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
@@ -95,6 +97,11 @@ std::vector<std::string> withoutTimes(const nlohmann::json& events) {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 nlohmann::json loggedEvents(const std::filesystem::path& documents) {

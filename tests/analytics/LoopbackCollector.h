@@ -41,5 +41,7 @@ private:
 
 // Events as text without their `client_ts`, sorted: two lists of events compare as multisets.
 std::vector<std::string> withoutTimes(const nlohmann::json& events);
+// The whole of a file, empty when there is none.
+std::string readAll(const std::filesystem::path& file);
 // The events of the analytics log in a documents folder.
 nlohmann::json loggedEvents(const std::filesystem::path& documents);

@@ -22,11 +22,6 @@ extern char** environ;
 
 namespace {
 
-std::string readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class Folder {
 public:
     Folder() {
@@ -145,7 +140,11 @@ TEST_F(SnakeSenderTest, SendingChangesNoDumpAndNoKeyIsWrittenOrPrinted) {
     };
     const std::string quiet = headless("quiet", "");
     const std::string sending = headless("sending", collector.endpoint());
-    EXPECT_EQ(collector.stats()["requests"].size(), 1u) << "without an endpoint a headless run sends nothing";
+    // The two runs log the same events (same seed): what arrived is the sending run's, once.
+    const json accepted = collector.stats()["accepted"];
+    EXPECT_EQ(withoutTimes(accepted), withoutTimes(loggedEvents(folder / "sending")))
+        << "without an endpoint a headless run sends nothing";
+    EXPECT_EQ(accepted.back()["category"], "session_end") << "the run's end is sent too";
     EXPECT_EQ(readAll(folder / "quiet.json"), readAll(folder / "sending.json"));
     EXPECT_EQ(quiet, sending);
 

@@ -10,11 +10,17 @@ the default annotations, and a body that carries the key or the secret is a faul
 answered 401 and listed.
 
 Control, for the test that drives it:
-  POST /control {"mode": "ok" | "503" | "401" | "413" | "400" | "hang" (events are held unanswered),
+  POST /control {"mode": "ok" | "503" | "401" | "413" | "400" | "hang" (events are held unanswered)
+                         | "hostile400" (a 400 whose body is "body": escape sequences, a forged line)
+                         | "huge" (events are taken and answered 200 with a body of 10 GB, streamed),
+                 "body": TEXT (hostile400's answer),
+                 "largestBody": N (bodies over N bytes as sent: 413, over 2 N: the connection closed),
                  "largest": N (413: batches above N events are too large),
                  "refuse": CATEGORY (400: events of this category are refused, the rest taken),
+                 "repeat": N (400: each refused event listed N times, and one event never sent),
                  "enabled": true|false (the init answer)}
-  GET  /stats   what arrived: {"init": n, "requests": [...], "accepted": [events], "faults": [...]};
+  GET  /stats   what arrived: {"init": n, "requests": [...], "accepted": [events], "faults": [...],
+                "connects": [CONNECT targets: what came to it as a proxy], "hugeSent": bytes written};
                 each request {"at", "events", "bytes" (JSON), "sentBytes" (as sent), "gzip", "mode"}
   Any other method or path: 404. OPTIONS answers a browser's pre-flight.
 """
@@ -24,6 +30,7 @@ import gzip
 import hashlib
 import hmac
 import json
+import re
 import sys
 import threading
 import time
@@ -34,9 +41,30 @@ ANNOTATIONS = ["v", "user_id", "session_id", "session_num", "client_ts", "platfo
 
 args = None
 lock = threading.Lock()
-state = {"mode": "ok", "largest": 1 << 30, "refuse": None, "enabled": True}
-stats = {"init": 0, "requests": [], "accepted": [], "faults": []}
+state = {"mode": "ok", "largest": 1 << 30, "refuse": None, "enabled": True, "body": "", "largestBody": 1 << 40}
+stats = {"init": 0, "requests": [], "accepted": [], "faults": [], "connects": [], "proxied": [], "hugeSent": 0}
 released = threading.Event()
+
+
+OS_VERSION = re.compile(r"^(ios|android|windows|mac_osx|linux|webgl) [0-9]{0,5}(\.[0-9]{0,5}){0,2}$")
+
+
+def field_problems(event):
+    """The value rules of the fields our events carry."""
+    problems = []
+    if not OS_VERSION.match(str(event.get("os_version", ""))):
+        problems.append(f"os_version {event.get('os_version')!r}")
+    if not str(event.get("os_version", "")).startswith(f"{event.get('platform')} "):
+        problems.append("os_version does not begin with the platform")
+    for key in ("device", "manufacturer"):
+        value = event.get(key)
+        if not isinstance(value, str) or not 0 < len(value) <= 32:
+            problems.append(f"{key} {value!r}")
+    if event.get("category") == "session_end":
+        length = event.get("length")
+        if not isinstance(length, int) or isinstance(length, bool) or not 0 <= length <= 172800:
+            problems.append(f"length {length!r}")
+    return problems
 
 
 def fault(text):
@@ -69,6 +97,11 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
+    def do_CONNECT(self):
+        with lock:
+            stats["connects"].append(self.path)
+        return self.answer(403)
+
     def do_GET(self):
         if self.path != "/stats":
             return self.answer(404)
@@ -76,7 +109,20 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(200, stats)
 
     def do_POST(self):
-        raw = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        if self.path.startswith("http://"):  # asked as a proxy
+            with lock:
+                stats["proxied"].append(self.path)
+            return self.answer(403)
+        length = int(self.headers.get("Content-Length", "0"))
+        with lock:
+            limit = state["largestBody"]
+        if length > 2 * limit:
+            # As the collector does with a body over twice its limit: no answer at all.
+            self.close_connection = True
+            return
+        raw = self.rfile.read(length)
+        if len(raw) > limit and self.path != "/control":
+            return self.answer(413)
         if self.path == "/control":
             with lock:
                 state.update(json.loads(raw))
@@ -138,6 +184,8 @@ class Handler(BaseHTTPRequestHandler):
             missing = [k for k in ANNOTATIONS if k not in event]
             if missing:
                 fault(f"events: {event.get('category')} lacks {missing}")
+            for problem in field_problems(event):
+                fault(f"events: {event.get('category')}: {problem}")
         kind = mode["mode"]
         if kind == "hang":
             released.wait()
@@ -146,6 +194,12 @@ class Handler(BaseHTTPRequestHandler):
             return
         if kind in ("503", "401"):
             return self.answer(int(kind))
+        if kind == "hostile400":
+            return self.answer(400, mode["body"].encode(), "text/plain")
+        if kind == "huge":
+            with lock:
+                stats["accepted"].extend(data)
+            return self.huge()
         if kind == "413" and len(data) > mode["largest"]:
             return self.answer(413)
         refused = [e for e in data if kind == "400" and e.get("category") == mode["refuse"]]
@@ -153,9 +207,28 @@ class Handler(BaseHTTPRequestHandler):
         with lock:
             stats["accepted"].extend(taken)
         if refused:
-            return self.answer(400, [{"event": e, "errors": [{"error_type": "not_allowed", "path": "/category"}]}
-                                     for e in refused])
+            listed = [{"event": e, "errors": [{"error_type": "not_allowed", "path": "/category"}]}
+                      for e in refused] * mode.get("repeat", 1)
+            if mode.get("repeat", 1) > 1:
+                listed.append({"event": {"category": "design", "event_id": "never:sent"}, "errors": []})
+            return self.answer(400, listed)
         return self.answer(200, {})
+
+
+    def huge(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(10 << 30))
+        self.end_headers()
+        chunk = b" " * (1 << 16)
+        try:
+            for _ in range((10 << 30) // len(chunk)):
+                self.wfile.write(chunk)
+                with lock:
+                    stats["hugeSent"] += len(chunk)
+        except OSError:
+            pass  # the reader went away
+        self.close_connection = True
 
 
 def main():

@@ -1,17 +1,16 @@
 // The committed app bundle holds every image, sound and text that the catalogue, the sound table
 // and the text table name, in the shapes the game cuts and reads them.
+#include "BundleImage.h"
 #include "TextTable.h"
 
 #include <Data/SoundTable.h>
 #include <Data/SpriteCatalogue.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
 #include <mpg123.h>
 
 #include "SoundMastering.h"
+#include "engine/PeakLimiter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,31 +26,6 @@ void PrintTo(const SoundTable::Entry& entry, std::ostream* out) { *out << entry.
 namespace {
 
 const std::string kBundle = SNAKE_SOURCE_DIR;
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-
-    bool load(const std::string& path) {
-        int channels = 0;
-        std::unique_ptr<unsigned char, decltype(&stbi_image_free)> pixels(
-            stbi_load(path.c_str(), &width, &height, &channels, 4), &stbi_image_free);
-        if (!pixels) return false;
-        rgba.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        return true;
-    }
-    // Number of pixels of a frame whose alpha is above zero.
-    int opaquePixels(int x0, int y0, int w, int h) const {
-        int count = 0;
-        for (int y = y0; y < y0 + h; ++y) {
-            for (int x = x0; x < x0 + w; ++x) {
-                count += rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 + 3] > 0;
-            }
-        }
-        return count;
-    }
-};
 
 std::set<int> usedFrames(const SpriteCatalogue::Sheet& sheet) {
     std::set<int> used;
@@ -298,7 +272,8 @@ TEST_P(SoundFile, DecodesCleanAndShort) {
     float peak = 0;
     for (float s : sound.samples) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.1f) << "too quiet";
-    EXPECT_LT(peak, 1.0f) << "clips";
+    // An effect alone passes the game's master limiter untouched only when it stays under its ceiling.
+    EXPECT_LE(peak, eng::PeakLimiter::kCeiling) << "would be limited even when heard alone";
 }
 
 // Every sound as loud as the others of its kind, heard at once, and ending without a click.

@@ -46,6 +46,8 @@ public:
 
     int finish() { return live_.finish(); }
     std::string err() const { return e2e::readFile(folder_ / "err.txt"); }
+    // A file in this run's own folder: no other run writes it, and none is left from an earlier one.
+    std::filesystem::path file(const std::string& name) const { return folder_ / name; }
 
 private:
     std::string dataFolder() const {
@@ -68,11 +70,9 @@ std::vector<json> events(const json& dump, const std::string& category) {
 }
 
 TEST(Boards, ContinueThenDeclineThenAPausedGameWithItsRewardedAd) {
-    // Pictures of both boards, kept in the test's working folder for a person to look at.
-    const auto shot = [](const char* name) {
-        return "screenshot " + (std::filesystem::current_path() / name).string() + "\n";
-    };
     BoardsRun run;
+    // Pictures of both boards, checked once the run is over.
+    const auto shot = [&run](const char* name) { return "screenshot " + run.file(name).string() + "\n"; };
     run.play(e2e::toHomeWithConsent() + e2e::startGame());
     run.steerUntilDeath();
     // The death, "fail", and the continue board's opening: frame by frame, to catch the frame where the
@@ -157,7 +157,7 @@ TEST(Boards, ContinueThenDeclineThenAPausedGameWithItsRewardedAd) {
     // Each board's blue panel over the light grey cover that dims the game.
     const std::array<int, 3> panel{21, 134, 247}, cover{230, 230, 230};
     for (const char* name : {"boards-continue-new.png", "boards-pause.png"}) {
-        const auto picture = e2e::Picture::load(std::filesystem::current_path() / name);
+        const auto picture = e2e::Picture::load(run.file(name));
         ASSERT_TRUE(picture) << name;
         EXPECT_TRUE(e2e::near(picture->at(0.2, 0.5), panel)) << name;
         EXPECT_TRUE(e2e::near(picture->at(0.8, 0.75), panel)) << name;

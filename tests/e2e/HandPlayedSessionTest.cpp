@@ -110,16 +110,7 @@ private:
     }
 
     // Looks every tenth of a second until `done` holds (half a minute at most); that state.
-    template <typename Done>
-    json waitFor(Done done, const char* what) {
-        for (int look = 0; look < 300; ++look) {
-            json state = window_.state();
-            if (done(state)) return state;
-            window_.send("wait 100\n");
-        }
-        ADD_FAILURE() << "never reached " << what;
-        return {};
-    }
+    json waitFor(const std::function<bool(const json&)>& done, const char* what) { return window_.waitFor(done, what); }
 
     e2e::LiveWindow& window_;
 };

@@ -67,6 +67,7 @@ nlohmann::json LiveWindow::state(int timeoutMs) {
         // Each dump is one pretty-printed document whose closing brace starts a line.
         const std::size_t end = pending_.find("\n}\n");
         if (end != std::string::npos) {
+            lastDumpArrival_ = lastRead_;
             const std::string text = pending_.substr(0, end + 3);
             pending_.erase(0, end + 3);
             return nlohmann::json::parse(text);
@@ -79,8 +80,21 @@ nlohmann::json LiveWindow::state(int timeoutMs) {
         std::array<char, 65536> buffer{};
         const ssize_t got = read(output_, buffer.data(), buffer.size());
         if (got == 0) throw std::runtime_error("the window run ended before its dump");
-        if (got > 0) pending_.append(buffer.data(), static_cast<std::size_t>(got));
+        if (got > 0) {
+            lastRead_ = std::chrono::steady_clock::now();
+            pending_.append(buffer.data(), static_cast<std::size_t>(got));
+        }
     }
+}
+
+nlohmann::json LiveWindow::waitFor(const std::function<bool(const nlohmann::json&)>& done, const std::string& what,
+                                   int looks) {
+    for (int look = 0; look < looks; ++look) {
+        nlohmann::json now = state();
+        if (done(now)) return now;
+        send("wait 100\n");
+    }
+    throw std::runtime_error("the window run never reached " + what);
 }
 
 int LiveWindow::finish() {

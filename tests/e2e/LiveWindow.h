@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,13 @@ public:
     void send(const std::string& lines);
     // Sends `dump -` and waits for the dump it prints (throws after `timeoutMs` without one).
     nlohmann::json state(int timeoutMs = 20000);
+    // When the last dump's final line came in (taken before the dump is parsed), for bounding by the
+    // real time since then what the run did after it.
+    std::chrono::steady_clock::time_point lastDumpArrival() const { return lastDumpArrival_; }
+    // Looks at the state every tenth of a second (`looks` times at most) until `done` holds, and
+    // returns that state; throws, naming `what`, when it never does.
+    nlohmann::json waitFor(const std::function<bool(const nlohmann::json&)>& done, const std::string& what,
+                           int looks = 300);
     // Sends `quit`, closes the input and waits for the exit; the exit status.
     int finish();
     // SIGKILL, no warning; the status the run ended with.
@@ -43,6 +52,8 @@ private:
     int input_ = -1;   // the child's standard input
     int output_ = -1;  // the child's standard output
     std::string pending_;  // read from the output, not yet part of a whole dump
+    std::chrono::steady_clock::time_point lastRead_;  // when the last bytes came in
+    std::chrono::steady_clock::time_point lastDumpArrival_;
 };
 
 }  // namespace e2e

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -12,14 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-// Input for the off-screen window, on the real clock: consent, play, steering keys, a pause, the
-// focus lost and back, a drag, and stalls that make some frames much longer than others.
-const std::string kDrive =
-    "wait 4500\n"
-    "tap 320 569   # yes\n"
-    "wait 1000\n"
-    "tap 320 900   # play\n"
-    "wait 1200\n"
+// Input for the off-screen window once its game has started, on the real clock: steering keys, a
+// pause, the focus lost and back, a drag, and stalls that make some frames much longer than others.
+const std::string kInGame =
     "key right down\n"
     "frame 35\n"
     "wait 300\n"
@@ -42,8 +38,7 @@ const std::string kDrive =
     "frame 45\n"
     "touch moved 360 310\n"
     "touch ended 360 310\n"
-    "wait 1500\n"
-    "quit\n";
+    "wait 1500\n";
 
 // A small phone screen keeps the software renderer quick.
 const std::vector<std::string> kDevice{"--device", "540x1080"};
@@ -54,14 +49,40 @@ struct Recorded {
     std::string recording;
 };
 
+// Takes the window from the logo into a game as a player would, looking before each press, so a slow
+// machine only makes it take longer: consent answered `yes` if it is asked, then `play` once the
+// home screen takes them.
+const std::string kTapYes = "tap 320 569\n", kTapPlay = "tap 320 900\n";
+void steerIntoAGame(e2e::LiveWindow& window, const std::string& yes = kTapYes, const std::string& play = kTapPlay) {
+    const auto homeTakesTouches = [](const json& s) { return s["home"].is_object() && s["home"]["status"] == "doing"; };
+    const json home = window.waitFor(
+        [&](const json& s) {
+            return homeTakesTouches(s) ||
+                   (s["home"].is_object() && s["home"]["consentBoard"].is_object() &&
+                    s["home"]["consentBoard"]["isCompleted"] == true);
+        },
+        "the home screen");
+    if (!homeTakesTouches(home)) {
+        window.send(yes);
+        window.waitFor(homeTakesTouches, "the home screen after the consent board");
+    }
+    window.send(play);
+    window.waitFor([](const json& s) { return s["game"].is_object() && s["game"]["status"] == "doing"; }, "a game");
+}
+
 Recorded recordWindow(const e2e::TempFolder& dir, const std::string& data, const std::string& name) {
-    e2e::writeFile(dir / "drive.txt", kDrive);
-    std::vector<std::string> args{"--offscreen", "--data", (dir / data).string(), "--drive", (dir / "drive.txt").string(),
-                                  "--record", (dir / (name + ".txt")).string(), "--dump-at-exit",
+    std::vector<std::string> args{"--offscreen", "--data", (dir / data).string(), "--record",
+                                  (dir / (name + ".txt")).string(), "--dump-at-exit",
                                   (dir / (name + "-window.json")).string()};
     args.insert(args.end(), kDevice.begin(), kDevice.end());
     Recorded r;
-    r.run = e2e::runSnake(args);
+    {
+        e2e::LiveWindow window(args, dir / (name + "-err.txt"));
+        steerIntoAGame(window);
+        window.send(kInGame);
+        r.run.exitStatus = window.finish();
+    }
+    r.run.err = e2e::readFile(dir / (name + "-err.txt"));
     r.recording = e2e::readFile(dir / (name + ".txt"));
     if (r.run.exitStatus == 0) r.dump = json::parse(e2e::readFile(dir / (name + "-window.json")));
     return r;
@@ -76,6 +97,15 @@ json withoutAnalyticsIdentity(json dump) {
     return dump;
 }
 
+// The dump without the machine's description in its analytics events: the window describes the machine
+// it runs on, a headless replay a neutral one.
+json withoutMachine(json dump) {
+    for (auto& event : dump["analytics"]) {
+        for (const char* key : {"os_version", "device", "manufacturer"}) event.erase(key);
+    }
+    return dump;
+}
+
 // Replays the recording headless and compares its final dump with the window's.
 void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::string& name, json windowDump,
                                      bool sameInstall = true) {
@@ -83,7 +113,8 @@ void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::stri
     const auto run = e2e::runSnake({"--headless", "--replay", (dir / (name + ".txt")).string(), "--dump-at-exit",
                                     out.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    json replayed = json::parse(e2e::readFile(out));
+    json replayed = withoutMachine(json::parse(e2e::readFile(out)));
+    windowDump = withoutMachine(std::move(windowDump));
     if (!sameInstall) {
         replayed = withoutAnalyticsIdentity(std::move(replayed));
         windowDump = withoutAnalyticsIdentity(std::move(windowDump));
@@ -125,26 +156,23 @@ TEST(RecordReplay, WindowRunOnTheRealClockReplaysHeadlessToTheSameDump) {
 // unplugged. The recording holds them as controller lines, and the headless replay ends the same.
 TEST(RecordReplay, ControllersInTheWindowAreRecordedAndReplayToTheSameDump) {
     e2e::TempFolder dir;
-    e2e::writeFile(dir / "pads.txt",
-                   "wait 4500\n"
-                   "pad 0 a down\nframes 2\npad 0 a up\n"
-                   "wait 1000\n"
-                   "pad 0 a down\nframes 2\npad 0 a up\n"
-                   "wait 1200\n"
-                   "pad 0 stick 0.9 0.1\nwait 300\npad 0 stick 0 0\n"
-                   "pad 0 down down\nframes 3\npad 0 down up\n"
-                   "wait 200\n"
-                   "pad 1 start down\nframes 2\npad 1 start up\n"
-                   "wait 600\n"
-                   "pad 1 gone\n"
-                   "wait 200\n"
-                   "quit\n");
-    std::vector<std::string> args{"--offscreen", "--data", (dir / "data").string(), "--drive", (dir / "pads.txt").string(),
-                                  "--record", (dir / "pads-session.txt").string(), "--dump-at-exit",
+    std::vector<std::string> args{"--offscreen", "--data", (dir / "data").string(), "--record",
+                                  (dir / "pads-session.txt").string(), "--dump-at-exit",
                                   (dir / "pads-session-window.json").string()};
     args.insert(args.end(), kDevice.begin(), kDevice.end());
-    const auto run = e2e::runSnake(args);
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    {
+        e2e::LiveWindow live(args, dir / "pads-err.txt");
+        const std::string pressA = "pad 0 a down\nframes 2\npad 0 a up\n";
+        steerIntoAGame(live, pressA, pressA);
+        live.send("pad 0 stick 0.9 0.1\nwait 300\npad 0 stick 0 0\n"
+                  "pad 0 down down\nframes 3\npad 0 down up\n"
+                  "wait 200\n"
+                  "pad 1 start down\nframes 2\npad 1 start up\n"
+                  "wait 600\n"
+                  "pad 1 gone\n"
+                  "wait 200\n");
+        ASSERT_EQ(live.finish(), 0) << e2e::readFile(dir / "pads-err.txt");
+    }
     const std::string recording = e2e::readFile(dir / "pads-session.txt");
     for (const char* line : {" a down\n", " stick 0.", " down down\n", " start up\n", " gone\n"}) {
         EXPECT_NE(recording.find(line), std::string::npos) << line;
@@ -163,7 +191,8 @@ TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
     // A first run leaves saves (consent given, a game played) behind; the recorded window starts from
     // them. The first run's own recording is the test above; here a headless run of the same input
     // leaves the same kind of saves in a fraction of the time.
-    const auto first = e2e::runHeadless({"--data", (dir / "data").string()}, kDrive);
+    const auto first = e2e::runHeadless({"--data", (dir / "data").string()},
+                                        e2e::toHomeWithConsent() + e2e::startGame() + kInGame + "quit\n");
     ASSERT_EQ(first.exitStatus, 0) << first.err;
     ASSERT_TRUE(std::filesystem::exists(dir / "data" / "optionfile.json"));
     e2e::writeFile(dir / "data" / "deploy.conf", "analytics.secret = fedcba9876543210\n");
@@ -247,7 +276,10 @@ TEST(RecordReplay, ARecordingWindowKilledWithoutWarningLeavesAReplayableFileShor
     const double writtenMs = window.state()["clock"];
     window.send("wait 1200\n");
     const double killedMs = window.state()["clock"];
+    const auto dumpArrived = window.lastDumpArrival();
     ASSERT_EQ(window.kill(), 128 + 9);
+    const double sinceDumpMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - dumpArrived).count();
 
     const std::string text = e2e::readFile(recording);
     ASSERT_FALSE(text.empty());
@@ -257,9 +289,9 @@ TEST(RecordReplay, ARecordingWindowKilledWithoutWarningLeavesAReplayableFileShor
         recordedMs += std::atof(text.c_str() + at + 7);
     }
     EXPECT_GE(recordedMs, writtenMs) << "no more than the last second is lost";
-    // The window goes on between the last read of its clock and the kill: a loaded machine may fit a
-    // few more frames in, never much more than that.
-    EXPECT_LE(recordedMs, killedMs + 250);
+    // The window goes on between its last dump and the kill, as long as that really took (a loaded
+    // machine may take seconds over it), and the frame the dump was taken in besides.
+    EXPECT_LE(recordedMs, killedMs + sinceDumpMs + 250) << sinceDumpMs << " ms from the dump to the kill";
     const auto replay = e2e::runSnake({"--headless", "--replay", recording.string(), "--dump-at-exit",
                                        (dir / "replay.json").string()});
     ASSERT_EQ(replay.exitStatus, 0) << replay.err;

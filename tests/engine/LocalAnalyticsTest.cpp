@@ -185,4 +185,52 @@ TEST_F(LocalAnalyticsTest, ASecretFoundInItsOwnReplacementIsHiddenOnce) {
     EXPECT_EQ(analytics->events().back()["message"], "hi[hidden][hidden][hidden]n");
 }
 
+// Suspend, a short absence, suspend, a long one, then the end: the lengths count played time only.
+TEST_F(LocalAnalyticsTest, SessionsEndWithTheirLengthAndALongAbsenceStartsANewOne) {
+    auto analytics = install();
+    auto system = [&](eng::SystemEvent event) { runtime.events().dispatchSystem(event); };
+    run(3500);
+    system(eng::SystemEvent::Suspend);
+    system(eng::SystemEvent::Suspend);  // told twice, ended once
+    run(5000);                          // back within the time-out: the same session
+    system(eng::SystemEvent::Resume);
+    run(2000);
+    analytics->addDesignEvent("ads:full", std::nullopt);
+    system(eng::SystemEvent::Suspend);
+    run(LocalAnalytics::kSessionTimeoutMs);  // long enough: a new session on return
+    system(eng::SystemEvent::Resume);
+    run(1500);
+    system(eng::SystemEvent::Exit);
+    system(eng::SystemEvent::Exit);
+
+    std::vector<std::string> shape;
+    for (const auto& event : analytics->events()) {
+        std::string line = event["category"].get<std::string>() + " " + std::to_string(event["session_num"].get<int>());
+        if (event.contains("length")) line += " " + std::to_string(event["length"].get<int>());
+        shape.push_back(line);
+    }
+    const std::vector<std::string> expected = {"user 1",   "session_end 1 3", "design 1", "session_end 1 5",
+                                               "user 2",   "session_end 2 1"};
+    EXPECT_EQ(shape, expected);
+    const auto& events = analytics->events();
+    EXPECT_EQ(events[1]["session_id"], events[3]["session_id"]);
+    EXPECT_NE(events[3]["session_id"], events[4]["session_id"]);
+    EXPECT_EQ(events[4]["session_id"], analytics->sessionId());
+
+    // The next start counts on from the last session.
+    analytics.reset();
+    EXPECT_EQ(install()->sessionNum(), 3);
+}
+
+TEST_F(LocalAnalyticsTest, ALongErrorMessageIsCutBetweenCharacters) {
+    auto analytics = install();
+    const std::string message = std::string(8191, 'a') + "\xc3\xa9" + std::string(10, 'b');  // "é" across the cut
+    analytics->addErrorEvent("Debug", message);
+    analytics->addErrorEvent("Debug", std::string("bad \xff byte"));
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 3u) << "neither event lost";
+    EXPECT_EQ(json::parse(lines[1])["message"], std::string(8191, 'a'));
+    EXPECT_EQ(json::parse(lines[2])["message"], "bad \xef\xbf\xbd byte");
+}
+
 }  // namespace

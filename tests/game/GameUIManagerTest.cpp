@@ -58,7 +58,8 @@ TEST_F(GameUIManagerTest, LeavingSavesTheScoreWithNoContinuePriceAndHidingClears
     game().hidePlay();
     EXPECT_FALSE(ui().band("top")->isVisible);
     EXPECT_FALSE(ui().scoreBoard->base()->isVisible);
-    EXPECT_TRUE(heart().image()->isVisible) << "the heart meter goes only when the scene has hidden";
+    EXPECT_FALSE(heart().image()->isVisible) << "the heart meter goes with the rest, not once the home screen shows";
+    EXPECT_FALSE(heart().bar()->isVisible);
     game().endPlay();
     EXPECT_FALSE(heart().image()->isVisible);
     game().startPlay();

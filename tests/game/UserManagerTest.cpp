@@ -159,20 +159,24 @@ TEST_F(UserManagerTest, ADamagedFileIsKeptAsideUnderANewNumberAndItsLastGoodCopy
         UserManager user;
         user.setGame("coin", 250);
     }
-    for (const std::string broken : {R"({"coin": 250, "be)", "[1]", "\x00\x00"}) {
+    // Bytes a damaged disk leaves behind: the length form keeps the NULs, which a plain literal drops.
+    const std::string zeros("\x00\x00", 2);
+    for (const std::string& broken : {std::string(R"({"coin": 250, "be)"), std::string("[1]"), zeros}) {
         app.writeDocument(UserManager::gameFile, broken);
         UserManager user;
         EXPECT_EQ(user.getGame("coin"), 250) << broken;
         const auto problems = user.takeStartProblems();
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find("loaded its last good copy gamefile.json.bak"), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].find("could not be kept aside"), std::string::npos) << problems[0];
         if (broken == "[1]") {
             EXPECT_NE(problems[0].find("(holds an array instead of an object)"), std::string::npos);
         }
     }
     EXPECT_EQ(app.readDocument("gamefile.json.bad1"), R"({"coin": 250, "be)");
     EXPECT_EQ(app.readDocument("gamefile.json.bad2"), "[1]");
-    EXPECT_EQ(app.readDocument("gamefile.json.bad3"), std::string("\x00\x00"));
+    ASSERT_TRUE(app.hasDocument("gamefile.json.bad3"));
+    EXPECT_EQ(app.readDocument("gamefile.json.bad3"), zeros);
     EXPECT_EQ(document(UserManager::gameFile)["coin"], 250) << "the file is whole again";
 }
 

@@ -18,6 +18,22 @@ int runSnake(const std::string& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+struct Ran {
+    int status = -1;
+    std::string printed;  // what the command wrote to standard output
+};
+
+Ran capture(const std::string& command) {
+    Ran ran;
+    std::FILE* out = popen(command.c_str(), "r");
+    if (!out) return ran;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) ran.printed += buffer;
+    const int status = pclose(out);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
 TEST(AppBinary, ScreenshotRunsOffScreenAndWritesTheDeviceScreen) {
     const auto dir = sdltest::testFolder() / "snake-shot";
     std::filesystem::remove_all(dir);
@@ -35,14 +51,33 @@ TEST(AppBinary, FramesRunsOffScreenAndSaysWhenTheFirstFrameIsShown) {
     std::filesystem::remove_all(dir);
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + SNAKE_APP + "' --frames 3 --data '" +
                                 dir.string() + "' 2>/dev/null";
-    std::FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string printed;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, out)) printed += buffer;
-    const int status = pclose(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(printed, "first frame presented\n");
+    const Ran ran = capture(command);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.printed, "first frame presented\n");
+}
+
+// Over ssh there is no display: a window nobody could see is refused, with the way to play without
+// one, before anything is written; a video driver the user names (the tests' dummy one) still opens it.
+TEST(AppBinary, AWindowWithoutADisplayIsRefusedUnlessAVideoDriverIsNamed) {
+    const auto dir = sdltest::testFolder() / "snake-no-display";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto quit = dir / "quit.txt";
+    std::FILE* script = std::fopen(quit.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("wait 200\nquit\n", script);
+    std::fclose(script);
+    const std::string window = std::string("'") + SNAKE_APP + "' --data '" + (dir / "data").string() + "' --drive '" +
+                               quit.string() + "' 2>&1";
+
+    const Ran refused = capture("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + window);
+    EXPECT_EQ(refused.status, 1) << refused.printed;
+    EXPECT_NE(refused.printed.find("no display"), std::string::npos) << refused.printed;
+    EXPECT_NE(refused.printed.find("--headless"), std::string::npos) << refused.printed;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+
+    const Ran dummy = capture("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + window);
+    EXPECT_EQ(dummy.status, 0) << dummy.printed;
 }
 
 TEST(AppBinary, WrongArgumentsExitWithUsage) {

@@ -38,15 +38,14 @@ std::string writeWav(const std::string& name) {
     return path.string();
 }
 
-TEST(SdlAudio, EveryPlayTakesAFreeChannelUpToAtLeastSixteen) {
+TEST(SdlAudio, EveryPlayTakesAFreeVoiceUpToAtLeastSixteen) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::sdl::SdlAudio audio;
     ASSERT_FALSE(audio.isSilent());
     const int sound = audio.load(writeWav("blip.wav"));
     ASSERT_GT(sound, 0);
     for (int i = 0; i < 20; ++i) audio.play(sound);
-    EXPECT_GE(Mix_Playing(-1), 16);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    EXPECT_GE(audio.playing(), 16);
     EXPECT_EQ(audio.load("/nonexistent/sound.mp3"), 0);
     audio.play(0);  // an id that never loaded is ignored
     audio.play(99);
@@ -70,16 +69,16 @@ TEST(SdlAudio, BundleSoundsStartAtOnceWithoutTheEncodersDelay) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
-    ASSERT_EQ(format, AUDIO_S16SYS);
+    ASSERT_EQ(format, AUDIO_F32SYS);
     int checked = 0;
     for (const auto& file : std::filesystem::recursive_directory_iterator(SNAKE_BUNDLE "/Res/Sounds")) {
         if (file.path().extension() != ".mp3") continue;
         std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)> chunk(Mix_LoadWAV(file.path().c_str()), &Mix_FreeChunk);
         ASSERT_TRUE(chunk) << file.path() << ": " << Mix_GetError();
-        const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
-        const std::size_t count = chunk->alen / sizeof(Sint16);
+        const auto* samples = reinterpret_cast<const float*>(chunk->abuf);
+        const std::size_t count = chunk->alen / sizeof(float);
         std::size_t first = 0;
-        while (first < count && std::abs(samples[first]) < 328) ++first;  // -40 dB of full scale
+        while (first < count && std::abs(samples[first]) < 0.01f) ++first;  // -40 dB of full scale
         const double ms = 1000.0 * static_cast<double>(first / static_cast<std::size_t>(channels)) / rate;
         EXPECT_LE(ms, 5.0) << file.path().filename() << " starts late";
         ++checked;

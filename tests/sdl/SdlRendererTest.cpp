@@ -373,10 +373,31 @@ TEST(SdlRenderer, APictureLoadedElsewhereShowsItsDenseVariantOnADenseScreenAtThe
     }
 }
 
-TEST(SdlRenderer, SoftwareRendererRefusesPicturesBeyondWhatItDrawsSafely) {
+// Beyond what the software renderer draws safely (a 2056-pixel logo) a picture is kept in parts: it
+// loads at its own size and shows whole, each part where it belongs, in a sheet frame and brightened too.
+TEST(SdlRenderer, SoftwareRendererDrawsAPictureBeyondItsLargestSideInParts) {
     RenderFixture fx(640, 640);
     EXPECT_TRUE(fx.renderer().loadTexture(writeSheet("side2048.png", 2048, 1, {0xffffffff})).isLoaded());
-    EXPECT_FALSE(fx.renderer().loadTexture(writeSheet("side2049.png", 2049, 1, {0xffffffff})).isLoaded());
+    // Four frames 1028 wide: red, green, blue, black; the parts meet inside the second and third.
+    const eng::Texture wide = fx.renderer().loadTexture(writeSheet("side4112.png", 1028, 4, {0xffff0000, 0xff00ff00, 0xff0000ff, 0xff000000}));
+    ASSERT_TRUE(wide.isLoaded());
+    EXPECT_EQ(wide.width, 4112);
+    auto whole = imageAt(wide, placed(320, 320), 640, 40);
+    const auto pixels = fx.frame([&](SdlRenderer& r) { r.drawImage(whole); });
+    EXPECT_EQ(fx.at(pixels, 80, 320), 0xffff0000u);
+    EXPECT_EQ(fx.at(pixels, 240, 320), 0xff00ff00u);
+    EXPECT_EQ(fx.at(pixels, 400, 320), 0xff0000ffu);
+    EXPECT_EQ(fx.at(pixels, 560, 320), kBlack);
+    // Frame 3 (blue) alone, from the part that holds it, and at full brightness white.
+    auto frame = imageAt(wide, placed(320, 320), 100, 40);
+    frame.source = {2056, 0, 1028, 4};
+    frame.frame = 3;
+    auto onlyBlue = fx.frame([&](SdlRenderer& r) { r.drawImage(frame); });
+    EXPECT_EQ(fx.at(onlyBlue, 300, 320), 0xff0000ffu);
+    EXPECT_EQ(fx.at(onlyBlue, 340, 320), 0xff0000ffu);
+    frame.brightness = 1;
+    auto bright = fx.frame([&](SdlRenderer& r) { r.drawImage(frame); });
+    EXPECT_EQ(fx.at(bright, 320, 320), 0xffffffffu);
 }
 
 // A dense variant loaded by the game is decoded in the background: its size is known at once, its

@@ -6,24 +6,28 @@ namespace {
 
 using eng::web::CanvasDensity;
 
-// Screens in device pixels per canvas unit, and the canvas each one gets.
-TEST(CanvasDensityTest, CanvasIsNoFinerThanTheArtDrawnOnIt) {
+// Screens in device pixels per canvas unit, the canvas each one gets and the art drawn on it.
+TEST(CanvasDensityTest, CanvasKeepsTheScreensPixelsAndDrawsTheNearestArt) {
     struct Case {
         double screen, canvas;
+        int art;
         const char* what;
     };
     const Case cases[] = {
-        {0.6, 0.6, "a coarse screen keeps all its pixels"},
-        {1.0, 1.0, "a screen as fine as the base art"},
-        {1.125, 1.125, "a 720 pixel tall desktop window: hardly finer than the art, kept"},
-        {1.5, 1.0, "half as fine again as the art: capped"},
-        {1.83, 1.0, "a 390 CSS pixel phone at 3 device pixels: base art, so base density"},
-        {2.5, 1.0, "the last screen that still gets the base art"},
-        {2.6, 2.6, "dense art from here on: every pixel of the screen"},
-        {5.0, 4.0, "beyond the dense art's own density"},
+        {0.6, 0.6, 1, "a coarse screen keeps all its pixels, base art"},
+        {1.125, 1.125, 1, "a 360 CSS pixel phone at 2 device pixels: two-times art would be wasted on it"},
+        {1.5, 1.5, 1, "half way to the two-times art: still the base art"},
+        {1.51, 1.51, 2, "just past half way"},
+        {1.69, 1.69, 2, "a 412 CSS pixel phone at 2.625 device pixels"},
+        {1.83, 1.83, 2, "a 390 CSS pixel phone at 3 device pixels"},
+        {2.56, 2.56, 2, "an 820 CSS pixel tablet at 2 device pixels: nearer the two-times art"},
+        {3.0, 3.0, 2, "half way to the four-times art"},
+        {3.2, 3.2, 4, "past half way: the four-times art"},
+        {5.0, 4.0, 4, "beyond the densest art the canvas stops at its density"},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(CanvasDensity::pixelsPerUnit(c.screen), c.canvas) << c.what;
+        EXPECT_EQ(CanvasDensity::artDensity(CanvasDensity::pixelsPerUnit(c.screen)), c.art) << c.what;
     }
 }
 

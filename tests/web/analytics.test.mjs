@@ -2,6 +2,8 @@
 // in headless Chromium: a first visit cannot reach the collector (503) and keeps its events in
 // IndexedDB; at the next visit the collector holds its batches while the frames are timed; once it answers,
 // every event of both visits arrives once, signed and gzip-compressed, and no key shows on the console.
+// The page, an iPhone's Safari by its user agent, then goes to the background twice: each time its session
+// ends with its length, and back after the session time-out it opens a new session.
 //
 //   node analytics.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -45,7 +47,9 @@ async function until(what, test, timeoutMs = 20000) {
 const withoutTimes = (events) => events.map(({ client_ts, ...rest }) => JSON.stringify(rest, Object.keys(rest).sort())).sort();
 
 const { server, url } = await serve(args.siteDir);
-const { page, problems, close } = await launchPhone({ chromiumPath: args.chromium });
+const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4_1 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
+  'Version/17.4 Mobile/15E148 Safari/604.1';
+const { page, problems, close } = await launchPhone({ chromiumPath: args.chromium, options: { userAgent: iPhone } });
 const consoleLines = [];
 page.on('console', (message) => consoleLines.push(message.text()));
 try {
@@ -53,6 +57,7 @@ try {
   const settings = {
     'analytics.gameKey': gameKey, 'analytics.secret': secret, 'analytics.endpoint': collector.endpoint,
     'analytics.intervalMs': '200', 'analytics.retryMs': '100', 'analytics.retryMaxMs': '400', 'analytics.timeoutMs': '4000',
+    'analytics.sessionTimeoutMs': '1500',
   };
   await page.route(`${url}settings.json`, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(settings) }));
   const dumpEvents = () => page.evaluate(() => (window.snakeState && window.snakeState() ? window.snakeState().analytics : null));
@@ -65,12 +70,24 @@ try {
     throw new Error('the game logged no analytics event');
   }
 
+  // The page going to the background and coming back, as a phone's browser tells it.
+  const setVisible = (visible) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (v ? 'visible' : 'hidden') });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => !v });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, visible);
+
   step('a first visit while the collector answers 503');
   await control({ mode: '503' });
   await page.goto(url);
-  const first = await visitEvents();
+  await visitEvents();
   await until('two init attempts, the second after a back-off', (s) => s.init >= 2);
   assert.equal((await stats()).accepted.length, 0);
+  // Sent to the background before it closes: its session's end is kept with the rest.
+  await setVisible(false);
+  await page.waitForTimeout(300);
+  const first = await dumpEvents();
+  assert.equal(first.at(-1).category, 'session_end');
 
   step('the next visit while the collector holds every batch');
   await page.goto('about:blank');  // the first visit is over: what the collector counts next is the second's
@@ -101,9 +118,32 @@ try {
   assert.deepEqual(done.faults, [], 'signatures match the raw bodies; no key in a body');
   assert.deepEqual(withoutTimes(done.accepted), expected, 'every event of both visits, each once');
   assert.ok(done.requests.every((r) => r.gzip), 'every batch gzip-compressed');
-  assert.ok(second.length > 0);
+  assert.equal(second[0].category, 'user');
+  assert.equal(second[0].session_num, first[0].session_num + 1, 'the second visit is the next session');
   await page.waitForTimeout(500);
   assert.equal((await stats()).accepted.length, expected.length, 'nothing sent twice');
+  const described = done.accepted[0];
+  assert.deepEqual([described.platform, described.os_version, described.device, described.manufacturer],
+    ['ios', 'ios 17.4.1', 'iPhone', 'apple'], 'the system as the user agent tells it');
+
+  step('the page goes to the background, comes back after the session time-out, and goes again');
+  const taken = expected.length;
+  const session = second[0].session_num;
+  await setVisible(false);
+  await page.waitForTimeout(2000);
+  await setVisible(true);
+  await page.waitForTimeout(1200);
+  await setVisible(false);
+  const ended = await until('both sessions ended', (s) => s.accepted.slice(taken).filter((e) => e.category === 'session_end').length >= 2);
+  const later = ended.accepted.slice(taken).map((e) => `${e.category} ${e.session_num}`);
+  assert.deepEqual(later, [`session_end ${session}`, `user ${session + 1}`, `session_end ${session + 1}`]);
+  const [end1, user2, end2] = ended.accepted.slice(taken);
+  assert.ok(end1.length >= 1, `the visible second visit lasted seconds (${end1.length})`);
+  assert.ok(end2.length >= 1 && end2.length <= 3, `the new session lasted the 1.2 s it was shown (${end2.length})`);
+  assert.equal(end1.session_id, second[0].session_id);
+  assert.notEqual(user2.session_id, end1.session_id);
+  assert.equal(end2.session_id, user2.session_id);
+  assert.deepEqual(ended.faults, [], 'session lengths and the system fields within the value rules');
 
   assert.ok(consoleLines.some((line) => line.includes('snake: analytics:') && line.includes('503')), 'the 503 is told');
   for (const line of consoleLines) {

@@ -14,19 +14,23 @@ struct Look {
     Color mark;
 };
 
+// The frog, the one creature that is always safe to eat, is the light one with a dark outline; the
+// others are dark with a light outline, so they part from it in lightness as much as in hue (a
+// colour-blind player, or a grey screen, still tells them apart), and each has a shape of its own:
+// the toad a lumpy back, the poison spikes, the arrow a point on its head.
 Look lookOf(FrogArt::Kind kind) {
     switch (kind) {
     case FrogArt::Kind::frog:
-        return {Color::rgb(60, 190, 100), Color::rgb(20, 128, 70), Color::rgb(214, 246, 170), Color::rgb(10, 60, 36),
-                Color::rgb(40, 150, 80)};
+        return {Color::rgb(136, 234, 108), Color::rgb(96, 204, 84), Color::rgb(236, 255, 196), Color::rgb(16, 64, 30),
+                Color::rgb(84, 196, 90)};
     case FrogArt::Kind::toad:
-        return {Color::rgb(176, 124, 70), Color::rgb(120, 78, 40), Color::rgb(236, 210, 160), Color::rgb(60, 36, 18),
-                Color::rgb(124, 84, 44)};
+        return {Color::rgb(86, 60, 38), Color::rgb(52, 34, 20), Color::rgb(112, 88, 62), Color::rgb(246, 226, 150),
+                Color::rgb(58, 38, 22)};
     case FrogArt::Kind::poison:
-        return {Color::rgb(170, 90, 230), Color::rgb(106, 40, 168), Color::rgb(240, 200, 255), Color::rgb(52, 14, 86),
+        return {Color::rgb(80, 30, 116), Color::rgb(46, 12, 76), Color::rgb(108, 64, 140), Color::rgb(250, 232, 130),
                 Color::rgb(255, 226, 60)};
     case FrogArt::Kind::arrow:
-        return {Color::rgb(240, 60, 50), Color::rgb(170, 24, 30), Color::rgb(255, 220, 120), Color::rgb(80, 10, 14),
+        return {Color::rgb(112, 16, 22), Color::rgb(70, 8, 12), Color::rgb(126, 50, 44), Color::rgb(255, 224, 140),
                 Color::rgb(255, 214, 40)};
     }
     return {};
@@ -83,9 +87,33 @@ void FrogArt::creature(const Pen& pen, Kind kind, Pose pose) {
         }
     }
 
-    // Body and head in one squat pear shape.
-    const Shape body = shape::unite(shape::ellipse(at(16, 20.5f), radii(10.0f, 7.5f)),
-                                    shape::ellipse(at(16, 14.5f), radii(9.0f, 6.0f)));
+    // Body and head in one squat pear shape; the others' own outlines grow out of it.
+    Shape body = shape::unite(shape::ellipse(at(16, 20.5f), radii(10.0f, 7.5f)),
+                              shape::ellipse(at(16, 14.5f), radii(9.0f, 6.0f)));
+    if (kind == Kind::toad) {
+        // Lumps all round the back and flanks, wider and flatter than the frog.
+        std::vector<Shape> lumps{body};
+        for (int i = 0; i <= 8; ++i) {
+            const float angle = kPi * (1.05f + 0.9f * static_cast<float>(i) / 8.0f);
+            lumps.push_back(shape::circle(at(16 + 10.2f * std::cos(angle), 18.5f + 8.0f * std::sin(angle)),
+                                          i % 2 == 0 ? 1.9f : 1.5f));
+        }
+        for (float side : {-1.0f, 1.0f}) lumps.push_back(shape::circle(at(16 + side * 10.3f, 21.5f), 1.8f));
+        body = shape::unite(lumps);
+    } else if (kind == Kind::poison) {
+        // Spikes: one between the eyes, two down each flank.
+        std::vector<Shape> spikes{body, shape::polygon({at(14.3f, 9.0f), at(16, 2.6f), at(17.7f, 9.0f)})};
+        for (float side : {-1.0f, 1.0f}) {
+            for (float y : {13.0f, 17.5f}) {
+                spikes.push_back(shape::polygon({at(16 + side * 8.0f, y - 1.8f), at(16 + side * 13.2f, y - 1.4f),
+                                                 at(16 + side * 8.6f, y + 1.8f)}));
+            }
+        }
+        body = shape::unite(spikes);
+    } else if (kind == Kind::arrow) {
+        // A broad arrowhead on top of the head.
+        body = shape::unite(body, shape::polygon({at(10.5f, 10.5f), at(16, 0.8f), at(21.5f, 10.5f)}));
+    }
     pen.outlined(body, skin, look.line, line);
     pen.fill(shape::intersect(body, shape::ellipse(at(16, 23), radii(6.0f, 4.6f))), look.belly);
 

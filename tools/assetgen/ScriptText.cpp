@@ -16,7 +16,7 @@ const std::vector<ScriptText::Row>& ScriptText::rows() {
          "맞춤형 광고를 보여 드려도 될까요? 동의하시면 광고 파트너인 Google AdMob이 기기의 광고 ID와 앱 이용 "
          "정보를 사용해 관심에 맞는 광고를 골라요. 동의하지 않아도 광고는 나오지만, 맞춤형 광고는 아니에요. "
          "동의하려면 체크를, 거부하려면 X를 누르세요. 홈 화면의 AD 버튼으로 언제든지 바꿀 수 있어요."},
-        {"coinError", "Not enough coins! A continue costs 100.", "코인이 부족해요! 이어 하려면 코인 100개가 필요해요."},
+        {"coinError", "Not enough coins!", "코인이 부족해요!"},
     };
     return all;
 }

@@ -9,8 +9,10 @@
 // loudness target of its kind, peaks held under the ceiling by a soft limiter, no silence before the
 // sound starts (a tap's sound comes at once) and a short fade to silence at its end (no click).
 //
-// Loudness here is the level of the sound's loudest 100 ms (RMS, dB of full scale): short effects are
-// heard by their loudest moment, so a long decay does not count against them.
+// Loudness here is what the ear weighs, over the sound's loudest 100 ms: the mean square of the
+// K-weighted signal (ITU-R BS.1770: highs lifted, the lowest notes left out), in loudness units of
+// full scale. Short effects are heard by their loudest moment, so a long decay does not count against
+// them.
 class SoundMastering {
 public:
     enum class Kind { effect, jingle };
@@ -25,8 +27,10 @@ public:
 
     static Kind kindOf(const std::string& key);
     static float target(Kind kind) { return kind == Kind::jingle ? kJingleLoudness : kEffectLoudness; }
-    // Level of the loudest window of `seconds` (the whole sound when shorter), dB of full scale.
+    // K-weighted loudness of the loudest window of `seconds` (the whole sound when shorter), LUFS.
     static double loudness(const std::vector<float>& samples, int rate, float seconds = kWindowSeconds);
+    // The samples through the K filter.
+    static std::vector<double> kWeighted(const std::vector<float>& samples, int rate);
 
     static void master(Sound& sound, Kind kind);
 };

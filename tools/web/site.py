@@ -210,6 +210,7 @@ def build(args):
     build_id = content_hash(json.dumps([site_index, hints, page, worker], sort_keys=True).encode())
     site_index['build'] = build_id
     page = page.replace('<!-- site -->', '\n'.join(hints))
+    page = page.replace('__LOGO__', bundle[BUNDLE_ROOT + '/' + BOOT_FILES[0]]['url'])
     script = f'<script>var snakeSite = {json.dumps(site_index, separators=(",", ":"))};</script>\n'
     page, count = re.subn(r'<script[^>]*src="index\.js"[^>]*></script>',
                           lambda m: script + m.group(0).replace('index.js', program['index.js']), page)

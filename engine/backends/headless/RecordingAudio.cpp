@@ -14,6 +14,7 @@ int RecordingAudio::load(const std::string& path) {
 void RecordingAudio::play(int soundId) {
     if (soundId < 1 || soundId > static_cast<int>(paths_.size())) return;
     played_.push_back({paths_[static_cast<std::size_t>(soundId - 1)], clock_});
+    if (listener_) listener_(played_.back());
 }
 
 }  // namespace eng::headless

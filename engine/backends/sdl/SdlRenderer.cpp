@@ -153,7 +153,7 @@ void appendQuadGrid(const BoxToPixels& map, double width, double height, SDL_FRe
 // SDL's software triangle filler multiplies a texel coordinate by eight times the triangle's pixel area
 // in 32-bit integers; a 4096-pixel texture drawn across half the screen overflows it and reads outside
 // the texture. Cutting the quad keeps every product in range; the cuts can show as faint lines, so
-// it is a last resort (the software renderer also refuses textures over kSoftwareMaxSide).
+// it is a last resort (a picture over kSoftwareMaxSide is also kept in parts within that side).
 int softwarePieces(const BoxToPixels& map, double width, double height, int textureSide) {
     const SDL_FPoint o = map(0, 0), right = map(width, 0), down = map(0, height);
     const double area = std::abs((right.x - o.x) * (down.y - o.y) - (right.y - o.y) * (down.x - o.x));
@@ -247,6 +247,20 @@ Texture SdlRenderer::loadPicture(const std::string& path, bool inBackground) {
     // picture stands in for it until then. Both show the same drawing, so a frame is the same fraction
     // of either file.
     int width = 0, height = 0;
+    if (software_ && pngSize(path, width, height) && std::max(width, height) > kSoftwareMaxSide) {
+        // Beyond what the software triangle filler draws safely at screen size: kept and drawn in
+        // parts, each within that side.
+        SurfacePtr whole(IMG_Load(path.c_str()));
+        std::vector<Tile> tiles = whole ? cutIntoTiles(whole.get()) : std::vector<Tile>{};
+        if (tiles.empty()) {
+            SDL_Log("cannot load picture %s: %s", path.c_str(), whole ? SDL_GetError() : IMG_GetError());
+            return {0, 0, 0, path};
+        }
+        textures_.push_back({nullptr, nullptr, path, width, height, path, std::move(tiles)});
+        const int id = static_cast<int>(textures_.size());
+        textureIds_[path] = id;
+        return {id, width, height, path};
+    }
     TexturePtr texture;
     const std::string base = HiResImages::basePath(path);
     const bool deferred = inBackground && base != path && pngSize(path, width, height) &&
@@ -259,14 +273,8 @@ Texture SdlRenderer::loadPicture(const std::string& path, bool inBackground) {
         }
         SDL_QueryTexture(texture.get(), nullptr, nullptr, &width, &height);
     }
-    if (software_ && std::max(width, height) > kSoftwareMaxSide) {
-        // Beyond what the software triangle filler draws safely at screen size; the engine then
-        // falls back to the base picture of a dense variant.
-        SDL_Log("picture %s is too large for the software renderer (%d x %d)", path.c_str(), width, height);
-        return {0, 0, 0, path};
-    }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    textures_.push_back({std::move(texture), nullptr, path, width, height, deferred ? base : path});
+    textures_.push_back({std::move(texture), nullptr, path, width, height, deferred ? base : path, {}});
     const int id = static_cast<int>(textures_.size());
     textureIds_[path] = id;
     if (deferred) pictures_.request(id, path);
@@ -492,6 +500,10 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
         width = height = 32;
     }
     const BoxToPixels map(draw, width, height, letterbox_);
+    if (loaded && !loaded->tiles.empty()) {
+        drawTiles(*loaded, draw, width, height, uv, color);
+        return;
+    }
     std::vector<SDL_Vertex>& vertices = vertices_;
     std::vector<int>& indices = indices_;
     vertices.clear();
@@ -503,6 +515,69 @@ void SdlRenderer::drawImage(const ImageDraw& draw) {
         SDL_Texture* white = loaded ? silhouette(*loaded) : nullptr;
         recolor(vertices, brightWhite(draw.brightness, color.a));
         if (white) submit(white, vertices, indices, true);
+    }
+}
+
+std::vector<SdlRenderer::Tile> SdlRenderer::cutIntoTiles(SDL_Surface* picture) {
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return {};
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    // Equal parts, as few as fit: a picture a little over the side is cut in two halves, not a sliver.
+    const int across = (argb->w + kSoftwareMaxSide - 1) / kSoftwareMaxSide;
+    const int down = (argb->h + kSoftwareMaxSide - 1) / kSoftwareMaxSide;
+    std::vector<Tile> tiles;
+    for (int row = 0; row < down; ++row) {
+        for (int col = 0; col < across; ++col) {
+            const int x0 = argb->w * col / across, x1 = argb->w * (col + 1) / across;
+            const int y0 = argb->h * row / down, y1 = argb->h * (row + 1) / down;
+            SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+            SurfacePtr part(SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!part || SDL_BlitSurface(argb.get(), &area, part.get(), nullptr) != 0) return {};
+            Tile tile{TexturePtr(SDL_CreateTextureFromSurface(renderer_, part.get())), nullptr, x0, y0, area.w, area.h};
+            SDL_LockSurface(part.get());
+            for (int y = 0; y < part->h; ++y) {
+                auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(part->pixels) + y * part->pitch);
+                for (int x = 0; x < part->w; ++x) line[x] |= 0x00ffffffu;
+            }
+            SDL_UnlockSurface(part.get());
+            tile.silhouette.reset(SDL_CreateTextureFromSurface(renderer_, part.get()));
+            if (!tile.texture || !tile.silhouette) return {};
+            SDL_SetTextureBlendMode(tile.texture.get(), SDL_BLENDMODE_BLEND);
+            tiles.push_back(std::move(tile));
+        }
+    }
+    return tiles;
+}
+
+void SdlRenderer::drawTiles(const LoadedTexture& loaded, const ImageDraw& draw, float width, float height,
+                            const SDL_FRect& uv, SDL_Color color) {
+    const BoxToPixels map(draw, width, height, letterbox_);
+    const float brightness = draw.brightness;
+    const auto w = static_cast<float>(loaded.width), h = static_cast<float>(loaded.height);
+    for (const Tile& tile : loaded.tiles) {
+        // The share of the drawn source that lies in this part, in fractions of the whole picture ...
+        const float tu0 = static_cast<float>(tile.x) / w, tu1 = static_cast<float>(tile.x + tile.w) / w;
+        const float tv0 = static_cast<float>(tile.y) / h, tv1 = static_cast<float>(tile.y + tile.h) / h;
+        const float u0 = std::max(uv.x, tu0), u1 = std::min(uv.x + uv.w, tu1);
+        const float v0 = std::max(uv.y, tv0), v1 = std::min(uv.y + uv.h, tv1);
+        if (u1 <= u0 || v1 <= v0) continue;
+        // ... the box it covers, and where that lies in the part's own texture.
+        const double x0 = width * (u0 - uv.x) / uv.w, x1 = width * (u1 - uv.x) / uv.w;
+        const double y0 = height * (v0 - uv.y) / uv.h, y1 = height * (v1 - uv.y) / uv.h;
+        BoxToPixels part = map;
+        part.tx += map.a * x0 + map.c * y0;
+        part.ty += map.b * x0 + map.d * y0;
+        const SDL_FRect partUv{(u0 - tu0) / (tu1 - tu0), (v0 - tv0) / (tv1 - tv0), (u1 - u0) / (tu1 - tu0),
+                               (v1 - v0) / (tv1 - tv0)};
+        vertices_.clear();
+        indices_.clear();
+        const int pieces = softwarePieces(part, x1 - x0, y1 - y0, std::max(tile.w, tile.h));
+        appendQuadGrid(part, x1 - x0, y1 - y0, partUv, pieces, color, vertices_, indices_);
+        submit(tile.texture.get(), vertices_, indices_, false);
+        if (brightness > 0) {
+            recolor(vertices_, brightWhite(brightness, color.a));
+            submit(tile.silhouette.get(), vertices_, indices_, true);
+        }
     }
 }
 

@@ -1,15 +1,28 @@
 #include "web/CanvasDensity.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/HiResImages.h"
 
 namespace eng::web {
+namespace {
+
+constexpr int kDensest = HiResImages::kDensities[std::size(HiResImages::kDensities) - 1];
+
+}  // namespace
 
 double CanvasDensity::pixelsPerUnit(double screenPixelsPerUnit) {
-    if (screenPixelsPerUnit < kFineScreen) return screenPixelsPerUnit;
-    if (screenPixelsPerUnit <= kDenseScreen) return kBaseArt;
-    return std::min(screenPixelsPerUnit, static_cast<double>(HiResImages::densityFor(screenPixelsPerUnit)));
+    return std::min(screenPixelsPerUnit, static_cast<double>(kDensest));
+}
+
+int CanvasDensity::artDensity(double canvasPixelsPerUnit) {
+    // Between two densities the nearer one: the next one up only once the canvas is past the middle.
+    int chosen = 1;
+    for (int density : HiResImages::kDensities) {
+        if (canvasPixelsPerUnit > (chosen + density) / 2.0) chosen = density;
+    }
+    return chosen;
 }
 
 }  // namespace eng::web

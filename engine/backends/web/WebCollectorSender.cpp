@@ -3,7 +3,8 @@
 #include <emscripten.h>
 
 extern "C" {
-void snakeweb_analytics_start(const char* key, const char* secret, const char* endpoint, const char* device,
+void snakeweb_analytics_start(const char* appName, const char* key, const char* secret, const char* endpoint,
+                              const char* device,
                               double intervalMs, double retryMs, double retryMaxMs, double timeoutMs, double maxQueued);
 void snakeweb_analytics_enqueue(const char* event);
 void snakeweb_analytics_flush();
@@ -16,12 +17,12 @@ void WebCollectorSender::start(const std::string& gameKey, const std::string& se
     for (const auto& problem :
          {CollectorAddress::keyProblem(gameKey, secret), CollectorAddress::endpointProblem(options_.endpoint)}) {
         if (problem) {
-            emscripten_log(EM_LOG_WARN, "snake: analytics: %s; nothing is sent", problem->c_str());
+            emscripten_log(EM_LOG_WARN, "%s: analytics: %s; nothing is sent", options_.appName.c_str(), problem->c_str());
             return;
         }
     }
     started_ = true;
-    snakeweb_analytics_start(gameKey.c_str(), secret.c_str(), options_.endpoint.c_str(), device.dump().c_str(),
+    snakeweb_analytics_start(options_.appName.c_str(), gameKey.c_str(), secret.c_str(), options_.endpoint.c_str(), device.dump().c_str(),
                              static_cast<double>(options_.interval.count()),
                              static_cast<double>(options_.firstRetry.count()),
                              static_cast<double>(options_.longestRetry.count()),

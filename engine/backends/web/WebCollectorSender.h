@@ -17,6 +17,8 @@ public:
         std::string endpoint = CollectorAddress::kProduction;
         std::chrono::milliseconds interval{8000}, firstRetry{5000}, longestRetry{300000}, requestTimeout{15000};
         std::size_t maxQueued = 10000;
+        // Begins its console lines and names its IndexedDB queue ("NAME-analytics").
+        std::string appName = "app";
     };
     explicit WebCollectorSender(Options options) : options_(std::move(options)) {}
 

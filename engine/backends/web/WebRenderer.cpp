@@ -60,6 +60,8 @@ void WebRenderer::measureText(const TextStyle& style, float& width, float& heigh
 
 void WebRenderer::beginFrame() { snakeweb_begin_frame(letterbox_.columnLeft, letterbox_.columnWidth); }
 
+void WebRenderer::endFrame() { snakeweb_end_frame(); }
+
 bool WebRenderer::spanBands(const RectDraw& draw, double* map) const {
     if (!letterbox_.hasSideBands(canvasWidth_)) return false;
     if (std::abs(map[1]) > 1e-9 || std::abs(map[2]) > 1e-9 || map[0] <= 0 || map[3] <= 0) return false;

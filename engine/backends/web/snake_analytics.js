@@ -1,22 +1,30 @@
 // The browser's sender to the analytics collector (its REST API v2), the browser half of
-// WebCollectorSender. Every event goes into an IndexedDB queue ("snake-analytics") before it is ever
+// WebCollectorSender. Every event goes into an IndexedDB queue ("NAME-analytics", the app's name) before it is ever
 // sent and leaves it only once the collector has taken it, so a closed tab or a crash loses nothing
 // and the next visit sends what is left. All of it runs on promises between frames, never in one.
 //
 // Requests are made as the collector's own SDKs make them: first `init` (is the game enabled, and the
-// server's time, by which every event's client_ts is corrected), then batches of events as a JSON
+// server's time, by which the client_ts of this visit's events is corrected, within a day), then batches
+// of events, each body within the collector's limit, as a JSON
 // array, gzip-compressed by CompressionStream and signed (Authorization: base64 of the HMAC-SHA256 of
 // the exact bytes sent, keyed with the secret, by crypto.subtle). Answers: 200 taken; 400 names the
 // refused events, told once on the console and dropped; 401 (or a disabled game) stops sending for
 // this visit and keeps the queue; 413 halves the batch; anything else, a time-out or no network keeps
-// the events and tries again after a back-off that doubles up to a cap, with jitter.
+// the events and tries again after a back-off that doubles up to a cap, with jitter. A batch the
+// collector took is never sent again in the visit: should the queue fail to let go of it, sending
+// stops for the visit. A reply is read up to a bound only.
 mergeInto(LibraryManager.library, {
   $SA: {
-    c: null,            // {key, secret, endpoint, device, intervalMs, retryMs, retryMaxMs, timeoutMs, maxQueued}
+    c: null,            // {name, key, secret, endpoint, device, intervalMs, retryMs, retryMaxMs, timeoutMs, maxQueued}
     db: null,           // the queue's database, a promise
     signer: null,       // the HMAC key, a promise
     phase: 'init',      // 'init', 'sending' or 'stopped'
     offset: 0,          // the server's clock minus this machine's, in seconds
+    ownFrom: null,      // the first queue key this visit stored: the events the offset fits
+    takenThrough: -1,   // the newest queue key the collector took this visit
+    largestBody: 1 << 20,          // bytes as sent: the collector's limit for a request body
+    largestOffset: 24 * 60 * 60,   // a server clock further off is not believed
+    longestReply: 64 * 1024,       // the collector's answers are a few KiB
     failures: 0,
     retryAt: 0,
     nextAt: 0,
@@ -32,8 +40,9 @@ mergeInto(LibraryManager.library, {
     // A console line that never carries a key (a warning: the page has no error to report).
     say: function(line) {
       var c = SA.c;
-      if (c) line = line.split(c.key).join('[hidden]').split(c.secret).join('[hidden]');
-      console.warn('snake: analytics: ' + line);
+      if (!c) return;
+      line = line.split(c.key).join('[hidden]').split(c.secret).join('[hidden]');
+      console.warn(SA.c.name + ': analytics: ' + line);
     },
 
     done: function(tx) {
@@ -46,7 +55,7 @@ mergeInto(LibraryManager.library, {
     open: function() {
       if (!SA.db) {
         SA.db = new Promise(function(resolve, reject) {
-          var request = indexedDB.open('snake-analytics', 1);
+          var request = indexedDB.open(SA.c.name + '-analytics', 1);
           request.onupgradeneeded = function() { request.result.createObjectStore('queue', {autoIncrement: true}); };
           request.onsuccess = function() { resolve(request.result); };
           request.onerror = function() { reject(request.error); };
@@ -60,7 +69,9 @@ mergeInto(LibraryManager.library, {
       SA.adding = SA.adding.then(SA.open).then(function(db) {
         var tx = db.transaction('queue', 'readwrite');
         var queue = tx.objectStore('queue');
-        queue.add(event);
+        queue.add(event).onsuccess = function(e) {
+          if (SA.ownFrom === null) SA.ownFrom = e.target.result;
+        };
         var count = queue.count();
         count.onsuccess = function() {
           var extra = count.result - SA.c.maxQueued;
@@ -89,7 +100,8 @@ mergeInto(LibraryManager.library, {
       return new Promise(function(resolve, reject) {
         var rows = [];
         var tx = db.transaction('queue', 'readonly');
-        tx.objectStore('queue').openCursor().onsuccess = function(e) {
+        var after = SA.takenThrough >= 0 ? IDBKeyRange.lowerBound(SA.takenThrough, true) : null;
+        tx.objectStore('queue').openCursor(after).onsuccess = function(e) {
           var cursor = e.target.result;
           if (!cursor || rows.length >= count) return;
           rows.push({key: cursor.key, event: cursor.value});
@@ -136,12 +148,43 @@ mergeInto(LibraryManager.library, {
           // A page going away may still finish a small request.
           keepalive: !!leaving && bytes.length < 60000,
         });
-        return {status: response.status, body: await response.text()};
+        return {status: response.status, body: await SA.readBounded(response)};
       } catch (error) {
         return {status: 0, body: '', error: String(error && error.name || error)};
       } finally {
         clearTimeout(timer);
       }
+    },
+
+    // The first longestReply bytes of an answer; the rest is never read.
+    readBounded: async function(response) {
+      if (!response.body) return '';
+      var reader = response.body.getReader();
+      var parts = [], size = 0;
+      try {
+        for (;;) {
+          var next = await reader.read();
+          if (next.done) break;
+          parts.push(next.value);
+          size += next.value.length;
+          if (size >= SA.longestReply) break;
+        }
+      } finally {
+        reader.cancel().catch(function() {});
+      }
+      var all = new Uint8Array(Math.min(size, SA.longestReply)), at = 0;
+      for (var i = 0; i < parts.length && at < all.length; ++i) {
+        var part = parts[i].subarray(0, all.length - at);
+        all.set(part, at);
+        at += part.length;
+      }
+      return new TextDecoder().decode(all);
+    },
+
+    // A collector's text as the console may show it: printable characters only, not much of it.
+    printable: function(text) {
+      var out = String(text).replace(/[^\x20-\x7e]/g, '?');
+      return out.length > 300 ? out.slice(0, 300) + '...' : out;
     },
 
     describe: function(reply) {
@@ -171,7 +214,11 @@ mergeInto(LibraryManager.library, {
           SA.stop('the collector says this game is not enabled');
           return false;
         }
-        if (answer && Number.isInteger(answer.server_ts)) SA.offset = answer.server_ts - Math.floor(Date.now() / 1000);
+        if (answer && Number.isInteger(answer.server_ts)) {
+          var offset = answer.server_ts - Math.floor(Date.now() / 1000);
+          if (Math.abs(offset) <= SA.largestOffset) SA.offset = offset;
+          else SA.say("the collector's clock is " + offset + " s off this machine's; event times are kept as they are");
+        }
         SA.phase = 'sending';
         SA.failures = 0;
         return true;
@@ -184,37 +231,76 @@ mergeInto(LibraryManager.library, {
       return false;
     },
 
-    // One batch of the oldest events: true when the next may follow at once.
-    sendBatch: async function(db, rows, leaving) {
-      var events = rows.map(function(row) {
-        var event = JSON.parse(row.event);
-        if (Number.isInteger(event.client_ts)) event.client_ts += SA.offset;
-        return event;
-      });
-      var keys = rows.map(function(row) { return row.key; });
-      var reply = await SA.post('events', await SA.gzip(JSON.stringify(events)), true, leaving);
-      if (reply.status === 200) {
-        SA.failures = 0;
+    // Removes what went; a queue that cannot stops sending for this visit (never a batch twice).
+    forgetOrStop: async function(db, keys, taken) {
+      if (taken) SA.takenThrough = Math.max(SA.takenThrough, keys[keys.length - 1]);
+      try {
         await SA.forget(db, keys);
         return true;
+      } catch (error) {
+        SA.phase = 'stopped';
+        SA.say('cannot remove sent events from the queue (' + error + '); nothing more is sent this visit');
+        return false;
+      }
+    },
+
+    // One batch of the oldest events: true when the next may follow at once.
+    sendBatch: async function(db, rows, leaving) {
+      var events = [], keys = [], broken = [];
+      rows.forEach(function(row) {
+        var event = null;
+        try { event = JSON.parse(row.event); } catch (e) { event = null; }
+        if (!event || typeof event !== 'object' || Array.isArray(event)) return broken.push(row.key);
+        // This visit's events in the collector's time; an earlier visit's kept their own visit's clock.
+        if (SA.ownFrom !== null && row.key >= SA.ownFrom && Number.isInteger(event.client_ts)) event.client_ts += SA.offset;
+        events.push(event);
+        keys.push(row.key);
+      });
+      if (broken.length > 0) {
+        SA.say(broken.length + ' queued entries were not events; dropped');
+        if (!(await SA.forgetOrStop(db, broken, false))) return false;
+      }
+      if (events.length === 0) return true;
+      var body = await SA.gzip(JSON.stringify(events));
+      if (body.length > SA.largestBody) {
+        // A body over the limit is refused, one over twice the limit not even answered: halved first.
+        if (keys.length > 1) {
+          SA.batch = Math.max(1, Math.floor(keys.length / 2));
+          return true;
+        }
+        SA.say('an event is larger than the collector takes; dropped');
+        return SA.forgetOrStop(db, keys, false);
+      }
+      var reply = await SA.post('events', body, true, leaving);
+      if (reply.status === 200) {
+        SA.failures = 0;
+        return SA.forgetOrStop(db, keys, true);
       }
       if (reply.status === 400) {
         // The collector took the valid events and lists the ones it refused; those are never sent again.
+        // Counted from our own batch: a listed entry counts only as one of the events we sent.
+        var listed = [];
+        try { listed = JSON.parse(reply.body); } catch (e) { listed = []; }
+        if (!Array.isArray(listed)) listed = [];
+        var texts = events.map(function(event) { return JSON.stringify(event); });
         var refused = [];
-        try { refused = JSON.parse(reply.body); } catch (e) { refused = []; }
-        if (!Array.isArray(refused)) refused = [];
-        var listed = refused.filter(function(entry) { return entry && entry.event; });
-        if (listed.length === 0) {
-          SA.say('the collector refused a batch of ' + keys.length + ' events as a whole (400); dropped');
+        listed.forEach(function(entry) {
+          if (!entry || typeof entry.event !== 'object') return;
+          var i = texts.indexOf(JSON.stringify(entry.event));
+          if (i < 0 || refused.indexOf(i) >= 0) return;
+          refused.push(i);
+        });
+        if (refused.length === 0) {
+          SA.say('the collector refused a batch of ' + keys.length + ' events as a whole (400' +
+                 (reply.body ? ': ' + SA.printable(reply.body) : '') + '); dropped');
         } else {
-          var detail = listed.map(function(entry) {
-            return (entry.event.category || '?') + ' ' + (entry.event.event_id || '') + ' ' + JSON.stringify(entry.errors || []);
+          var detail = refused.map(function(i) {
+            return (events[i].category || '?') + ' ' + (events[i].event_id || '');
           }).join('; ');
-          SA.say('the collector refused ' + listed.length + ' of ' + keys.length + ' events, dropped: ' + detail.slice(0, 300));
+          SA.say('the collector refused ' + refused.length + ' of ' + keys.length + ' events, dropped: ' + SA.printable(detail));
         }
         SA.failures = 0;
-        await SA.forget(db, keys);
-        return true;
+        return SA.forgetOrStop(db, keys, true);
       }
       if (reply.status === 401) {
         SA.stop('the collector refused the game key and secret (401)');
@@ -223,10 +309,9 @@ mergeInto(LibraryManager.library, {
       if (reply.status === 413) {
         if (keys.length === 1) {
           SA.say('an event is too large for the collector (413); dropped');
-          await SA.forget(db, keys);
-        } else {
-          SA.batch = Math.max(1, Math.floor(keys.length / 2));
+          return SA.forgetOrStop(db, keys, false);
         }
+        SA.batch = Math.max(1, Math.floor(keys.length / 2));
         return true;
       }
       SA.failed('events: ' + SA.describe(reply));
@@ -244,7 +329,7 @@ mergeInto(LibraryManager.library, {
         var db = await SA.open();
         SA.waiting = 0;
         if (SA.phase === 'init' && !(await SA.init(leaving))) return;
-        for (;;) {
+        while (SA.phase === 'sending') {
           var rows = await SA.oldest(db, SA.batch);
           if (rows.length === 0 || !(await SA.sendBatch(db, rows, leaving))) break;
         }
@@ -266,12 +351,12 @@ mergeInto(LibraryManager.library, {
 
   // Keys, endpoint and device (the init call's fields) as text; times in milliseconds.
   snakeweb_analytics_start__deps: ['$SA'],
-  snakeweb_analytics_start: function(key, secret, endpoint, device, intervalMs, retryMs, retryMaxMs, timeoutMs,
+  snakeweb_analytics_start: function(name, key, secret, endpoint, device, intervalMs, retryMs, retryMaxMs, timeoutMs,
                                      maxQueued) {
     if (SA.c) return;
     SA.adding = Promise.resolve();
     SA.c = {
-      key: UTF8ToString(key), secret: UTF8ToString(secret), endpoint: UTF8ToString(endpoint).replace(/\/+$/, ''),
+      name: UTF8ToString(name), key: UTF8ToString(key), secret: UTF8ToString(secret), endpoint: UTF8ToString(endpoint).replace(/\/+$/, ''),
       device: JSON.parse(UTF8ToString(device)), intervalMs: intervalMs, retryMs: Math.max(1, retryMs),
       retryMaxMs: retryMaxMs, timeoutMs: timeoutMs, maxQueued: maxQueued,
     };
@@ -283,6 +368,11 @@ mergeInto(LibraryManager.library, {
     // A page going away sends what it can; the rest waits in the queue for the next visit.
     window.addEventListener('pagehide', function() { SA.tick(true); });
     SA.schedule(0);  // what an earlier visit left goes at once
+  },
+
+  // The browser's user agent, which says the system it runs on (the events' platform, os_version, ...).
+  snakeweb_user_agent: function(buffer, size) {
+    stringToUTF8((typeof navigator !== 'undefined' && navigator.userAgent) || '', buffer, size);
   },
 
   snakeweb_analytics_enqueue__deps: ['$SA'],

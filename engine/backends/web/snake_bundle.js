@@ -71,9 +71,9 @@ var SnakeBundle = (function() {
     Module['preRun'] = [].concat(Module['preRun'] || [], [function() {
       // Dense variants stand in as empty files until a screen fetches them.
       each(function(e) { return e['lazy']; }).forEach(function(path) { store(path, new Uint8Array(0)); });
-      addRunDependency('snake-boot');
+      addRunDependency('bundle-boot');
       Promise.all(each(function(e) { return e['boot']; }).map(fetchInto)).then(function() {
-        removeRunDependency('snake-boot');
+        removeRunDependency('bundle-boot');
       });
     }]);
     // The program and the logo have come first; the rest of the bundle follows once the program runs.

@@ -2,7 +2,7 @@
 // page-visibility events and the documents folder in IndexedDB. The C++ side calls the snakeweb_*
 // functions below and receives input through the exported snakeweb_on_* functions.
 mergeInto(LibraryManager.library, {
-  $SW__deps: ['$FS', '$IDBFS', '$PATH_FS'],
+  $SW__deps: ['$FS', '$IDBFS', '$PATH_FS', '$GroundLayer'],
   // The saved files are read from IndexedDB while the program is still being compiled (this runs as
   // the script is read, once the file system exists and before the program is fetched).
   $SW__postset: 'SW.mountEarly();',
@@ -17,6 +17,8 @@ mergeInto(LibraryManager.library, {
     silhouettes: [],                // white copies for the brightness pass, made on first use
     tinted: null,                   // "id:r,g,b" -> multiplied copy, only for tinted draws (a Map)
     placeholder: null,
+    splash: null,                   // the page's logo picture until the canvas shows the logo
+    splashPlaced: false,
     fonts: {},                      // bundle path -> CSS family name, once loaded
     defaultFamily: 'sans-serif',
     bundleDir: '/',
@@ -234,7 +236,7 @@ mergeInto(LibraryManager.library, {
       SW.images.forEach(function(entry) { if (entry) add(entry.image); });
       SW.silhouettes.forEach(add);
       SW.tinted.forEach(add);
-      return bytes;
+      return bytes + GroundLayer.bytes();
     },
 
     // Resolves once every save so far has reached the browser storage.
@@ -264,20 +266,41 @@ mergeInto(LibraryManager.library, {
     },
 
     // Decodes PNG bytes in the background into `entry`, whose pixels are `scale` times the size the
-    // game was told (a stand-in's scale is below 1).
+    // game was told (a stand-in's scale is below 1). The picture is kept decoded, as an ImageBitmap
+    // where the browser has them: an <img> is a compressed picture the canvas decodes as it draws, and
+    // a software-rendered canvas keeps a small cache of those decodes, so drawing a hundred pictures a
+    // frame from <img>s evicts and decodes them again frame after frame.
     decodeInto: function(entry, bytes, path, scale, done) {
-      var url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
-      var image = new Image();
-      var decoded = function() {
-        URL.revokeObjectURL(url);
-        if (entry.scale === 1 && entry.image && scale !== 1) return;  // the variant came first
+      var blob = new Blob([bytes], {type: 'image/png'});
+      var decoded = function(image) {
+        if (entry.scale === 1 && entry.image && scale !== 1) {  // the variant came first
+          if (image.close) image.close();
+          return;
+        }
+        if (entry.image && entry.image.close) entry.image.close();
         entry.image = image;
+        entry.generation = (entry.generation || 0) + 1;  // draws of the old pixels are out of date
         entry.scale = scale;
         if (done) done();
       };
-      var failed = function() { console.warn('cannot decode picture ' + path); URL.revokeObjectURL(url); };
+      var failed = function() { console.warn('cannot decode picture ' + path); };
+      if (typeof createImageBitmap === 'function') {
+        createImageBitmap(blob).then(decoded, failed);
+        return;
+      }
+      var url = URL.createObjectURL(blob);
+      var image = new Image();
+      image.onload = function() {
+        URL.revokeObjectURL(url);
+        // Drawn once into a canvas of its own, which holds the decoded pixels.
+        var copy = document.createElement('canvas');
+        copy.width = image.naturalWidth;
+        copy.height = image.naturalHeight;
+        copy.getContext('2d').drawImage(image, 0, 0);
+        decoded(copy);
+      };
+      image.onerror = function() { URL.revokeObjectURL(url); failed(); };
       image.src = url;
-      if (image.decode) image.decode().then(decoded, failed); else { image.onload = decoded; image.onerror = failed; }
     },
 
     loadFont: function(path, family, done) {
@@ -300,6 +323,97 @@ mergeInto(LibraryManager.library, {
 
     family: function(path) {
       return (path && SW.fonts[path]) || SW.fonts[''] || SW.defaultFamily;
+    },
+
+    // The page shows the logo as a picture of its own from its first paint. The first picture the game
+    // draws is the logo: the page's picture moves onto it and covers it while it fades in, and leaves
+    // the canvas to it once it is drawn whole.
+    followSplash: function(p, alpha) {
+      var splash = SW.splash;
+      if (alpha >= 1) {
+        splash.remove();
+        SW.splash = null;
+        return;
+      }
+      if (SW.splashPlaced) return;
+      SW.splashPlaced = true;
+      var rect = SW.canvas.getBoundingClientRect(), k = rect.width / SW.canvas.width;
+      var style = splash.style;
+      style.transform = 'none';
+      style.left = rect.left + p[4] * k + 'px';
+      style.top = rect.top + p[5] * k + 'px';
+      style.width = p[0] * p[6] * k + 'px';
+      style.height = p[3] * p[7] * k + 'px';
+    },
+
+    // What the ground layer needs of the renderer: see ground_layer.js.
+    painter: {
+      canvas: null,
+      clear: function() {
+        var ctx = SW.ctx;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.globalCompositeOperation = 'source-over';
+        ctx.fillStyle = '#000';
+        ctx.fillRect(0, 0, SW.canvas.width, SW.canvas.height);
+      },
+      draw: function(key) {
+        if (key[0] === 0) SW.paintImage(key[1], key.subarray(3));
+        else SW.drawRect(key.subarray(3));
+      },
+      copy: function(layer) {
+        var ctx = SW.ctx;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.globalCompositeOperation = 'source-over';
+        ctx.drawImage(layer, 0, 0);
+      },
+      withContext: function(ctx, fn) {
+        var saved = SW.ctx;
+        SW.ctx = ctx;
+        try { fn(); } finally { SW.ctx = saved; }
+      },
+    },
+
+    // A draw as the ground layer compares it: kind (0 picture, 1 box), picture id and the pixels'
+    // generation, then the parameters.
+    drawKey: function(kind, id, p) {
+      var entry = kind === 0 && id > 0 ? SW.images[id] : null;
+      var key = new Float64Array(p.length + 3);
+      key[0] = kind;
+      key[1] = id;
+      key[2] = entry ? (entry.image ? entry.generation : -1) : 0;
+      key.set(p, 3);
+      return key;
+    },
+
+    // One picture; see snakeweb_draw_image for `p`.
+    paintImage: function(id, p) {
+      var ctx = SW.ctx;
+      var alpha = p[15] * p[16], brightness = p[17];
+      if (alpha <= 0) return;
+      ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
+      ctx.globalAlpha = Math.min(1, alpha);
+      var entry = id > 0 ? SW.images[id] : null;
+      if (entry && !entry.image) return;  // still being decoded
+      var image = entry && entry.image;
+      if (!image) {
+        ctx.imageSmoothingEnabled = false;
+        ctx.drawImage(SW.placeholder, 0, 0, p[6], p[7]);
+        ctx.imageSmoothingEnabled = true;
+        return;
+      }
+      if (SW.splash) SW.followSplash(p, alpha);
+      var r = Math.round(p[12] * 255), g = Math.round(p[13] * 255), b = Math.round(p[14] * 255);
+      var source = (r === 255 && g === 255 && b === 255) ? image : SW.tint(id, r, g, b);
+      var k = entry.scale;  // the picture's pixels per pixel of the size the game knows
+      ctx.drawImage(source, p[8] * k, p[9] * k, p[10] * k, p[11] * k, 0, 0, p[6], p[7]);
+      if (brightness > 0) {
+        ctx.globalCompositeOperation = 'lighter';
+        ctx.globalAlpha = Math.min(1, alpha * brightness);
+        ctx.drawImage(SW.silhouette(id), p[8] * k, p[9] * k, p[10] * k, p[11] * k, 0, 0, p[6], p[7]);
+        ctx.globalCompositeOperation = 'source-over';
+      }
     },
 
     css: function(p, i, alpha) {
@@ -467,6 +581,7 @@ mergeInto(LibraryManager.library, {
       document.body.appendChild(canvas);
     }
     SW.canvas = canvas;
+    SW.splash = document.getElementById('splash');
     SW.ctx = canvas.getContext('2d', {alpha: false});
     SW.dpr = window.devicePixelRatio || 1;
     SW.maxPixelsPerUnit = maxPixelsPerUnit;
@@ -494,6 +609,8 @@ mergeInto(LibraryManager.library, {
     window['snakeFlush'] = SW.flushed;
     window['snakeImageBytes'] = SW.imageBytes;
     Module['holdSound'] = SW.holdSound;
+    // For the benchmarks: the ground layer off (false) or on.
+    Module['groundLayer'] = function(on) { GroundLayer.enabled = !!on; };
     // For tests: whether the game's sound is held, and the audio context's state ('none' before the
     // first touch).
     Module['soundState'] = function() { return {held: SW.soundHeld, context: SW.audio ? SW.audio.state : 'none'}; };
@@ -570,21 +687,23 @@ mergeInto(LibraryManager.library, {
   snakeweb_begin_frame: function(columnLeft, columnWidth) {
     var ctx = SW.ctx;
     if (SW.clipped) ctx.restore();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.globalCompositeOperation = 'source-over';
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, SW.canvas.width, SW.canvas.height);
     SW.column = [columnLeft, columnWidth];
     SW.clipped = columnLeft > 0 || columnWidth < SW.canvas.width;
+    // Beside a portrait column the frame is drawn in full: the layer would have to follow the clip.
+    SW.painter.canvas = SW.canvas;
+    if (!GroundLayer.begin(SW.painter, !SW.clipped)) SW.painter.clear();
     if (SW.clipped) SW.clipToColumn();
   },
+
+  snakeweb_end_frame__deps: ['$SW'],
+  snakeweb_end_frame: function() { GroundLayer.end(); },
 
   // p: box-to-pixel map (6), width, height, corner radius, stroke width, fill rgba, stroke rgba,
   // alpha, brightness, across the side bands (1: a box over the game's whole screen, drawn unclipped).
   snakeweb_draw_rect__deps: ['$SW'],
   snakeweb_draw_rect: function(ptr) {
     var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 21);
+    if (GroundLayer.offer(SW.drawKey(1, 0, p))) return;
     if (p[20] && SW.clipped) {
       SW.ctx.restore();
       SW.drawRect(p);
@@ -598,30 +717,9 @@ mergeInto(LibraryManager.library, {
   snakeweb_draw_image__deps: ['$SW'],
   snakeweb_draw_image: function(id, ptr) {
     var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 18);
-    var ctx = SW.ctx;
-    var alpha = p[15] * p[16], brightness = p[17];
-    if (alpha <= 0) return;
-    ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
-    ctx.globalAlpha = Math.min(1, alpha);
-    var entry = id > 0 ? SW.images[id] : null;
-    if (entry && !entry.image) return;  // still being decoded
-    var image = entry && entry.image;
-    if (!image) {
-      ctx.imageSmoothingEnabled = false;
-      ctx.drawImage(SW.placeholder, 0, 0, p[6], p[7]);
-      ctx.imageSmoothingEnabled = true;
-      return;
-    }
-    var r = Math.round(p[12] * 255), g = Math.round(p[13] * 255), b = Math.round(p[14] * 255);
-    var source = (r === 255 && g === 255 && b === 255) ? image : SW.tint(id, r, g, b);
-    var k = entry.scale;  // the picture's pixels per pixel of the size the game knows
-    ctx.drawImage(source, p[8] * k, p[9] * k, p[10] * k, p[11] * k, 0, 0, p[6], p[7]);
-    if (brightness > 0) {
-      ctx.globalCompositeOperation = 'lighter';
-      ctx.globalAlpha = Math.min(1, alpha * brightness);
-      ctx.drawImage(SW.silhouette(id), p[8] * k, p[9] * k, p[10] * k, p[11] * k, 0, 0, p[6], p[7]);
-      ctx.globalCompositeOperation = 'source-over';
-    }
+    if (p[15] * p[16] <= 0) return;
+    if (GroundLayer.offer(SW.drawKey(0, id, p))) return;
+    SW.paintImage(id, p);
   },
 
   snakeweb_measure_text__deps: ['$SW'],
@@ -636,6 +734,7 @@ mergeInto(LibraryManager.library, {
   snakeweb_draw_text__deps: ['$SW'],
   snakeweb_draw_text: function(textPtr, fontPtr, ptr) {
     var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 26);
+    GroundLayer.interrupt();
     var box = SW.layout(UTF8ToString(textPtr), UTF8ToString(fontPtr), p[8], p[9]);
     var ctx = SW.ctx;
     var w = p[6], align = p[10], alpha = p[24], brightness = p[25];
@@ -678,14 +777,14 @@ mergeInto(LibraryManager.library, {
     return SW.sounds.length - 1;
   },
 
-  snakeweb_audio_play__deps: ['$SW'],
+  snakeweb_audio_play__deps: ['$SW', '$MasterBus'],
   snakeweb_audio_play: function(id) {
     var sound = SW.sounds[id];
     // Before the first touch, or while a sound is still being decoded, it is skipped.
     if (!sound || !sound.buffer || !SW.audio || SW.audio.state !== 'running' || SW.soundHeld) return;
     var source = SW.audio.createBufferSource();
     source.buffer = sound.buffer;
-    source.connect(SW.audio.destination);
+    source.connect(MasterBus.inputOf(SW.audio));
     source.start(0);
   },
 });

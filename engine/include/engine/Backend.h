@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Device.h"
+#include "engine/HiResImages.h"
 #include "engine/Renderer.h"
 
 namespace eng {
@@ -18,6 +19,8 @@ public:
     // Device pixels per canvas unit (the letterbox scale), which decides whether dense art is worth
     // loading. Recording backends have no pixels and stay at 1.
     virtual double pixelsPerUnit() const { return 1; }
+    // The density of the art loaded for this screen (1, or one of HiResImages::kDensities).
+    virtual int artDensity() const { return HiResImages::densityFor(pixelsPerUnit()); }
     // True once every file of the app bundle can be read. A browser streams the bundle in while the
     // first scene shows; other platforms have it all from the start.
     virtual bool bundleReady() const { return true; }

@@ -1,5 +1,6 @@
 #include "CollectorHttp.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -7,8 +8,6 @@
 namespace eng {
 
 namespace {
-constexpr std::size_t kLongestReply = 1 << 20;
-
 CURL* handle(void* curl) { return static_cast<CURL*>(curl); }
 CURLM* multiHandle(void* multi) { return static_cast<CURLM*>(multi); }
 }  // namespace
@@ -38,8 +37,28 @@ bool CollectorHttp::aborted() const {
 std::size_t CollectorHttp::collect(char* data, std::size_t size, std::size_t count, void* reply) {
     auto& body = static_cast<Reply*>(reply)->body;
     const std::size_t bytes = size * count;
-    body.append(data, std::min(bytes, kLongestReply - std::min(kLongestReply, body.size())));
+    // Past the bound the transfer stops: a reply of gigabytes is never read to its end.
+    if (body.size() + bytes > kLongestReply) {
+        body.append(data, kLongestReply - body.size());
+        return 0;
+    }
+    body.append(data, bytes);
     return bytes;
+}
+
+CollectorHttp::Route CollectorHttp::route(const std::string& url) {
+    Route route;
+    route.plain = url.rfind("http://", 0) == 0;
+    if (route.plain) return route;
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            route.proxy = value;
+            route.proxyFrom = name;
+            break;
+        }
+    }
+    return route;
 }
 
 CollectorHttp::Reply CollectorHttp::post(const std::string& url, const std::string& body, bool gzipped,
@@ -60,6 +79,12 @@ CollectorHttp::Reply CollectorHttp::post(const std::string& url, const std::stri
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    const Route way = route(url);
+    // Set here, never left to the environment: plain HTTP goes straight to loopback, and "localhost"
+    // is this machine's 127.0.0.1 whatever a resolver says.
+    curl_easy_setopt(curl, CURLOPT_PROXY, way.proxy.c_str());
+    curl_slist* connectTo = curl_slist_append(nullptr, "localhost::127.0.0.1:");
+    curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
@@ -89,7 +114,13 @@ CollectorHttp::Reply CollectorHttp::post(const std::string& url, const std::stri
                       : error[0]                          ? error
                                                           : curl_easy_strerror(result);
     }
+    if (result == CURLE_WRITE_ERROR && reply.body.size() >= kLongestReply) {
+        // The answer came; only its end was not read.
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+        reply.error.clear();
+    }
     curl_slist_free_all(headers);
+    curl_slist_free_all(connectTo);
     return reply;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace eng {
@@ -12,9 +13,18 @@ class CollectorHttp {
 public:
     struct Reply {
         long status = 0;    // 0: no answer (no network, refused, timed out, cut short)
-        std::string body;   // the first 1 MiB at most
+        std::string body;   // the first kLongestReply bytes at most: reading stops there
         std::string error;  // why there was no answer
     };
+    static constexpr std::size_t kLongestReply = 64 * 1024;  // the collector's answers are a few KiB
+    // Plain http:// (only ever to this machine) never goes through a proxy; https:// takes the one the
+    // environment names (https_proxy, then all_proxy, as curl reads them), which `proxy` tells.
+    struct Route {
+        bool plain = false;
+        std::string proxy;      // empty: straight to the collector
+        std::string proxyFrom;  // the variable that named it
+    };
+    static Route route(const std::string& url);
     explicit CollectorHttp(std::chrono::milliseconds timeout);
     ~CollectorHttp();
     CollectorHttp(const CollectorHttp&) = delete;

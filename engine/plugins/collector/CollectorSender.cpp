@@ -1,13 +1,14 @@
 #include "engine/plugins/CollectorSender.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <random>
 
+#include "BackOff.h"
 #include "CollectorHttp.h"
 #include "EventQueue.h"
 #include "Payload.h"
+#include "engine/SafeFile.h"
 
 namespace eng {
 
@@ -19,14 +20,28 @@ std::string describe(const CollectorHttp::Reply& reply) {
     return "answer " + std::to_string(reply.status);
 }
 
-std::uint64_t splitmix(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
+constexpr std::size_t kLogTail = 64 * 1024;  // a kill leaves no more than a few events unqueued
+constexpr std::uintmax_t kLargestLog = 16 << 20;  // the log keeps 11,000 events; a larger file is not ours
+constexpr std::size_t kLongestDetail = 300;      // of a collector's text on the console
+
+// A collector's text as the console may show it: printable characters only (no escape sequence
+// reaches the terminal, no line break forges a line of ours), and not much of it.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (out.size() >= kLongestDetail) return out + "...";
+        out += c >= 0x20 && c < 0x7f ? c : '?';
+    }
+    return out;
 }
 
-constexpr std::size_t kLogTail = 64 * 1024;  // a kill leaves no more than a few events unqueued
+// A proxy's address without the name and password it may carry.
+std::string withoutCredentials(const std::string& proxy) {
+    const std::size_t scheme = proxy.find("://");
+    const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t at = proxy.find('@', from);
+    return printable(at == std::string::npos ? proxy : proxy.substr(0, from) + proxy.substr(at + 1));
+}
 
 // The lines at the end of the log after the last event the queue stored: those a kill caught between
 // the log and the queue. None when the queue has never stored one or the log does not hold it.
@@ -57,9 +72,11 @@ CollectorSender::CollectorSender(Options options)
     : options_(std::move(options)), http_(std::make_unique<CollectorHttp>(options_.requestTimeout)) {
     while (!options_.endpoint.empty() && options_.endpoint.back() == '/') options_.endpoint.pop_back();
     options_.largestBatch = std::max<std::size_t>(options_.largestBatch, 1);
+    options_.largestBody = std::max<std::size_t>(options_.largestBody, 1024);
     batchSize_ = options_.largestBatch;
     std::random_device device;
-    jitter_ = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    backOff_ = std::make_unique<BackOff>(options_.firstRetry, options_.longestRetry,
+                                         (static_cast<std::uint64_t>(device()) << 32) ^ device());
 }
 
 CollectorSender::~CollectorSender() {
@@ -85,7 +102,7 @@ void CollectorSender::say(std::string line) {
             line.replace(at, hidden->size(), "[hidden]");
     }
     if (options_.console) options_.console(line);
-    else std::cerr << "snake: analytics: " << line << std::endl;
+    else std::cerr << options_.appName << ": analytics: " << line << std::endl;
 }
 
 std::string CollectorSender::url(const char* call) const {
@@ -106,16 +123,19 @@ void CollectorSender::start(const std::string& gameKey, const std::string& secre
     secret_ = secret;
     device_ = device;
     if (!options_.logFile.empty()) {
-        // Read before this run logs anything; one short read at start.
-        std::ifstream log(options_.logFile, std::ios::binary | std::ios::ate);
-        const std::streamoff size = log ? static_cast<std::streamoff>(log.tellg()) : 0;
-        const std::streamoff from = std::max<std::streamoff>(0, size - static_cast<std::streamoff>(kLogTail));
-        logTail_.resize(static_cast<std::size_t>(size - from));
-        log.seekg(from);
-        log.read(logTail_.data(), static_cast<std::streamsize>(logTail_.size()));
-        logTail_.resize(static_cast<std::size_t>(std::max<std::streamsize>(log.gcount(), 0)));
-        tailIsWhole_ = from == 0;
+        // Read before this run logs anything, as every other file is read: a regular file only (a FIFO
+        // never blocks the start), never through a link, of a bounded size.
+        const auto log = SafeFile::read(options_.logFile, kLargestLog, "larger than 16 MiB", SafeFile::Links::Refuse);
+        if (log.text) {
+            tailIsWhole_ = log.text->size() <= kLogTail;
+            logTail_ = tailIsWhole_ ? *log.text : log.text->substr(log.text->size() - kLogTail);
+        } else if (!log.missing) {
+            say("the log " + options_.logFile.string() + " is not read (" + log.error + ")");
+        }
     }
+    const auto way = CollectorHttp::route(url("init"));
+    if (!way.proxy.empty())
+        say("requests go through the proxy " + withoutCredentials(way.proxy) + " (from " + way.proxyFrom + ")");
     {
         std::lock_guard lock(mutex_);
         running_ = true;
@@ -154,28 +174,52 @@ std::size_t CollectorSender::queued() {
 // Called with `mutex_` held.
 CollectorSender::Clock::time_point CollectorSender::nextWake() const {
     if (phase_ == Phase::Stopped || queued_ == 0) return Clock::time_point::max();
-    if (failures_ > 0) return retryAt_;
+    if (backOff_->failures() > 0) return retryAt_;
     return queued_ >= options_.batchTrigger ? Clock::now() : nextBatchAt_;
 }
 
-void CollectorSender::storeLoop() {
+std::unique_ptr<EventQueue> CollectorSender::openQueue() {
     std::string problem;
-    auto opened = EventQueue::open(options_.queueFile, problem);
+    bool damaged = false;
+    auto queue = EventQueue::open(options_.queueFile, problem, damaged);
+    if (!queue && damaged) {
+        // Like a damaged save: kept aside for whoever wants to look, and a new queue begins.
+        const auto dir = options_.queueFile.parent_path();
+        const auto name = options_.queueFile.filename().string();
+        const auto aside = SafeFile::keepAside(dir, name);
+        if (aside) {
+            std::error_code ignored;
+            for (const char* part : {"-wal", "-shm"}) {
+                if (std::filesystem::exists(dir / (name + part), ignored)) {
+                    std::filesystem::rename(dir / (name + part), dir / (*aside + part), ignored);
+                }
+            }
+            say("the queue " + options_.queueFile.string() + " is damaged (" + problem + "); kept aside as " + *aside +
+                ", a new queue is started");
+            queue = EventQueue::open(options_.queueFile, problem, damaged);
+        }
+    }
+    if (!queue) say("cannot open the queue " + options_.queueFile.string() + " (" + problem + "); nothing is sent this run");
+    return queue;
+}
+
+void CollectorSender::storeLoop() {
+    auto opened = openQueue();
     std::size_t waiting = 0;
     {
         std::lock_guard lock(queueMutex_);
         queue_ = std::move(opened);
         if (queue_) waiting = queue_->size();
     }
-    if (!queue_) say("cannot open the queue " + options_.queueFile.string() + " (" + problem + "); nothing is sent this run");
     if (queue_) {
         const auto missed = missedEvents(logTail_, tailIsWhole_, queue_->last());
         logTail_.clear();
+        std::lock_guard tableLock(queueMutex_);
         if (!missed.empty()) {
-            std::lock_guard tableLock(queueMutex_);
             queue_->add(missed, options_.maxQueued);
             waiting = queue_->size();
         }
+        ownFrom_ = queue_->newestId() + 1;
     }
     {
         std::lock_guard lock(mutex_);
@@ -256,7 +300,7 @@ void CollectorSender::sendDue(bool flush) {
     if (phase_ == Phase::Stopped || waiting == 0) return;
     const auto now = Clock::now();
     const bool due =
-        flush || (failures_ > 0 ? now >= retryAt_ : now >= nextBatchAt_ || waiting >= options_.batchTrigger);
+        flush || (backOff_->failures() > 0 ? now >= retryAt_ : now >= nextBatchAt_ || waiting >= options_.batchTrigger);
     if (!due) return;
     nextBatchAt_ = now + options_.interval;
     if (phase_ == Phase::Init && !callInit()) return;
@@ -273,13 +317,8 @@ void CollectorSender::failed(const std::string& why) {
             return;
         }
     }
-    ++failures_;
-    const auto first = std::max<Ms::rep>(options_.firstRetry.count(), 1);
-    Ms::rep delay = options_.longestRetry.count();
-    if (failures_ < 40) delay = std::min(delay, first << (failures_ - 1));
-    // Half the delay for sure, the other half at random: many players never come back all at once.
-    const Ms wait{delay / 2 + static_cast<Ms::rep>(splitmix(jitter_) % static_cast<std::uint64_t>(delay / 2 + 1))};
-    retryAt_ = Clock::now() + wait;
+    retryAt_ = backOff_->failed(Clock::now());
+    const Ms wait = backOff_->lastWait();
     say(why + "; the events stay queued, next try in " + std::to_string(wait.count()) + " ms");
 }
 
@@ -293,10 +332,13 @@ bool CollectorSender::callInit() {
             phase_ = Phase::Stopped;
             return false;
         }
-        if (answer.is_object() && answer.contains("server_ts") && answer["server_ts"].is_number_integer())
-            clockOffset_ = answer["server_ts"].get<std::int64_t>() - systemSeconds();
+        if (answer.is_object() && answer.contains("server_ts") && answer["server_ts"].is_number_integer()) {
+            const std::int64_t offset = answer["server_ts"].get<std::int64_t>() - systemSeconds();
+            if (offset >= -kLargestClockOffset && offset <= kLargestClockOffset) clockOffset_ = offset;
+            else say("the collector's clock is " + std::to_string(offset) + " s off this machine's; event times are kept as they are");
+        }
         phase_ = Phase::Sending;
-        failures_ = 0;
+        backOff_->succeeded();
         return true;
     }
     if (reply.status == 401 || reply.status == 400) {
@@ -309,11 +351,30 @@ bool CollectorSender::callInit() {
     return false;
 }
 
+void CollectorSender::forget(const std::vector<std::int64_t>& ids, bool taken) {
+    if (ids.empty()) return;
+    if (taken) takenThrough_ = std::max(takenThrough_, ids.back());
+    bool removed = false;
+    std::string why;
+    {
+        std::lock_guard tableLock(queueMutex_);
+        removed = queue_->remove(ids);
+        if (!removed) why = queue_->lastError();
+        std::lock_guard lock(mutex_);
+        queued_ = queue_->size();
+    }
+    if (removed || phase_ == Phase::Stopped) return;
+    // Left in the queue, they would go again: nothing more is sent this run, the next one sends what
+    // the collector has not taken (a kill between an answer and the removal costs the same).
+    say("cannot remove sent events from the queue (" + why + "); nothing more is sent this run");
+    phase_ = Phase::Stopped;
+}
+
 CollectorSender::Outcome CollectorSender::sendBatch() {
     std::vector<EventQueue::Row> rows;
     {
         std::lock_guard tableLock(queueMutex_);
-        rows = queue_->oldest(batchSize_);
+        rows = queue_->oldest(batchSize_, takenThrough_);
         std::lock_guard lock(mutex_);
         queued_ = queue_->size();
     }
@@ -326,63 +387,71 @@ CollectorSender::Outcome CollectorSender::sendBatch() {
             broken.push_back(row.id);
             continue;
         }
-        // Times as the collector counts them.
-        if (event.contains("client_ts") && event["client_ts"].is_number_integer())
+        // This run's events in the collector's time; an earlier run's kept their own run's clock.
+        if (row.id >= ownFrom_ && event.contains("client_ts") && event["client_ts"].is_number_integer())
             event["client_ts"] = event["client_ts"].get<std::int64_t>() + clockOffset_;
         sent.push_back(std::move(event));
         ids.push_back(row.id);
     }
-    auto forget = [this](const std::vector<std::int64_t>& gone) {
-        std::lock_guard tableLock(queueMutex_);
-        queue_->remove(gone);
-        std::lock_guard lock(mutex_);
-        queued_ = queue_->size();
-    };
     if (!broken.empty()) {
         say(std::to_string(broken.size()) + " queued entries were not events; dropped");
-        forget(broken);
+        forget(broken, false);
+        if (phase_ == Phase::Stopped) return Outcome::Stop;
     }
     if (sent.empty()) return Outcome::Sent;
 
-    const auto body = Payload::gzip(sent.dump());
+    const auto body = Payload::gzip(sent.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!body) {
         failed("cannot compress a batch");
         return Outcome::Retry;
     }
+    if (body->size() > options_.largestBody) {
+        // A body over the limit is refused, one over twice the limit not even answered: halved first.
+        if (ids.size() > 1) {
+            batchSize_ = std::max<std::size_t>(ids.size() / 2, 1);
+        } else {
+            say("an event is larger than the collector takes; dropped");
+            forget(ids, false);
+        }
+        return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
+    }
     const CollectorHttp::Reply reply = http_->post(url("events"), *body, true, Payload::signature(*body, secret_));
     switch (reply.status) {
     case 200:
-        failures_ = 0;
-        forget(ids);
-        return Outcome::Sent;
+        backOff_->succeeded();
+        forget(ids, true);
+        return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
     case 400: {
         // The collector took the valid events and lists the ones it refused; those are never sent again.
+        // Counted from our own batch: a listed entry counts only as one of the events we sent.
         const auto answer = nlohmann::json::parse(reply.body, nullptr, false);
-        std::size_t refused = 0;
+        std::vector<bool> refused(sent.size(), false);
         std::string detail;
         if (answer.is_array()) {
             for (const auto& entry : answer) {
                 if (!entry.is_object() || !entry.contains("event")) continue;
-                ++refused;
-                if (detail.size() < 300) {
-                    const auto& event = entry["event"];
-                    detail += std::string(detail.empty() ? "" : "; ") +
-                              (event.is_object() ? event.value("category", "?") + " " + event.value("event_id", "")
-                                                 : std::string("?")) +
-                              (entry.contains("errors") ? " " + entry["errors"].dump() : "");
+                for (std::size_t i = 0; i < sent.size(); ++i) {
+                    if (refused[i] || sent[i] != entry["event"]) continue;
+                    refused[i] = true;
+                    if (detail.size() < kLongestDetail)
+                        detail += std::string(detail.empty() ? "" : "; ") + sent[i].value("category", "?") + " " +
+                                  sent[i].value("event_id", "") +
+                                  (entry.contains("errors") ? " " + entry["errors"].dump(-1, ' ', true) : "");
+                    break;
                 }
             }
         }
-        if (refused == 0) {
-            say("the collector refused a batch of " + std::to_string(ids.size()) + " events as a whole (400); dropped");
+        const auto count = static_cast<std::size_t>(std::count(refused.begin(), refused.end(), true));
+        if (count == 0) {
+            say("the collector refused a batch of " + std::to_string(ids.size()) + " events as a whole (400" +
+                (reply.body.empty() ? "" : ": " + printable(reply.body)) + "); dropped");
         } else {
-            if (detail.size() > 300) detail = detail.substr(0, 300) + "...";
-            say("the collector refused " + std::to_string(refused) + " of " + std::to_string(ids.size()) +
-                " events, dropped: " + detail);
+            say("the collector refused " + std::to_string(count) + " of " + std::to_string(ids.size()) +
+                " events, dropped: " + printable(detail));
         }
-        failures_ = 0;
-        forget(ids);
-        return Outcome::Sent;
+        backOff_->succeeded();
+        forget(ids, true);
+        return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
     }
     case 401:
         say("the collector refused the game key and secret (401); nothing more is sent this run, the events stay queued");
@@ -391,11 +460,11 @@ CollectorSender::Outcome CollectorSender::sendBatch() {
     case 413:
         if (ids.size() == 1) {
             say("an event is too large for the collector (413); dropped");
-            forget(ids);
+            forget(ids, false);
         } else {
             batchSize_ = std::max<std::size_t>(ids.size() / 2, 1);
         }
-        return Outcome::Sent;
+        return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
     default:
         failed("events: " + describe(reply));
         return Outcome::Retry;

@@ -1,5 +1,7 @@
 #include "EventQueue.h"
 
+#include <string>
+
 #include <sqlite3.h>
 
 namespace eng {
@@ -20,11 +22,17 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<EventQueue> EventQueue::open(const std::filesystem::path& file, std::string& problem) {
+namespace {
+bool isDamage(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
+}  // namespace
+
+std::unique_ptr<EventQueue> EventQueue::open(const std::filesystem::path& file, std::string& problem, bool& damaged) {
+    damaged = false;
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         problem = db ? sqlite3_errmsg(db) : "out of memory";
+        damaged = db && isDamage(sqlite3_extended_errcode(db));
         sqlite3_close(db);
         return nullptr;
     }
@@ -36,7 +44,19 @@ std::unique_ptr<EventQueue> EventQueue::open(const std::filesystem::path& file, 
         !queue->exec("CREATE TABLE IF NOT EXISTS last (id INTEGER PRIMARY KEY CHECK (id = 1), event TEXT NOT NULL, "
                      "repeats INTEGER NOT NULL)")) {
         problem = queue->lastError_;
+        damaged = isDamage(sqlite3_extended_errcode(db));
         return nullptr;
+    }
+    {
+        // A file cut short opens as a database and fails page by page later: looked at once, here.
+        Statement check(db, "PRAGMA quick_check(1)");
+        const int step = check ? sqlite3_step(check.get()) : sqlite3_errcode(db);
+        const auto* verdict = step == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)) : nullptr;
+        if (!verdict || std::string(verdict) != "ok") {
+            problem = verdict ? verdict : sqlite3_errmsg(db);
+            damaged = verdict != nullptr || isDamage(sqlite3_extended_errcode(db));
+            return nullptr;
+        }
     }
     Statement last(db, "SELECT event, repeats FROM last WHERE id = 1");
     if (last && sqlite3_step(last.get()) == SQLITE_ROW) {
@@ -96,11 +116,12 @@ std::size_t EventQueue::add(const std::vector<std::string>& events, std::size_t 
     return dropped;
 }
 
-std::vector<EventQueue::Row> EventQueue::oldest(std::size_t count) {
+std::vector<EventQueue::Row> EventQueue::oldest(std::size_t count, std::int64_t after) {
     std::vector<Row> rows;
-    Statement select(db_, "SELECT id, event FROM events ORDER BY id LIMIT ?");
+    Statement select(db_, "SELECT id, event FROM events WHERE id > ? ORDER BY id LIMIT ?");
     if (!select) return rows;
-    sqlite3_bind_int64(select.get(), 1, static_cast<sqlite3_int64>(count));
+    sqlite3_bind_int64(select.get(), 1, after);
+    sqlite3_bind_int64(select.get(), 2, static_cast<sqlite3_int64>(count));
     while (sqlite3_step(select.get()) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
         rows.push_back({sqlite3_column_int64(select.get(), 0),
@@ -110,18 +131,36 @@ std::vector<EventQueue::Row> EventQueue::oldest(std::size_t count) {
     return rows;
 }
 
-void EventQueue::remove(const std::vector<std::int64_t>& ids) {
-    if (ids.empty() || !exec("BEGIN IMMEDIATE")) return;
+bool EventQueue::remove(const std::vector<std::int64_t>& ids) {
+    if (ids.empty()) return true;
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool ok = true;
     {
         Statement erase(db_, "DELETE FROM events WHERE id = ?");
+        ok = static_cast<bool>(erase);
+        if (!ok) lastError_ = sqlite3_errmsg(db_);
         for (const std::int64_t id : ids) {
-            if (!erase) break;
+            if (!ok) break;
             sqlite3_bind_int64(erase.get(), 1, id);
-            sqlite3_step(erase.get());
+            if (sqlite3_step(erase.get()) != SQLITE_DONE) {
+                lastError_ = sqlite3_errmsg(db_);
+                ok = false;
+            }
             sqlite3_reset(erase.get());
         }
     }
-    if (!exec("COMMIT")) exec("ROLLBACK");
+    if (ok && exec("COMMIT")) return true;
+    const std::string why = lastError_;
+    exec("ROLLBACK");
+    lastError_ = why;
+    return false;
+}
+
+std::int64_t EventQueue::newestId() {
+    // AUTOINCREMENT keeps the largest id ever given out, removed rows' included.
+    Statement newest(db_, "SELECT seq FROM sqlite_sequence WHERE name = 'events'");
+    if (!newest || sqlite3_step(newest.get()) != SQLITE_ROW) return 0;
+    return sqlite3_column_int64(newest.get(), 0);
 }
 
 std::size_t EventQueue::size() {

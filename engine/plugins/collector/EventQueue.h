@@ -25,16 +25,22 @@ public:
         std::string event;
         std::int64_t repeats = 0;
     };
-    // Null, with the reason, when the file cannot be opened (it is never opened through a link).
-    static std::unique_ptr<EventQueue> open(const std::filesystem::path& file, std::string& problem);
+    // Null, with the reason, when the file cannot be opened (it is never opened through a link);
+    // `damaged` tells a file that is no sound queue (random bytes, cut short) from one that is busy or
+    // out of reach.
+    static std::unique_ptr<EventQueue> open(const std::filesystem::path& file, std::string& problem, bool& damaged);
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
     // Stores the events in one transaction and keeps the newest `cap`; returns how many old ones went.
     std::size_t add(const std::vector<std::string>& events, std::size_t cap);
-    std::vector<Row> oldest(std::size_t count);
-    void remove(const std::vector<std::int64_t>& ids);
+    // The oldest `count` events stored after row `after`.
+    std::vector<Row> oldest(std::size_t count, std::int64_t after = 0);
+    // False, with the reason in lastError(), when they could not be removed.
+    bool remove(const std::vector<std::int64_t>& ids);
+    // The id of the newest event ever stored (ids only grow), 0 for none.
+    std::int64_t newestId();
     std::size_t size();
     const Last& last() const { return last_; }
     const std::string& lastError() const { return lastError_; }

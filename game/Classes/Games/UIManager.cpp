@@ -96,6 +96,9 @@ void UIManager::saveGame() {
 void UIManager::hidePlay() {
     setImageVisible(false);
     scoreBoard->setVisible(false);
+    // The meter lies in the root layer, above every scene: left until the scene has hidden, it would
+    // show over the home screen through the cross-fade.
+    heart->setVisible(false);
     services::cover().setCoverVisible(false);
 }
 

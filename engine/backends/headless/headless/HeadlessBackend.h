@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,12 @@ public:
     const std::vector<PlayedSound>& played() const { return played_; }
     // Forgets what has played, for long runs that never read it.
     void clear() { played_.clear(); }
+    // Told of every sound as it starts, whatever clear() forgets (a recording of the mix).
+    void onPlay(std::function<void(const PlayedSound&)> listener) { listener_ = std::move(listener); }
 
 private:
     const double& clock_;
+    std::function<void(const PlayedSound&)> listener_;
     std::vector<std::string> paths_;
     std::vector<PlayedSound> played_;
 };

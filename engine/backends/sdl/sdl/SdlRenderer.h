@@ -15,6 +15,7 @@
 
 struct SDL_Color;
 struct SDL_Vertex;
+struct SDL_FRect;
 
 namespace eng::sdl {
 
@@ -75,12 +76,19 @@ private:
         int pixelWidth = 0, pixelHeight = 0;
         std::uint64_t lastFrame = 0;
     };
+    // One part of a picture too large for the renderer to take whole.
+    struct Tile {
+        TexturePtr texture;
+        TexturePtr silhouette;
+        int x = 0, y = 0, w = 0, h = 0;  // its place in the picture, pixels
+    };
     struct LoadedTexture {
         TexturePtr texture;
         TexturePtr silhouette;  // white with the picture's alpha, for the brightness pass; made on first use
         std::string path;
         int width = 0, height = 0;
         std::string shownFile;  // the file in `texture`: the base picture while a dense one is decoded
+        std::vector<Tile> tiles;  // instead of `texture`, for a picture beyond the renderer's largest side
     };
     struct Raster {
         SurfacePtr surface;  // null for an empty text
@@ -104,6 +112,9 @@ private:
     void fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
                 bool additive);
+    std::vector<Tile> cutIntoTiles(SDL_Surface* picture);
+    void drawTiles(const LoadedTexture& loaded, const ImageDraw& draw, float width, float height,
+                   const SDL_FRect& uv, SDL_Color color);
 
     SDL_Renderer* renderer_;
     int deviceWidth_, deviceHeight_;

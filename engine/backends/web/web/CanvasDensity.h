@@ -2,22 +2,18 @@
 
 namespace eng::web {
 
-// How many pixels the page's canvas keeps per canvas unit. The browser rasterises, copies and
-// composites the whole canvas every frame, so its cost grows with its pixels: on a phone at 3 device
-// pixels per CSS pixel a canvas as fine as the screen (1170 x 2532) makes frames late, and one of a
-// pixel per canvas unit (640 x 1385) keeps them on time. So a screen at least `kFineScreen` times as
-// fine as the base art gets a canvas of the base art's density, and the art is chosen for that canvas
-// (the base pictures); a coarser screen keeps its pixels, which cost no more than that; and a screen
-// denser than `kDenseScreen`, where the four-times art pays for itself, keeps its pixels too, up to
-// that art's density. The page scales the canvas up to the screen.
+// How finely the page's canvas and the art drawn on it follow the screen. The canvas keeps every device
+// pixel the screen has, up to the densest art's density (more pixels than the art has would only
+// magnify it). The art is the variant nearest the canvas's density, so a screen never fetches and
+// decodes pictures much finer than it can show: a 360 CSS pixel phone at 2 device pixels (1.125 pixels
+// per unit) draws the base art, a 390 one at 3 (1.83) the two-times art, and a tablet at 2.56 still the
+// two-times art rather than pictures four times as heavy for a third more pixels.
 class CanvasDensity {
 public:
-    static constexpr double kBaseArt = 1;        // pixels per canvas unit of the base pictures
-    static constexpr double kFineScreen = 1.5;   // pixels per canvas unit from which the canvas is capped
-    static constexpr double kDenseScreen = 2.5;  // pixels per canvas unit above which a screen keeps them
-
     // The canvas's pixels per canvas unit for a screen of `screenPixelsPerUnit`.
     static double pixelsPerUnit(double screenPixelsPerUnit);
+    // The density of art (1, 2 or 4) for a canvas of `canvasPixelsPerUnit`.
+    static int artDensity(double canvasPixelsPerUnit);
 };
 
 }  // namespace eng::web

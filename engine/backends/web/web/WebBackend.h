@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Backend.h"
+#include "web/CanvasDensity.h"
 #include "web/WebAudio.h"
 #include "web/WebGamepads.h"
 #include "web/WebInput.h"
@@ -36,6 +37,7 @@ public:
     double nowMs() override;
     void holdClock(bool held);
     double pixelsPerUnit() const override { return renderer_.letterbox().scale; }
+    int artDensity() const override { return CanvasDensity::artDensity(pixelsPerUnit()); }
     // A Screen Wake Lock while the page is shown.
     void keepScreenOn(bool on) override;
 

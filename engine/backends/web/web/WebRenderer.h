@@ -20,7 +20,7 @@ public:
     void drawRect(const RectDraw& draw) override;
     void drawImage(const ImageDraw& draw) override;
     void drawText(const TextDraw& draw) override;
-    void endFrame() override {}
+    void endFrame() override;
 
     const Letterbox& letterbox() const { return letterbox_; }
     // The canvas got another pixel size of the same shape (the window was resized): the picture is

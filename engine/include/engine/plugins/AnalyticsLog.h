@@ -13,7 +13,8 @@ namespace eng {
 // starts a line of its own. The file is never opened through a symbolic link.
 class AnalyticsLog {
 public:
-    AnalyticsLog(std::filesystem::path file, std::size_t keep, std::size_t slack);
+    // `appName` begins its console line ("snake: analytics log ...").
+    AnalyticsLog(std::filesystem::path file, std::size_t keep, std::size_t slack, std::string appName = "app");
     ~AnalyticsLog();
     AnalyticsLog(const AnalyticsLog&) = delete;
     AnalyticsLog& operator=(const AnalyticsLog&) = delete;
@@ -31,6 +32,7 @@ private:
     long long startOfNewest(std::size_t count, long long size);
 
     std::filesystem::path file_;
+    std::string appName_;
     std::size_t keep_, slack_;
     int fd_ = -1;
     bool failed_ = false;  // told once, then the log stays closed for the run

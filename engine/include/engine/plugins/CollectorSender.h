@@ -18,6 +18,7 @@
 
 namespace eng {
 
+class BackOff;
 class CollectorHttp;
 class EventQueue;
 
@@ -27,13 +28,15 @@ class EventQueue;
 // one stores each event as it comes (never waiting on the network), the other does all the network.
 //
 // The sending thread first calls `init` (the answer says whether the game is enabled and gives the server's
-// time, by which every event's `client_ts` is corrected), then posts batches, gzip-compressed and signed
+// time, by which the `client_ts` of this run's events is corrected, within a day), then posts batches,
+// each body within the collector's limit, gzip-compressed and signed
 // (`Authorization`: base64 of the HMAC-SHA256 of the exact bytes sent, keyed with the secret), every
 // `interval`, as soon as `batchTrigger` events wait, and when the app is suspended or ends. Answers:
 // 200 taken; 400 names the events it refused, which are told once on the console and dropped; 401 (or
 // a disabled game) stops sending for the run, the queue is kept; 413 halves the batch; anything else,
 // a timeout or no network keeps the events and tries again after a back-off that doubles up to a cap,
-// with jitter.
+// with jitter. A batch the collector took is never sent again in the run: should the queue fail to let
+// go of it, sending stops for the run. A damaged queue is kept aside (".badN") and a new one started.
 class CollectorSender : public AnalyticsSender {
 public:
     using Clock = std::chrono::steady_clock;
@@ -51,10 +54,14 @@ public:
         Ms exitWait{2000};  // the most the app's end waits for the last batch
         std::size_t batchTrigger = 100;
         std::size_t largestBatch = 500;
+        std::size_t largestBody = 1 << 20;  // bytes as sent: the collector's limit for a request body
         std::size_t maxQueued = 10000;
         std::function<void(const std::string&)> console;  // one line, without its newline
+        std::string appName = "app";  // begins a line on the standard error when no console is given
     };
     static constexpr const char* kQueueFile = "analytics-queue.sqlite";
+    // A server clock further off than this is not believed: events keep this machine's time.
+    static constexpr std::int64_t kLargestClockOffset = 24 * 60 * 60;
 
     explicit CollectorSender(Options options);
     ~CollectorSender() override;
@@ -77,6 +84,8 @@ private:
     Outcome sendBatch();
     void failed(const std::string& why);
     void say(std::string line);
+    std::unique_ptr<EventQueue> openQueue();
+    void forget(const std::vector<std::int64_t>& ids, bool taken);
     std::string url(const char* call) const;
 
     Options options_;
@@ -106,10 +115,11 @@ private:
     std::unique_ptr<CollectorHttp> http_;
     Phase phase_ = Phase::Init;
     std::int64_t clockOffset_ = 0;  // server time minus this machine's, in seconds
-    int failures_ = 0;
+    std::int64_t ownFrom_ = 0;       // the first queue row this run stored: the events the offset fits
+    std::int64_t takenThrough_ = 0;  // the newest row the collector took this run
+    std::unique_ptr<BackOff> backOff_;
     Clock::time_point retryAt_{}, nextBatchAt_{};
     std::size_t batchSize_ = 0;
-    std::uint64_t jitter_ = 0;
 };
 
 }  // namespace eng

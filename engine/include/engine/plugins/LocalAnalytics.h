@@ -14,6 +14,7 @@
 
 #include "engine/AnalyticsPlugin.h"
 #include "engine/AnalyticsSender.h"
+#include "engine/Events.h"
 #include "engine/plugins/AnalyticsLog.h"
 
 namespace eng {
@@ -23,6 +24,11 @@ namespace eng {
 // in the documents folder, which keeps the newest events only (AnalyticsLog). With a sender and both
 // keys, each event is also handed to the sender, which carries it to the collector; nothing here talks
 // to the network, and the events kept here (those a state dump shows) are the same either way.
+//
+// Sessions are counted as the collector's SDKs count them: a "user" event opens one; suspended or
+// ending, the app sends "session_end" with the session's length in whole seconds of the engine clock
+// (time in the background not counted); back after a long absence, a new session begins (a new id,
+// the next session number, a new "user" event), after a short one the same goes on.
 //
 // The user id is made once per install and kept beside the log with the session count. Ids and
 // timestamps never use the game's random generator: with an id seed (headless runs) every id follows
@@ -36,14 +42,19 @@ public:
     struct Options {
         std::optional<std::uint64_t> idSeed;
         std::int64_t epochSecondsAtClockZero = 0;
+        std::string platform;      // "ios"; empty: the engine's platform as the collector names it
         std::string osVersion;     // "android 14"; empty: the platform name with a neutral version
         std::string device = "unknown";
         std::string manufacturer = "unknown";
         std::size_t maxEvents = 10000;
+        std::string appName = "app";  // begins its console lines
+        // Back after at least this long in the background, the player starts a new session.
+        double sessionTimeoutMs = kSessionTimeoutMs;
     };
     static constexpr const char* kLogFile = "analytics.jsonl";
     static constexpr const char* kStateFile = "analytics-user.json";
     static constexpr const char* kSdkVersion = "rest api v2";
+    static constexpr double kSessionTimeoutMs = 20000;
 
     LocalAnalytics();
     explicit LocalAnalytics(Options options);
@@ -77,6 +88,10 @@ private:
     nlohmann::json annotations();
     void record(nlohmann::json event);
     std::string scrub(std::string text) const;
+    void systemEvent(SystemEvent event);
+    void newSession();
+    void seedIds(std::uint64_t salt);
+    void endSession();
     std::string makeUuid();
     std::filesystem::path folder() const;
 
@@ -94,6 +109,11 @@ private:
     std::shared_ptr<AnalyticsSender> sender_;
     bool sending_ = false;
     std::deque<nlohmann::json> events_;  // this run's, capped like the log
+    // The session's clock (engine ms): time played before the last resume, and when that was.
+    double playedMs_ = 0, since_ = 0;
+    std::optional<double> suspendedAt_;
+    bool ended_ = false;  // its session_end is sent; the next event or resume opens a new one
+    std::shared_ptr<LocalAnalytics*> self_;  // what the system-event listener reaches this through
 };
 
 }  // namespace eng
