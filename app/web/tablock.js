@@ -12,6 +12,7 @@
   var MARK = 'snake-snacks-tab';
   var BEAT_MS = 1000;
   var FRESH_MS = 3500;
+  var GRACE_MS = 1000;
 
   var started = false;  // the preRun step has run: the game waits on the lock from then on
   Module['tabLock'] = 'waiting';
@@ -72,8 +73,11 @@
         becomeOwner();
         return forever();
       }
-      becomeOther();
+      // A reload of this very tab finds its old page's lock not let go yet: only a lock still held a
+      // moment later is another tab's.
+      var told = setTimeout(becomeOther, GRACE_MS);
       navigator.locks.request(NAME, function() {
+        clearTimeout(told);
         becomeOwner();
         return forever();
       }).catch(failed);
