@@ -1,7 +1,8 @@
 // The site's settings: "settings.json" beside index.html, which the site's operator edits (the build
-// puts one with every value empty there). The page reads it once before the game starts, never from a
-// cache, and keeps only the keys below with values of their form; anything else is left out with one
-// console line. No settings file (offline, or none published) means every value is empty.
+// puts one with every value empty there). The page reads it once before the game starts, past the HTTP
+// cache (offline, the service worker answers with the last copy it had), and keeps only the keys below
+// with values of their form; anything else is left out with one console line. No settings file (none
+// published, or offline before the worker had one) means every value is empty.
 //
 // The game reads them as its deployment settings (Module.pageSettings, copied into the engine's
 // settings at start); page scripts that need them before the game starts add a function to

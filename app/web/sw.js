@@ -13,6 +13,8 @@ const scope = new URL('./', self.location.href);
 const known = new Set(PRECACHE.filter((p) => p !== './').map((p) => new URL(p, scope).href));
 const lazy = new Set([...LAZY].map((p) => new URL(p, scope).href));
 const pageUrl = scope.href;
+// The site operator's settings beside the page: not part of a build, edited in place.
+const settingsUrl = new URL('settings.json', scope).href;
 
 async function buildCaches() {
   const names = await caches.keys();
@@ -41,6 +43,17 @@ async function install() {
   if (!page.ok || !text.includes(BUILD)) throw new Error('the site holds another build than this worker');
   await cache.put(pageUrl, page);
   await Promise.all([...known].map((url) => take(cache, old, url)));
+  // The settings as they are now (the first visit read them before this worker was in charge), else
+  // the last good copy an older build kept, for offline starts; a site without them has none.
+  const settings = await fetch(new Request(settingsUrl, { cache: 'no-store' })).catch(() => null);
+  if (settings?.ok) {
+    await cache.put(settingsUrl, settings);
+  } else {
+    for (const name of old) {
+      const copy = await (await caches.open(name)).match(settingsUrl);
+      if (copy) { await cache.put(settingsUrl, copy); break; }
+    }
+  }
   // Dense art this device has used before, where the new build has the same files.
   for (const name of old) {
     for (const request of await (await caches.open(name)).keys()) {
@@ -66,6 +79,24 @@ async function respond(request, url) {
   return response;
 }
 
+// The settings from the network first, so an edit takes effect at the next start; offline, from the
+// last copy the network gave, and with none, an empty set (every setting at its default) rather
+// than a failed request.
+async function settings(request) {
+  const cache = await caches.open(CACHE);
+  let response;
+  try {
+    response = await fetch(request);
+  } catch (err) {
+    return (await cache.match(settingsUrl)) ??
+      new Response('{}', { headers: { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' } });
+  }
+  if (response.ok) await cache.put(settingsUrl, response.clone());
+  else if (response.status === 404 || response.status === 410) await cache.delete(settingsUrl);  // taken down
+  else return (await cache.match(settingsUrl)) ?? response;  // a passing server fault
+  return response;
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
@@ -75,7 +106,11 @@ self.addEventListener('fetch', (event) => {
     if (url.href === pageUrl || url.href === pageUrl + 'index.html') event.respondWith(respond(request, pageUrl));
     return;
   }
-  // Only this build's files; anything else (settings beside the page, other sites) is the network's.
+  if (url.href === settingsUrl) {
+    event.respondWith(settings(request));
+    return;
+  }
+  // Only this build's files and the settings; anything else (other sites) is the network's.
   if (known.has(url.href) || lazy.has(url.href)) event.respondWith(respond(request, url.href));
 });
 

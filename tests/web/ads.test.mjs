@@ -263,12 +263,14 @@ try {
     scenario('interstitial', { settings: publisher, preset: { rewards: Array(20).fill('frequencyCapped'),
       interstitials: ['frequencyCapped', 'viewed'], holdAd: true } }, async (p) => {
       await answerConsent(p, 'KeyY');
-      await p.page.evaluate(() => new Promise((done, fail) => {
+      // Written as the game saves (a new file renamed over the old one), which stores it.
+      await p.page.evaluate(() => {
         const file = '/documents/gamefile.json';
         const games = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
-        FS.writeFile(file, JSON.stringify({ ...games, adsCount: 1 }));
-        FS.syncfs(false, (error) => (error ? fail(error) : done()));
-      }));
+        FS.writeFile(file + '.new', JSON.stringify({ ...games, adsCount: 1 }));
+        FS.rename(file + '.new', file);
+        return window.snakeFlush();
+      });
       await p.page.reload();
       const home = await p.waitFor('home from the save', (s) => s.home?.status === 'doing');
       assert.equal(home.files['gamefile.json'].adsCount, 1);

@@ -49,7 +49,7 @@ const withoutTimes = (events) => events.map(({ client_ts, ...rest }) => JSON.str
 const { server, url } = await serve(args.siteDir);
 const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4_1 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
   'Version/17.4 Mobile/15E148 Safari/604.1';
-const { page, problems, close } = await launchPhone({ chromiumPath: args.chromium, options: { userAgent: iPhone } });
+const { context, page, problems, close } = await launchPhone({ chromiumPath: args.chromium, options: { userAgent: iPhone } });
 const consoleLines = [];
 page.on('console', (message) => consoleLines.push(message.text()));
 try {
@@ -59,7 +59,8 @@ try {
     'analytics.intervalMs': '200', 'analytics.retryMs': '100', 'analytics.retryMaxMs': '400', 'analytics.timeoutMs': '4000',
     'analytics.sessionTimeoutMs': '1500',
   };
-  await page.route(`${url}settings.json`, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(settings) }));
+  // The browser context's route sees the service worker's fetch of the settings too.
+  await context.route(`${url}settings.json`, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(settings) }));
   const dumpEvents = () => page.evaluate(() => (window.snakeState && window.snakeState() ? window.snakeState().analytics : null));
   async function visitEvents() {
     for (let i = 0; i < 100; ++i) {

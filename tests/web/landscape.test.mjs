@@ -1,23 +1,23 @@
+// engines: chromium firefox webkit
 // The browser build on a window wider than tall: the game lays itself out in a centred portrait column
 // of the window's height, and the bands beside it take the colour of the screen below (here the dimming
 // cover of the consent board). The board's panel is drawn as one shape: across each of its borders the
 // pixels blend only the panel's blue and the border's grey, with no cover showing through between them.
 //
-//   node landscape.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
+//   node landscape.test.mjs --dir BUILD_WEB [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
-import { launchPhone } from './lib/browser.mjs';
+import { launchEngine } from './lib/engines.mjs';
 
 const args = testArgs();
 const { siteDir, shotsDir } = args;
 const step = (what) => console.log(`web landscape test: ${what}`);
 
-const { server, url } = await serve(siteDir);
-const { page, problems, close } = await launchPhone({
-  chromiumPath: args.chromium, pixelRatio: 1, width: 1280, height: 720, options: { isMobile: false, hasTouch: false },
-});
+const browser = await launchEngine(args, { pixelRatio: 1, width: 1280, height: 720, touch: false });
+const { page, problems } = browser;
+const { server, url } = await serve(siteDir, { page: browser.pageProbe });
 
 try {
   const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
@@ -50,9 +50,10 @@ try {
     const y = Math.floor(canvas.height / 2);
     const row = [];
     for (let x = 0; x < canvas.width; ++x) row.push(at(x, y));
-    return { width: canvas.width, height: canvas.height, row, band: at(5, 5), farBand: at(canvas.width - 5, canvas.height - 5) };
+    return { width: canvas.width, height: canvas.height, row, band: at(5, 5), farBand: at(canvas.width - 5, canvas.height - 5),
+      window: Math.round(window.innerWidth * window.devicePixelRatio) };
   });
-  assert.equal(picture.width, 1280, 'the canvas spans the window');
+  assert.equal(picture.width, picture.window, 'the canvas spans the window');
   const column = Math.round(picture.height / 2);
   const columnLeft = Math.floor((picture.width - column) / 2);
   const cover = picture.row[columnLeft + 2];
@@ -113,6 +114,6 @@ try {
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } finally {
-  await close();
+  await browser.close();
   server.close();
 }

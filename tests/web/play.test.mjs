@@ -1,14 +1,16 @@
-// The browser build played end to end in headless Chromium, on a phone-sized page with a touch screen:
+// engines: chromium firefox webkit
+// The browser build played end to end in each engine, on a phone-sized page with a touch screen:
 // logo, consent board, "yes", the home screen, swipe mode on the option board, a tap to start, swipes,
 // the pause board with its rewarded advertisement, leaving the game; then a reload keeps the answer,
 // the coins and the best score. Any console error fails the test.
 //
-//   node play.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR] [--dpr 2]
+//   node play.test.mjs --dir BUILD_WEB [--engine chromium] [--shots DIR] [--dpr 2]
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
+import { reportFailure } from './lib/browser.mjs';
+import { launchEngine } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
 
 const args = testArgs();
@@ -18,29 +20,29 @@ const pixelRatio = Number(args.dpr ?? 2);
 
 const step = (what) => console.log(`web test: ${what}`);
 
-const { server, url } = await serve(siteDir);
-const { context, page, problems, close } = await launchPhone({ chromiumPath: args.chromium, pixelRatio });
+const browser = await launchEngine(args, { pixelRatio });
+const { page, problems } = browser;
+const { server, url } = await serve(siteDir, { page: browser.pageProbe });
+step(`in ${browser.engine}`);
 
 try {
-  const cdp = await context.newCDPSession(page);
-
   const { state, waitFor, toPage, tap, setVisibility } = gamePage(page);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   // A finger drawn from one canvas point to another in a few moves.
   async function swipe(x0, y0, x1, y1) {
     const [a, b] = await toPage(x0, y0);
     const [c, d] = await toPage(x1, y1);
-    await touch('touchStart', [{ x: a, y: b }]);
+    await page.finger.down(a, b);
     for (let i = 1; i <= 5; ++i) {
-      await touch('touchMove', [{ x: a + (c - a) * i / 5, y: b + (d - b) * i / 5 }]);
+      await page.finger.move(a + (c - a) * i / 5, b + (d - b) * i / 5);
       await page.waitForTimeout(16);
     }
-    await touch('touchEnd', []);
+    await page.finger.up();
   }
 
   step(`opening ${url}`);
   await page.goto(url);
   const first = await waitFor('the game to start', () => true);
+  const phoneShape = await page.evaluate(() => window.innerWidth / window.innerHeight);
   assert.equal(first.scene, 'Logo', 'the first screen is the logo');
   // The logo fades in from 500 ms to 1000 ms and is shown until 3200 ms.
   const logo = await waitFor('the logo faded in', (s) => s.clock >= 1300);
@@ -80,11 +82,11 @@ try {
 
   step('a hidden page loses its touch');
   const [ox, oy] = await toPage(left + 2.1 * b, yH);
-  await touch('touchStart', [{ x: ox, y: oy }]);  // a finger on the option button...
+  await page.finger.down(ox, oy);                 // a finger on the option button...
   await waitFor('the option button held', (s) => s.home.selectedIndex === 2);
   await setVisibility('hidden');                  // ...when the page goes to the background
   await setVisibility('visible');
-  await touch('touchEnd', []);
+  await page.finger.up();
   await page.waitForTimeout(700);
   const resumed = await state();
   assert.equal(resumed.home.status, 'doing', 'a touch the page lost presses nothing');
@@ -148,15 +150,19 @@ try {
   step('a wider window letter-boxes the phone screen and still takes touches');
   await page.setViewportSize({ width: 1280, height: 720 });
   await page.waitForTimeout(200);
+  // The page as large as the engine's window allows (WebKit's comes near the size asked for).
   const box = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const r = canvas.getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height, pixels: canvas.width };
+    return { left: r.left, top: r.top, width: r.width, height: r.height, pixels: canvas.width,
+      windowWidth: window.innerWidth, windowHeight: window.innerHeight, ratio: window.devicePixelRatio };
   });
-  assert.ok(Math.abs(box.height - 720) < 1 && Math.abs(box.width - 720 * 390 / 844) < 1, `portrait screen ${JSON.stringify(box)}`);
-  assert.ok(Math.abs(box.left - (1280 - box.width) / 2) < 1, 'centred');
+  const { windowWidth: ww, windowHeight: wh } = box;
+  // The phone screen keeps the shape the game measured at start.
+  assert.ok(Math.abs(box.height - wh) < 1 && Math.abs(box.width - wh * phoneShape) < 1, `portrait screen ${JSON.stringify(box)}`);
+  assert.ok(Math.abs(box.left - (ww - box.width) / 2) < 1, 'centred');
   // As many pixels as it covers (665 across at 2 device pixels per CSS pixel: hardly finer than the art).
-  assert.equal(box.pixels, Math.round(box.width * pixelRatio), 'as many pixels as it covers');
+  assert.equal(box.pixels, Math.round(box.width * box.ratio), 'as many pixels as it covers');
   await tap(left + 2.1 * b, yH);  // the option button, where it is now
   await waitFor('the option board in the wide window', (s) => s.home.status === 'option');
 
@@ -166,6 +172,6 @@ try {
 } catch (error) {
   await reportFailure(page, path.join(shotsDir, 'failure.png'), problems, error);
 } finally {
-  await close();
+  await browser.close();
   server.close();
 }

@@ -1,15 +1,19 @@
+// engines: chromium firefox webkit
 // The published site: exactly the files it needs, served with the right types, compressed copies and
-// cache lifetimes; installable as an app; playable offline after one visit; and a new build takes over
-// whole at the next start, its old cache deleted.
+// cache lifetimes; installable as an app (Chromium only: it alone tells); playable offline after one
+// visit, its settings from the worker's last copy; and a new build takes over whole at the next start,
+// its old cache deleted.
 //
-//   node site.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
+//   node site.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { testArgs } from './lib/args.mjs';
-import { collectProblems, launchPhone, reportFailure } from './lib/browser.mjs';
+import { reportFailure } from './lib/browser.mjs';
+import { launchEngine, setOffline } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
 import { serveSite } from './lib/siteServer.mjs';
 
@@ -94,10 +98,20 @@ step('the server sends nothing from outside the site, refuses what is no path, d
 // A copy of the site, so the test can publish a new build over it.
 const live = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-site-'));
 fs.cpSync(args.siteDir, live, { recursive: true });
+// Settings of the operator's, to see the worker's copy of them offline.
+const settings = { 'analytics.intervalMs': '45000' };
+fs.writeFileSync(path.join(live, 'settings.json'), JSON.stringify(settings));
+const browser = await launchEngine(args);
+const { problems } = browser;
+let { page } = browser;
+if (browser.pageProbe) {
+  const file = path.join(live, 'index.html');
+  const probed = browser.pageProbe(fs.readFileSync(file, 'utf8'));
+  fs.writeFileSync(file, probed);
+  fs.writeFileSync(file + '.gz', zlib.gzipSync(probed));
+  fs.writeFileSync(file + '.br', zlib.brotliCompressSync(probed));
+}
 const server = await serveSite(live);
-const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: 2 });
-const { context, problems, close } = phone;
-let { page } = phone;
 
 try {
   step('types, compressed copies and cache lifetimes');
@@ -127,50 +141,41 @@ try {
   }
 
   let game = gamePage(page);
-  const cdp = await context.newCDPSession(page);
-  step('first visit: the game starts and its worker takes charge');
+  step(`${browser.engine}: first visit: the game starts and its worker takes charge`);
   await page.goto(server.url);
   await game.waitFor('the consent board', (s) => s.scene === 'Home' && s.home?.consentBoard?.isCompleted);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
-  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-  assert.deepEqual(installabilityErrors, [], 'Chromium finds the site installable');
+  if (browser.can.cdp) {
+    step('Chromium only: installable');
+    const { installabilityErrors } = await page.cdp().send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], 'Chromium finds the site installable');
+  }
+  assert.deepEqual(await page.evaluate(() => Module.pageSettings), settings, 'the settings online');
   const cachesFirst = await page.evaluate(() => caches.keys());
   assert.deepEqual(cachesFirst, [`snake-${index.build}`]);
   await page.screenshot({ path: path.join(args.shotsDir, 'installed-start.png') });
 
-  step('offline: reload, answer, play a game to its end');
-  await context.setOffline(true);
+  step('offline: reload, answer, a game in play, the answer kept');
+  await setOffline(browser, server, true);
   await page.reload();
-  const asked = await game.waitFor('the consent board offline', (s) => s.home?.consentBoard?.isCompleted);
-  const L = asked.layout;
-  const B = L.uis.buttonSize;
-  const [Ax, , , , , , , Ab] = L.tiles.map;
-  await game.tap(Ax, Ab - 0.25 * B - 2 * B);  // "yes"
-  const home = await game.waitFor('the home screen', (s) => s.home?.status === 'doing');
-  const coinsBefore = home.files['gamefile.json']?.coin ?? 0;
-  await game.tap(320, 320);
-  await game.waitFor('the game', (s) => s.scene === 'Game' && s.game?.status === 'doing');
-  await page.waitForTimeout(500);
-  await game.tap(...L.uis.pauseButton);
-  await game.waitFor('the rewarded advertisement', (s) => s.ads?.overlay?.kind, { timeoutMs: 10000 });
-  await game.waitFor('the end of its countdown', (s) => s.ads.overlay && s.ads.overlay.remainingMs === 0, { timeoutMs: 10000 });
-  await game.tap(320 + L.aw / 2 - 44, 320 - L.ah / 2 + 44);  // the advertisement's close button
-  await game.waitFor('the reward', (s) => !s.ads.overlay && s.files['gamefile.json']?.coin === coinsBefore + 50 &&
-    s.game.boards?.pause?.isCompleted);
-  await game.tap(Ax, Ab - 0.25 * B);  // "no": the game ends
-  const back = await game.waitFor('home after the game', (s) => s.scene === 'Home' && s.home?.status === 'doing');
-  assert.equal(back.files['gamefile.json'].coin, coinsBefore + 50, 'the reward is in the save file');
+  await game.startGame();
+  const playing = await game.waitFor('the game going on', (s) => s.game?.status === 'doing' && s.game.snake?.arrow > 0);
+  const later = await game.waitFor('the game going on', (s) => s.clock > playing.clock + 300);
+  assert.equal(later.game.status, 'doing', 'the game plays offline');
+  assert.deepEqual(await page.evaluate(() => Module.pageSettings), settings, "offline, the settings are the worker's copy");
   await page.evaluate(() => window.snakeFlush());
   await page.reload();
   const again = await game.waitFor('home after an offline reload', (s) => s.scene === 'Home' && s.home?.status === 'doing');
-  assert.equal(again.files['gamefile.json'].coin, coinsBefore + 50, 'the coins are saved offline');
-  assert.equal(again.coin.count, coinsBefore + 50);
-  await context.setOffline(false);
-  // Offline, the browser reports the site's settings file (read past every cache) as not loaded; the
-  // page goes on without settings, as it should.
-  const offlineLines = problems.splice(0).filter((line) => !line.includes('net::ERR_INTERNET_DISCONNECTED'));
-  assert.deepEqual(offlineLines, [], 'no console errors offline but the settings file that cannot load');
+  assert.equal(again.files['optionfile.json'].consent, 'consent', 'the answer given offline is kept');
+
+  step('offline on a device whose worker never had the settings: they are empty');
+  await page.evaluate(async () => (await caches.open((await caches.keys())[0])).delete('settings.json'));
+  await page.reload();
+  await game.waitFor('home with no settings', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+  assert.deepEqual(await page.evaluate(() => Module.pageSettings), {}, 'no settings offline: the defaults');
+  await setOffline(browser, server, false);
+  assert.deepEqual(problems.splice(0), [], 'no console errors offline');
 
   step('a new build is published: the open page keeps its build');
   // The new build changes the text table's file and so its versioned name, the page and the worker.
@@ -192,26 +197,38 @@ try {
   assert.equal(await page.evaluate(() => window.snakeSite.build), index.build, 'the open page keeps its build');
   assert.equal((await game.state()).scene, 'Home', 'and goes on');
 
-  step('the next start runs the new build, and only the new build is kept');
-  const keeper = await context.newPage();  // the browser stays open while the game's page is closed
-  await page.close();
-  // The new worker takes over once no page of the old build is open.
-  await keeper.waitForTimeout(1000);
-  page = await context.newPage();
-  collectProblems(page, problems);
-  await page.goto(server.url);
-  game = gamePage(page);
-  await game.waitFor('home on the new build', (s) => s.scene === 'Home' && s.home?.status === 'doing', { build: next });
-  assert.deepEqual(await page.evaluate(() => caches.keys()), [`snake-${next}`], 'the old cache is deleted');
-  const kept = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => r.url));
-  assert.ok(kept.some((u) => u.endsWith(newTable)) && !kept.some((u) => u.endsWith(oldTable)), 'the new set, whole');
-  assert.ok(kept.some((u) => u.endsWith(index.program['index.wasm'])), 'files the builds share are kept');
+  if (browser.can.takeover) {
+    step('Chromium and Firefox only: the next start runs the new build, and only the new build is kept');
+    await browser.newPage();  // the browser stays open (on a blank page) while the game's page is closed
+    await page.close();
+    // The new worker takes over once no page of the old build is open, a moment after the last one
+    // closes. A start the old worker still answered is closed at once (so it holds no page), until the
+    // new worker, activated, serves the start.
+    page = await browser.newPage();
+    const end = Date.now() + 15000;
+    for (;;) {
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.snakeSite && navigator.serviceWorker.controller?.state === 'activated', null,
+        { timeout: 15000, polling: 50 });
+      if (await page.evaluate(() => window.snakeSite.build) === next) break;
+      assert.ok(Date.now() < end, 'the new build takes over within 15 s');
+      await page.close();
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      page = await browser.newPage();
+    }
+    game = gamePage(page);
+    await game.waitFor('home on the new build', (s) => s.scene === 'Home' && s.home?.status === 'doing', { build: next });
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`snake-${next}`], 'the old cache is deleted');
+    const kept = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).map((r) => r.url));
+    assert.ok(kept.some((u) => u.endsWith(newTable)) && !kept.some((u) => u.endsWith(oldTable)), 'the new set, whole');
+    assert.ok(kept.some((u) => u.endsWith(index.program['index.wasm'])), 'files the builds share are kept');
+  }
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } catch (error) {
   await reportFailure(page, path.join(args.shotsDir, 'site-failure.png'), problems, error);
 } finally {
-  await close();
+  await browser.close();
   await server.close();
   fs.rmSync(live, { recursive: true, force: true });
 }

@@ -2,10 +2,7 @@
 // page-visibility events and the documents folder in IndexedDB. The C++ side calls the snakeweb_*
 // functions below and receives input through the exported snakeweb_on_* functions.
 mergeInto(LibraryManager.library, {
-  $SW__deps: ['$FS', '$IDBFS', '$PATH_FS', '$GroundLayer'],
-  // The saved files are read from IndexedDB while the program is still being compiled (this runs as
-  // the script is read, once the file system exists and before the program is fetched).
-  $SW__postset: 'SW.mountEarly();',
+  $SW__deps: ['$FS', '$PATH_FS', '$SaveStore', '$GroundLayer'],
   $SW: {
     canvas: null,
     ctx: null,
@@ -29,8 +26,6 @@ mergeInto(LibraryManager.library, {
     pointerId: null,
     started: false,                 // the C++ side knows the screen and follows its resizes
     column: [0, 1], clipped: false, // the game's column of the canvas, and whether drawing is cut to it
-    documentsDir: null,
-    syncing: false, syncAgain: false, syncWaiters: [],
     ready: 0,                       // the saved files are loaded: the game may start
     bundleReady: 0,                 // the whole bundle is there, the font loaded
 
@@ -135,14 +130,12 @@ mergeInto(LibraryManager.library, {
         var visible = document.visibilityState === 'visible';
         if (!visible) {
           SW.pointerId = null;
-          SW.persist();
           if (SW.audio) SW.audio.suspend();
         } else if (SW.audio && !SW.soundHeld) {
           SW.audio.resume();
         }
         Module['_snakeweb_on_visibility'](visible ? 1 : 0);
       });
-      window.addEventListener('pagehide', function() { SW.persist(); });
       window.addEventListener('resize', function() {
         SW.dpr = window.devicePixelRatio || 1;
         SW.present();
@@ -183,51 +176,6 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // The documents folder lives in IndexedDB: loaded once before the game starts, written back after
-    // each save (a save ends with the rename of its temporary file over the old one).
-    // The documents folder the backend asks for unless told otherwise, mounted before it asks.
-    early: {dir: '/documents', done: false, waiters: []},
-    mountEarly: function() {
-      SW.mountDocuments(SW.early.dir, function() {
-        SW.early.done = true;
-        SW.early.waiters.forEach(function(waiter) { waiter(); });
-      });
-    },
-
-    mountDocuments: function(dir, done) {
-      try { FS.mkdir(dir); } catch (err) {}
-      FS.mount(IDBFS, {}, dir);
-      SW.documentsDir = PATH_FS.resolve(dir);
-      var rename = FS.rename;
-      FS.rename = function(oldPath, newPath) {
-        var result = rename.apply(FS, arguments);
-        if (PATH_FS.resolve(newPath).indexOf(SW.documentsDir + '/') === 0) SW.persist();
-        return result;
-      };
-      FS.syncfs(true, function(err) {
-        if (err) console.warn('saved games cannot be read from the browser storage: ' + err);
-        done();
-      });
-    },
-
-    persist: function() {
-      if (!SW.documentsDir) return;
-      if (SW.syncing) { SW.syncAgain = true; return; }
-      SW.syncing = true;
-      FS.syncfs(false, function(err) {
-        SW.syncing = false;
-        if (err) console.warn('saved games cannot be written to the browser storage: ' + err);
-        if (SW.syncAgain) {
-          SW.syncAgain = false;
-          SW.persist();
-          return;
-        }
-        var waiters = SW.syncWaiters;
-        SW.syncWaiters = [];
-        waiters.forEach(function(resolve) { resolve(); });
-      });
-    },
-
     // Bytes of decoded pixels the page holds for the game: its pictures and their tinted and
     // brightened copies (4 bytes a pixel), for the benchmarks.
     imageBytes: function() {
@@ -237,13 +185,6 @@ mergeInto(LibraryManager.library, {
       SW.silhouettes.forEach(add);
       SW.tinted.forEach(add);
       return bytes + GroundLayer.bytes();
-    },
-
-    // Resolves once every save so far has reached the browser storage.
-    flushed: function() {
-      return new Promise(function(resolve) {
-        if (!SW.syncing) resolve(); else SW.syncWaiters.push(resolve);
-      });
     },
 
     // A PNG of the file system: its bytes and, from the IHDR chunk, width and height; null (and a
@@ -606,7 +547,7 @@ mergeInto(LibraryManager.library, {
     SW.placeholder = checker;
     SW.tinted = new Map();
     SW.installInput();
-    window['snakeFlush'] = SW.flushed;
+    window['snakeFlush'] = SaveStore.flushed;
     window['snakeImageBytes'] = SW.imageBytes;
     Module['holdSound'] = SW.holdSound;
     // For the benchmarks: the ground layer off (false) or on.
@@ -626,11 +567,8 @@ mergeInto(LibraryManager.library, {
   snakeweb_prepare: function(bundleDir, documentsDir, fontPath) {
     SW.bundleDir = UTF8ToString(bundleDir);
     var font = UTF8ToString(fontPath);
-    var dir = PATH_FS.resolve(UTF8ToString(documentsDir));
-    var ready = function() { SW.ready = 1; };
-    if (dir !== PATH_FS.resolve(SW.early.dir)) SW.mountDocuments(dir, ready);
-    else if (SW.early.done) ready();
-    else SW.early.waiters.push(ready);
+    // The documents folder lives in IndexedDB (SaveStore): the game starts once its files are laid out.
+    SaveStore.mount(UTF8ToString(documentsDir), function() { SW.ready = 1; });
     // The font comes with the rest of the bundle, while the logo shows. The default font is the
     // bundle's font under the empty path as well as its own.
     SnakeBundle.whenArrived(function() {

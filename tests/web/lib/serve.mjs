@@ -9,10 +9,14 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream',
 };
 
-// Resolves to { server, url } once listening; server.close() stops it.
-export function serve(dir) {
+// Resolves to { server, url } once listening; server.close() stops it. `page`, when given, rewrites
+// the page (index.html) as it is served; `offline(true)` makes the server drop every request
+// unanswered, as a network that is gone, for the engines that cannot go offline themselves.
+export function serve(dir, { page } = {}) {
+  let dropping = false;
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
+    if (dropping) { req.socket.destroy(); return; }
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -20,8 +24,9 @@ export function serve(dir) {
       return;
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
+    if (page && file === path.join(root, 'index.html')) res.end(page(fs.readFileSync(file, 'utf8')));
+    else fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
-    resolve({ server, url: `http://127.0.0.1:${server.address().port}/` })));
+    resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, offline: (on) => { dropping = on; } })));
 }

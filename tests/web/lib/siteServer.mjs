@@ -7,12 +7,29 @@ import { fileURLToPath } from 'node:url';
 
 const serveTool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../tools/web/serve.py');
 
-// Resolves to { url, responses, bytesSent(), close() } once the server listens on a free port;
-// `options` are more of serve.py's options (['--timeout', '1']).
-export function serveSite(dir, options = []) {
-  const child = spawn('python3', [serveTool, '--port', '0', '--log', ...options, dir],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
+// Resolves to { url, responses, bytesSent(), offline(on), close() } once the server listens on a free
+// port. offline(true) stops the server (the page meets refused connections, as with no network) and
+// offline(false) starts it again on the same port. `options` are more of serve.py's options
+// (['--timeout', '1']).
+export async function serveSite(dir, options = []) {
   const responses = [];  // { method, path, status, encoding, bytes }
+  let running = await start(dir, '0', responses, options);
+  const port = new URL(running.url).port;
+  return {
+    url: running.url,
+    responses,
+    bytesSent: () => responses.reduce((sum, r) => sum + r.bytes, 0),
+    offline: async (on) => {
+      if (on && running) { await running.close(); running = null; }
+      if (!on && !running) running = await start(dir, port, responses, options);
+    },
+    close: async () => { if (running) await running.close(); running = null; },
+  };
+}
+
+function start(dir, port, responses, options) {
+  const child = spawn('python3', [serveTool, '--port', port, '--log', ...options, dir],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let buffered = '';
     let url = null;
@@ -26,12 +43,7 @@ export function serveSite(dir, options = []) {
         if (!url) {
           url = line.match(/at (http:\S+)/)?.[1];
           if (!url) { reject(new Error(`serve.py: ${line}`)); return; }
-          resolve({
-            url,
-            responses,
-            bytesSent: () => responses.reduce((sum, r) => sum + r.bytes, 0),
-            close: () => new Promise((done) => { child.once('exit', done); child.kill(); }),
-          });
+          resolve({ url, close: () => new Promise((done) => { child.once('exit', done); child.kill(); }) });
           continue;
         }
         const [method, pathName, status, encoding, bytes] = line.split(' ');
