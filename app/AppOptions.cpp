@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <iostream>
 #include <sstream>
 
 #include "engine/PlainText.h"
@@ -113,6 +112,8 @@ void AppOptions::addTo(CommandLine& commandLine) {
     commandLine.addFlag("--offscreen", "draw without a window or display, silent (with --drive or --screenshot)",
                         [this] { offscreen = true; });
     commandLine.addOption("--data", "DIR", "documents folder for save files and screenshots", storePath(dataDir));
+    commandLine.addFlag("--keep-data", "with --headless and no --data: keep the temporary documents folder, and say where",
+                        [this] { keepData = true; });
     commandLine.addOption("--bundle", "DIR", "app bundle folder holding Res/ and Fonts/", storePath(bundleDir));
     commandLine.addOption("--settings", "FILE", "deployment settings (key = value lines)", storePath(settingsFile));
     commandLine.addOption("--screenshot", "FILE", "run off-screen, write a PNG of the screen and exit",
@@ -149,16 +150,16 @@ void AppOptions::addTo(CommandLine& commandLine) {
 
 std::optional<std::string> AppOptions::validate() const {
     if (afterGiven_ && !screenshotFile) return "--after needs --screenshot";
+    if (keepData && dataDir) return "--keep-data is for a run without --data (a folder given is always kept)";
     if (fullscreen && (screenshotFile || offscreen || frames)) return "--fullscreen makes no sense off-screen";
     return std::nullopt;
 }
 
-eng::Settings AppOptions::deploymentSettings() const {
-    eng::Settings settings = eng::Settings::fromEnvironment();
+std::optional<std::string> AppOptions::loadSettings() {
+    settings_ = eng::Settings::fromEnvironment();
     std::string error;
-    if (settingsFile && !settings.loadFile(settingsFile->string(), &error)) {
-        std::cerr << "snake: cannot read settings file " << eng::plainText::printable(settingsFile->string()) << " ("
-                  << error << "), using the defaults\n";
+    if (settingsFile && !settings_.loadFile(settingsFile->string(), &error)) {
+        return "cannot use the settings file " + eng::plainText::printable(settingsFile->string()) + ": " + error;
     }
-    return settings;
+    return std::nullopt;
 }

@@ -18,6 +18,7 @@ struct AppOptions {
     bool fullscreen = false;
     bool offscreen = false;  // draw without a window or display (scripted runs, screenshots)
     std::optional<std::filesystem::path> dataDir;    // documents folder (save files, screenshots)
+    bool keepData = false;  // a headless run's temporary documents folder stays after the run
     std::optional<std::filesystem::path> bundleDir;  // Res/ and Fonts/
     std::optional<std::filesystem::path> settingsFile;
     std::string platform = "desktop";
@@ -40,11 +41,14 @@ struct AppOptions {
     void addGameOptionsTo(CommandLine& commandLine);
     // Checks options that only make sense together; an error message otherwise.
     std::optional<std::string> validate() const;
-    // The environment's deployment settings and those of the settings file; a file that cannot be read
-    // is reported with the reason, and the run goes on with the defaults.
-    eng::Settings deploymentSettings() const;
+    // Reads the environment's deployment settings and those of the settings file named; the reason
+    // when that file cannot be used (a file the user named is never silently left out).
+    std::optional<std::string> loadSettings();
+    // What loadSettings read.
+    const eng::Settings& deploymentSettings() const { return settings_; }
 
 private:
+    eng::Settings settings_;
     bool insetsGiven_ = false;
     bool afterGiven_ = false;
 };

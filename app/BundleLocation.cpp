@@ -1,6 +1,7 @@
 #include "BundleLocation.h"
 
 #include "Classes/Data/PropertyManager.h"
+#include "engine/Files.h"
 
 #include <system_error>
 
@@ -37,6 +38,11 @@ std::optional<std::string> bundleDefect(const std::filesystem::path& bundle) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(bundle / table, error)) {
         return "snake: the app bundle lacks its text table " + table + " (looked in " + bundle.string() + ")";
+    }
+    const auto lines = eng::Files(bundle, {}).readLines(table);
+    if (!lines) return "snake: cannot read the app bundle's text table " + (bundle / table).string();
+    if (const auto refused = game::PropertyManager::parse(*lines, game::PropertyManager::kSeparator).error) {
+        return "snake: the app bundle's text table " + (bundle / table).string() + " cannot be used: " + *refused;
     }
     return std::nullopt;
 }

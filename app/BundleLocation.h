@@ -12,6 +12,6 @@ std::filesystem::path executableDir();
 std::filesystem::path findBundle();
 
 // The one line that stops the start when the bundle lacks a file the game cannot run without (the text
-// table); nullopt when the bundle is whole enough to start. Missing pictures and sounds do not stop it:
+// table) or holds one it cannot read (a table without a header); nullopt when the bundle is whole enough to start. Missing pictures and sounds do not stop it:
 // they show as placeholders and stay silent.
 std::optional<std::string> bundleDefect(const std::filesystem::path& bundle);

@@ -13,6 +13,7 @@
 
 #include "BundleLocation.h"
 #include "CollectorSetup.h"
+#include "DataLock.h"
 #include "DocumentsFolder.h"
 #include "GamepadKeys.h"
 #include "Main.h"
@@ -30,6 +31,22 @@
 #endif
 
 namespace {
+
+// A run's own temporary documents folder goes when the run ends, unless the run was asked to keep it.
+class RemovedAtExit {
+public:
+    RemovedAtExit() = default;
+    ~RemovedAtExit() {
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+    RemovedAtExit(const RemovedAtExit&) = delete;
+    RemovedAtExit& operator=(const RemovedAtExit&) = delete;
+    void set(std::filesystem::path folder) { folder_ = std::move(folder); }
+
+private:
+    std::filesystem::path folder_;
+};
 
 // The documents folder: the one named, or a new temporary one. Empty, with the reason, when it cannot be had.
 std::filesystem::path headlessDocumentsFolder(const AppOptions& options, std::string& why) {
@@ -110,6 +127,20 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
         std::cerr << "snake: no documents folder " << why << "\n";
         return 1;
     }
+    // Declared before everything that writes into the folder, so it goes after all of them are done.
+    RemovedAtExit temporary;
+    if (!options.dataDir) {
+        if (options.keepData) {
+            std::cerr << "snake: the documents folder " << documents.string() << " stays after the run\n";
+        } else {
+            temporary.set(documents);
+        }
+    }
+    DataLock lock;
+    if (auto problem = lock.take(documents)) {
+        std::cerr << "snake: " << *problem << "\n";
+        return 1;
+    }
     if (replay) {
         if (auto problem = replay->restoreFiles(documents)) {
             std::cerr << "snake: cannot restore the recorded save files into " << documents.string() << ": " << *problem
@@ -135,6 +166,8 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     if (options.mixFile) mix.emplace(backend.recordedAudio());
     game::startApp(seed);
     int status = play(backend, runtime, seed, bundle);
+    // Each failed save has been told with its reason; a run that lost one did not succeed.
+    if (status == 0 && runtime.files().failedSaves() > 0) status = 1;
     if (mix) {
         std::string problem;
         const auto written = mix->write(*options.mixFile, problem);

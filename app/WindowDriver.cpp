@@ -46,7 +46,9 @@ void WindowDriver::followLive(int fd) {
 
 bool WindowDriver::readLive() {
     std::array<char, 4096> buffer{};
-    while (true) {
+    // Reads until a whole line is in: a controller that sends faster than the game plays, or never
+    // ends its line, is held to a line and a buffer at a time.
+    while (liveText_.find('\n') == std::string::npos && liveText_.size() <= harness::kMaxLiveLineBytes) {
         const ssize_t got = read(liveFd_, buffer.data(), buffer.size());
         if (got > 0) {
             liveText_.append(buffer.data(), static_cast<std::size_t>(got));
@@ -59,6 +61,16 @@ bool WindowDriver::readLive() {
             continue;
         }
         break;  // nothing more for now (EAGAIN), or the end
+    }
+    std::size_t start = 0;
+    for (int line = liveLines_ + 1;; ++line) {
+        const std::size_t end = liveText_.find('\n', start);
+        if ((end == std::string::npos ? liveText_.size() : end) - start > harness::kMaxLiveLineBytes) {
+            std::cerr << harness::ScriptError{line, harness::liveLineTooLong()}.message() << "\n";
+            return false;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
     }
     const std::size_t end = liveText_.rfind('\n');
     if (end == std::string::npos) return true;

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "BundleLocation.h"
 #include "CollectorSetup.h"
 #include "CommandLine.h"
+#include "DataLock.h"
 #include "DocumentsFolder.h"
 #include "Config.h"
 #include "HeadlessOptions.h"
@@ -62,8 +64,9 @@ static_assert(!game::Config::kShowRuntimeErrors, "the app has no error pop-up: e
 // Creates the folder if needed; empty, with the reason, when it cannot be had.
 std::filesystem::path windowDocumentsFolder(const AppOptions& options, std::string& why) {
     if (!options.dataDir) {
-        auto folder = eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks");
-        if (folder.empty()) why = "(the system gave no folder for the saves)";
+        std::string problem;
+        auto folder = eng::sdl::SdlBackend::preferencePath("SnakeSnacks", "SnakeSnacks", &problem);
+        if (folder.empty()) why = "for the saves: " + (problem.empty() ? "the system gave none" : problem);
         return folder;
     }
     if (auto problem = makeDocumentsFolder(*options.dataDir)) {
@@ -252,6 +255,12 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
         std::cerr << "snake: no documents folder " << why << "\n";
         return 1;
     }
+    // Held until the process ends: a second window on these saves stops here and touches nothing.
+    DataLock lock;
+    if (auto problem = lock.take(documents)) {
+        std::cerr << "snake: " << *problem << "\n";
+        return 1;
+    }
     eng::sdl::SdlBackend::Options screen;
     screen.deviceWidth = options.deviceWidth;
     screen.deviceHeight = options.deviceHeight;
@@ -364,6 +373,9 @@ std::optional<std::string> applyRecordedOptions(AllOptions& all, const Recording
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG and is reported like any other failed
+    // write; the signal would kill the run without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<Recording> replay;
     {
@@ -394,6 +406,7 @@ int main(int argc, char** argv) {
     if (!error && headless.headless && (options.recordFile || options.driveScript)) {
         error = "--record and --drive are for the window, not --headless";
     }
+    if (!error && !headless.headless && options.keepData) error = "--keep-data needs --headless";
     if (!error && options.mixFile && !headless.headless) error = "--mix needs --headless";
     if (!error) error = options.validate();
     if (!error) error = headless.validate(all.bot.minutes.has_value());
@@ -405,6 +418,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << game::Config::kDisplayName << " " << game::Config::kAppVersion << "\n" << commandLine.usage("snake");
         return 0;
+    }
+    if (auto problem = options.loadSettings()) {
+        std::cerr << "snake: " << *problem << "\n";
+        return 2;
     }
     if (headless.headless) {
         try {

@@ -213,6 +213,10 @@ std::optional<game::Key> keyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string liveLineTooLong() {
+    return "longer than " + eng::SafeFile::describeBytes(kMaxLiveLineBytes) + ", the limit for a line read live";
+}
+
 const char* padButtonName(eng::GamepadState::Button button) {
     for (const auto& [b, name] : kPadButtonNames) {
         if (b == button) return name;

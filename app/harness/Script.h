@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +47,12 @@ using ParsedScript = std::variant<std::vector<ScriptCommand>, ScriptError>;
 
 // The largest script (or recording) read: some twenty hours of recorded frames.
 constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
+// The longest line read live (standard input): far above any command's, and what a controller that
+// never ends its line can make the game hold.
+constexpr std::size_t kMaxLiveLineBytes = 64u << 10;
+// Why such a line is refused: "longer than 64 KiB, the limit for a line read live".
+std::string liveLineTooLong();
+
 // The longest wait, the longest single frame and the most frames one line may ask for: a day of game
 // time. (A recorded frame can be long: a computer asleep in the middle of a session.)
 constexpr double kMaxWaitMs = 24.0 * 60 * 60 * 1000;

@@ -100,9 +100,33 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     return 0;
 }
 
+namespace {
+// The next line of `in` without its "\n", read a byte at a time so that a line never grows past the
+// limit; false at the end of the input, `tooLong` when the limit came first.
+bool nextLiveLine(std::istream& in, std::string& text, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    std::streambuf& buffer = *in.rdbuf();
+    for (auto c = buffer.sbumpc(); c != std::streambuf::traits_type::eof(); c = buffer.sbumpc()) {
+        if (c == '\n') return true;
+        if (text.size() == kMaxLiveLineBytes) {
+            tooLong = true;
+            return true;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+    return !text.empty();
+}
+}  // namespace
+
 int ScriptRunner::runLive(std::istream& in) {
     std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
+    bool tooLong = false;
+    for (int line = 1; nextLiveLine(in, text, tooLong); ++line) {
+        if (tooLong) {
+            err_ << ScriptError{line, liveLineTooLong()}.message(source_) << "\n";
+            return 2;
+        }
         auto parsed = parseScript(text);
         if (const auto* error = std::get_if<ScriptError>(&parsed)) {
             err_ << ScriptError{line, error->reason}.message(source_) << "\n";

@@ -154,7 +154,15 @@ bool AnalyticsLog::append(const std::string& line) {
     std::string whole = line;
     whole += '\n';
     // One write: an event line lands whole or, when the app dies inside it, is cut at the next start.
-    if (!writeAll(fd_, whole.data(), whole.size())) return false;
+    if (!writeAll(fd_, whole.data(), whole.size())) {
+        // A full disk or a file-size limit: said once, as when the log cannot be opened.
+        std::fprintf(stderr, "snake: analytics log %s: %s; events are not logged from here on\n", file_.c_str(),
+                     std::strerror(errno));
+        ::close(fd_);
+        fd_ = -1;
+        failed_ = true;
+        return false;
+    }
     if (++lines_ >= keep_ + slack_) trim();
     return true;
 }

@@ -44,17 +44,31 @@ JsonLoad Files::loadJson(const std::string& name) const {
 
 JsonLoad Files::loadLastGood(const std::string& name) const { return loadJson(name + kLastGoodSuffix); }
 
-bool Files::saveJson(const std::string& name, const nlohmann::json& value) {
+bool Files::saveJson(const std::string& name, const nlohmann::json& value, std::string* error) {
+    std::string why;
+    const bool saved = save(name, value, why);
+    if (!saved) {
+        ++failedSaves_;
+        if (error) *error = why;
+    }
+    return saved;
+}
+
+bool Files::save(const std::string& name, const nlohmann::json& value, std::string& error) {
     std::string text;
     try {
         text = value.dump();
     } catch (const nlohmann::json::exception&) {
-        return false;  // e.g. a string that is not valid UTF-8
+        error = "a text in it is not valid UTF-8";
+        return false;
     }
-    if (allowWrite && !allowWrite(name)) return false;
+    if (allowWrite && !allowWrite(name)) {
+        error = "the write was refused";
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(documentsDir_, ec);
-    if (!SafeFile::replace(documentsDir_, name, text, nullptr, beforeRename)) return false;
+    if (!SafeFile::replace(documentsDir_, name, text, &error, beforeRename)) return false;
     // The copy a damaged file falls back on; the save itself has succeeded whatever becomes of it, so
     // the disk is not waited for twice.
     (void)SafeFile::replace(documentsDir_, name + kLastGoodSuffix, text, nullptr, nullptr,

@@ -59,7 +59,7 @@ RunResult runHeadless(const std::vector<std::string>& args, const std::string& s
     return runSnake(all);
 }
 
-RunResult runSnake(const std::vector<std::string>& args) {
+RunResult runSnake(const std::vector<std::string>& args, const std::filesystem::path& input) {
     TempFolder scratch;
     const auto outFile = scratch / "out.txt";
     const auto errFile = scratch / "err.txt";
@@ -70,6 +70,7 @@ RunResult runSnake(const std::vector<std::string>& args) {
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
+        if (!input.empty() && !freopen(input.c_str(), "r", stdin)) _exit(127);
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);

@@ -31,12 +31,10 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs `snake <args>` and waits for it.
-RunResult runSnake(const std::vector<std::string>& args);
+// Runs `snake <args>` and waits for it; its standard input is `input` when one is named.
+RunResult runSnake(const std::vector<std::string>& args, const std::filesystem::path& input = {});
 // Runs `snake --headless <args> --script <file holding script>` and waits for it.
 RunResult runHeadless(const std::vector<std::string>& args, const std::string& script);
-// Runs `snake <args>` and waits for it.
-RunResult runSnake(const std::vector<std::string>& args);
 
 // The script lines that take a fresh install from the logo to the home screen, consent answered "yes",
 // on a phone-shaped device (the "yes" button's place).

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
 #include <cmath>
 
 #include "HarnessRun.h"
@@ -157,6 +162,33 @@ TEST(Harness, ScreenshotWritesAPicture) {
     EXPECT_TRUE(e2e::near(shot->at(0.83, 0.068), box));
 }
 
+// A controller that never ends its line (or sends /dev/zero) is stopped at the limit of a line, by
+// both clocks, before the line can fill the memory.
+TEST(Harness, AnOverlongLineOfLiveInputIsRefusedWithItsNumber) {
+    e2e::TempFolder scratch;
+    const auto longLine = scratch / "long-line.txt";
+    e2e::writeFile(longLine, "wait 10\n" + std::string(100 * 1024, 'x') + "\nquit\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::filesystem::path input;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--headless", "--script", "-"}, "/dev/zero", "standard input line 1: longer than 64 KiB"},
+        {{"--headless", "--script", "-"}, longLine, "standard input line 2: longer than 64 KiB"},
+        {{"--offscreen", "--device", "540x1080", "--drive", "-"}, "/dev/zero", "line 1: longer than 64 KiB"},
+        {{"--offscreen", "--device", "540x1080", "--drive", "-"}, longLine, "line 2: longer than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        e2e::TempFolder data;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data", data.path().string()});
+        const auto run = e2e::runSnake(args, c.input);
+        EXPECT_EQ(run.exitStatus, 2) << c.args[0] << " " << c.input;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
 // A full disk: every write the user asked for fails aloud, in the message and the exit status.
 TEST(Harness, AWriteThatFailsIsReportedAndEndsTheRunWithAnError) {
     struct Case {
@@ -182,6 +214,80 @@ TEST(Harness, AWriteThatFailsIsReportedAndEndsTheRunWithAnError) {
     EXPECT_EQ(recording.exitStatus, 1);
     EXPECT_NE(recording.err.find("cannot write the recording /dev/full: No space left on device"), std::string::npos)
         << recording.err;
+}
+
+// Runs a shell command around the binary (a limit, an environment), standard error joined to the
+// output; the exit status and what it said.
+std::pair<int, std::string> runShell(const std::string& command) {
+    const std::string full = "{ " + command + "; } 2>&1";
+    FILE* pipe = popen(full.c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    std::string said;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) said.append(buffer.data(), got);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), said};
+}
+
+// Under a file-size limit (ulimit -f) every write past it fails aloud, with its reason, and the run ends
+// with an error instead of being killed without a word; so does a documents folder that cannot be had.
+TEST(Harness, WritesThatTheSystemRefusesAreToldWithTheirReason) {
+    e2e::TempFolder scratch;
+    e2e::writeFile(scratch / "script.txt", "wait 4000\n");
+    const std::string snake = std::string("'") + SNAKE_BINARY + "'";
+    const std::string data = " --data '" + (scratch / "data").string() + "'";
+    const std::string window = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + snake +
+                               " --offscreen --device 540x1080 --frames 3";
+    struct Case {
+        std::string command;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"ulimit -f 0; " + snake + " --headless --script '" + (scratch / "script.txt").string() + "'" + data,
+         "save data: optionfile.json could not be written: cannot write optionfile.json: File too large"},
+        {"ulimit -f 0; " + snake + " --headless --bot 1" + data, "could not be written: cannot write"},
+        {"ulimit -f 0; " + window + data + " --record '" + (scratch / "session.txt").string() + "'",
+         "session.txt: File too large"},
+        {"HOME=/proc/1/x; export HOME; unset XDG_DATA_HOME; " + window,
+         "no documents folder for the saves: Couldn't create directory '/proc/1/x': 'No such file or directory'"},
+    };
+    for (const Case& c : cases) {
+        const auto [status, said] = runShell(c.command);
+        EXPECT_EQ(status, 1) << c.command << "\n" << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+}
+
+// A settings file someone named and that cannot be used stops the start: its values (the analytics
+// keys, the ad ids) would otherwise be missing without a word.
+TEST(Harness, ANamedSettingsFileThatCannotBeUsedStopsTheStart) {
+    e2e::TempFolder scratch;
+    e2e::writeFile(scratch / "large.conf", std::string(65 * 1024, '#'));
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"/dev/zero", "not a regular file"},
+        {(scratch / "missing.conf").string(), "No such file or directory"},
+        {(scratch / "large.conf").string(), "larger than 64 KiB"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--script", "/dev/null"},
+                                                     std::vector<std::string>{"--offscreen", "--frames", "1"}}) {
+            e2e::TempFolder data;
+            std::vector<std::string> all = args;
+            all.insert(all.end(), {"--settings", c.file, "--data", data.path().string()});
+            const auto run = e2e::runSnake(all);
+            EXPECT_EQ(run.exitStatus, 2) << c.file;
+            EXPECT_NE(run.err.find("snake: cannot use the settings file " + c.file + ": " + c.reason),
+                      std::string::npos)
+                << run.err;
+            EXPECT_TRUE(std::filesystem::is_empty(data.path())) << "nothing started";
+        }
+    }
+    e2e::writeFile(scratch / "good.conf", "analytics.intervalMs = 8000\n");
+    EXPECT_EQ(runHeadless({"--settings", (scratch / "good.conf").string()}, "wait 10\n").exitStatus, 0);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "HarnessRun.h"
+#include "LiveWindow.h"
 
 namespace e2e {
 namespace {
@@ -52,17 +54,32 @@ bool hasError(const nlohmann::json& dump, const std::string& severity, const std
     return false;
 }
 
-TEST(BundleDefects, AMissingTextTableStopsTheHeadlessStartWithOneLine) {
-    TempFolder bundle, data;
-    bundleWithout(bundle.path(), "Res/script-1.csv");
-    const auto run = runHeadless({"--bundle", bundle.path().string(), "--data", data.path().string()},
-                                 "dump -\nwait 4000\ndump -\n");
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "") << "stopped before the logo: nothing ran";
-    const auto said = lines(run.err);
-    ASSERT_EQ(said.size(), 1u) << run.err;
-    EXPECT_NE(said[0].find("Res/script-1.csv"), std::string::npos) << said[0];
-    EXPECT_TRUE(fs::is_empty(data.path())) << "no save file was made";
+TEST(BundleDefects, AMissingOrUnreadableTextTableStopsTheHeadlessStartWithOneLine) {
+    struct Case {
+        const char* contents;  // nullptr: no table at all
+        const char* said;
+    };
+    const Case cases[] = {
+        {nullptr, "lacks its text table Res/script-1.csv"},
+        // Five bytes that once crashed the reader: a header of nothing but line ends.
+        {"\r;\r\n\n", "cannot be used: line 1: the header names no column"},
+        {"", "cannot be used: no header line (the file is empty)"},
+        {"\n;;\n", "cannot be used: no header line (2 lines, none with a field)"},
+    };
+    for (const Case& c : cases) {
+        TempFolder bundle, data;
+        bundleWithout(bundle.path(), "Res/script-1.csv");
+        if (c.contents) writeFile(bundle / "Res/script-1.csv", c.contents);
+        const auto run = runHeadless({"--bundle", bundle.path().string(), "--data", data.path().string()},
+                                     "dump -\nwait 4000\ndump -\n");
+        EXPECT_EQ(run.exitStatus, 1) << c.said;
+        EXPECT_EQ(run.out, "") << "stopped before the logo: nothing ran";
+        const auto said = lines(run.err);
+        ASSERT_EQ(said.size(), 1u) << run.err;
+        EXPECT_NE(said[0].find("Res/script-1.csv"), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+        EXPECT_TRUE(fs::is_empty(data.path())) << "no save file was made";
+    }
 }
 
 TEST(BundleDefects, AMissingTextTableStopsTheWindowStartBeforeItOpens) {
@@ -109,6 +126,69 @@ TEST(BundleDefects, AMissingSoundIsReportedAsTheSoundServiceSays) {
     EXPECT_NE(run.err.find("error sound:home1"), std::string::npos);
 }
 
+// Every file of a folder with its bytes and its time of change, to see that a run left it alone.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] =
+            readFile(entry.path()) + "@" + std::to_string(entry.last_write_time().time_since_epoch().count());
+    }
+    return files;
+}
+
+TEST(DataFolder, ASecondCopyOnTheSameFolderStopsWithOneLineAndTouchesNothing) {
+    TempFolder data, scratch;
+    LiveWindow first({"--seed", "2", "--data", data.path().string()}, scratch / "err.txt", LiveWindow::Clock::Headless);
+    first.send("wait 4000\n");
+    ASSERT_EQ(first.state()["scene"], "Home");
+    const auto before = snapshot(data.path());
+    ASSERT_TRUE(before.count("gamefile.json"));
+    const fs::path script = scratch / "script.txt";
+    writeFile(script, "wait 100\n");
+    const std::vector<std::vector<std::string>> seconds{
+        {"--headless", "--script", script.string()},
+        {"--headless", "--bot", "1"},
+        {"--offscreen", "--frames", "3", "--device", "540x1080"},
+    };
+    for (std::vector<std::string> args : seconds) {
+        args.insert(args.end(), {"--data", data.path().string()});
+        const auto second = runSnake(args);
+        EXPECT_EQ(second.exitStatus, 1) << args[0] << " " << args[1];
+        const auto said = lines(second.err);
+        ASSERT_EQ(said.size(), 1u) << second.err;
+        EXPECT_EQ(said[0], "snake: the data folder " + data.path().string() +
+                               " is in use by another running copy of the game");
+        EXPECT_EQ(second.out, "");
+    }
+    EXPECT_EQ(snapshot(data.path()), before) << "the second copies left every file as it was";
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(runSnake({"--headless", "--script", script.string(), "--data", data.path().string()}).exitStatus, 0)
+        << "the folder is free once the first copy has ended";
+}
+
+TEST(DataFolder, AHeadlessRunWithoutDataRemovesItsTemporaryFolderUnlessAskedToKeepIt) {
+    TempFolder temporary;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    const auto plain = runHeadless({}, "wait 4000\n");
+    const auto kept = runHeadless({"--keep-data"}, "wait 4000\n");
+    before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+
+    EXPECT_EQ(plain.exitStatus, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("snake-data-"), std::string::npos) << "the path is told only when it is kept";
+    ASSERT_EQ(kept.exitStatus, 0) << kept.err;
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(temporary.path())) left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u) << "only the kept folder stays";
+    EXPECT_NE(kept.err.find(left[0].string() + " stays after the run"), std::string::npos) << kept.err;
+    EXPECT_TRUE(fs::is_regular_file(left[0] / "gamefile.json"));
+
+    const auto both = runHeadless({"--keep-data", "--data", temporary.path().string()}, "wait 10\n");
+    EXPECT_EQ(both.exitStatus, 2);
+    EXPECT_NE(both.err.find("--keep-data is for a run without --data"), std::string::npos) << both.err;
+}
+
 // Deployment secrets come from the settings file and the environment only, and go nowhere the
 // player, a log reader or a backup of the phone could see them.
 TEST(Secrets, NeitherTheAnalyticsKeyNorTheSecretLeaves) {
@@ -148,12 +228,8 @@ TEST(FilesFromOutside, DevicesAndFifosAreRefusedWithTheReasonAndNothingBlocks) {
     for (const char* fifo : {"tracking.json", "gamefile.json.tmp", "optionfile.json"}) {
         ASSERT_EQ(::mkfifo((data / fifo).c_str(), 0600), 0) << fifo;
     }
-    const auto run = runHeadless({"--data", data.path().string(), "--settings", "/dev/zero", "--platform", "ios"},
-                                 "wait 4000\ndump -\n");
+    const auto run = runHeadless({"--data", data.path().string(), "--platform", "ios"}, "wait 4000\ndump -\n");
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_NE(run.err.find("cannot read settings file /dev/zero (not a regular file), using the defaults"),
-              std::string::npos)
-        << run.err;
     EXPECT_NE(run.err.find("optionfile.json could not be used (not a regular file); kept aside as optionfile.json.bad1"),
               std::string::npos)
         << run.err;

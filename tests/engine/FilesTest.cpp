@@ -54,9 +54,15 @@ TEST_F(FilesTest, ASaveThatDiesBeforeTheRenameLeavesTheOldFileIntact) {
 TEST_F(FilesTest, ASaveThatCannotWriteReportsFailure) {
     writeFile(docs.path() / "plain", "a file where the documents folder should be");
     Files below{bundle.path(), docs.path() / "plain"};
-    EXPECT_FALSE(below.saveJson("mapfile.json", nlohmann::json::array({1, 2})));
+    std::string why;
+    EXPECT_FALSE(below.saveJson("mapfile.json", nlohmann::json::array({1, 2}), &why));
+    EXPECT_EQ(why, "cannot create a temporary file beside mapfile.json: Not a directory");
     EXPECT_EQ(below.loadJson("mapfile.json").status, LoadStatus::Missing);
-    EXPECT_FALSE(files.saveJson("bad.json", std::string("\xff\xfe")));  // not UTF-8: cannot be written as JSON
+    EXPECT_EQ(below.failedSaves(), 1);
+    EXPECT_EQ(files.failedSaves(), 0);
+    EXPECT_FALSE(files.saveJson("bad.json", std::string("\xff\xfe"), &why));  // not UTF-8: cannot be written as JSON
+    EXPECT_EQ(why, "a text in it is not valid UTF-8");
+    EXPECT_EQ(files.failedSaves(), 1);
 }
 
 std::string contents(const fs::path& file) {

@@ -1,5 +1,6 @@
 // The text-table reader on arbitrary file contents: it must never fail, and every row it keeps must
-// have exactly the header's fields, none empty and none holding the separator.
+// have exactly the header's fields, none empty and none holding the separator; a table is either
+// refused whole (a reason, nothing kept) or has a header.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (field.empty() || field.find(separator) != std::string::npos) return false;
         return true;
     };
+    if (table.error ? !table.header.empty() || !table.rows.empty() : table.header.empty()) std::abort();
     if (!wellFormed(table.header)) std::abort();
     for (const auto& row : table.rows)
         if (row.size() != table.header.size() || !wellFormed(row)) std::abort();

@@ -88,7 +88,7 @@ TEST_F(BrokenStorageTest, AFailedWriteIsMadeAgainWithTheNextChange) {
     const auto reports = saveReports();
     ASSERT_EQ(reports.size(), 1u) << "one report for the file, not one per write";
     EXPECT_EQ(reports[0].severity, "Debug");
-    EXPECT_EQ(reports[0].message, "gamefile.json could not be written");
+    EXPECT_EQ(reports[0].message, "gamefile.json could not be written: the write was refused");
 
     writable = true;  // space again: the next change writes everything that was kept in memory
     user.startGame();

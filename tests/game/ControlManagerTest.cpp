@@ -152,6 +152,24 @@ TEST_F(ControlManagerTest, HeldKeysSteerInModesOneAndThreeAndTurnInModeTwo) {
     EXPECT_EQ(controls().arrow, -1) << "keys count only in doing";
 }
 
+TEST_F(ControlManagerTest, AKeyTappedBetweenTwoFramesStillTurnsTheSnakeOnce) {
+    for (const int mode : {1, 3}) {
+        start(mode);
+        ASSERT_NE(snake().arrow, 3);
+        controls().keyArrowDown(3);
+        controls().keyArrowUp(3);
+        frame(10);
+        EXPECT_EQ(snake().arrow, 3) << "mode " << mode;
+        EXPECT_EQ(controls().arrow, -1) << "mode " << mode << ": the tap is spent";
+        controls().keyArrowDown(2);
+        frame(10);
+        controls().keyArrowUp(2);
+        EXPECT_EQ(controls().arrow, -1) << "mode " << mode << ": a key held through a frame ends on release";
+        frame(10);
+        EXPECT_EQ(snake().arrow, 2) << "mode " << mode;
+    }
+}
+
 TEST_F(ControlManagerTest, LeftAndRightKeysTurnInTapMode) {
     start(2);
     controls().keyArrowDown(1);

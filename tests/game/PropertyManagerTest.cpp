@@ -60,6 +60,26 @@ TEST(PropertyManagerParse, ALastFieldOfOnlyALineEndIsNoText) {
     EXPECT_TRUE(twoColumns.rows.empty());
 }
 
+TEST(PropertyManagerParse, ATableWithoutAHeaderIsRefusedWithItsLine) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* error;
+    };
+    const Case cases[] = {
+        // Found by fuzzing: a header of bare line ends once left the column count at -1.
+        {{"\r;\r", ""}, "line 1: the header names no column"},
+        {{"", ";", "\r;\r", "a;b"}, "line 3: the header names no column"},
+        {{}, "no header line (the file is empty)"},
+        {{"", ";;"}, "no header line (2 lines, none with a field)"},
+    };
+    for (const Case& c : cases) {
+        const auto table = PropertyManager::parse(c.lines, ';');
+        EXPECT_EQ(table.error, c.error);
+        EXPECT_TRUE(table.header.empty() && table.rows.empty()) << c.error;
+    }
+    EXPECT_EQ(PropertyManager::parse({"key", "a"}, ';').error, std::nullopt) << "one column is a table";
+}
+
 TEST(PropertyManager, ReadsTheBundlesTextTable) {
     TestApp app;
     PropertyManager properties;

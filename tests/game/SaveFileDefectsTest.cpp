@@ -19,7 +19,8 @@ using nlohmann::json;
 
 // A game file as a player's phone might hold it after a crash, a bad copy or tampering, and what the
 // save data must make of it: the coins and best score it keeps, and whether the original is set aside
-// (only a file that cannot be read at all is; a readable one keeps its good values in place).
+// (a file that cannot be read at all, or holds a number beyond what the game keeps; a readable one
+// keeps its good values in place).
 struct GameFileCase {
     const char* name;
     std::string contents;
@@ -43,9 +44,12 @@ const GameFileCase kGameFileCases[] = {
     {"array_instead_of_object", "[250, 12]", 0, 0, true},
     {"wrong_types", R"({"coin": "250", "best": [12], "adsCount": null})", 0, 0, false},
     {"negative_coins", R"({"coin": -1, "best": 12})", 0, 12, false},
-    {"enormous_coins", R"({"coin": 2147483648, "best": 1e300})", 0, 0, false},
+    // Beyond any whole number the game keeps: never written by the game, so the file is damaged.
+    {"enormous_coins", R"({"coin": 2147483648, "best": 1e300})", 0, 0, true},
+    {"coins_near_the_largest_double", R"({"coin": 1e308, "best": 5})", 0, 0, true},
+    {"enormous_rate_count", R"({"coin": 5, "rate": {"count": -3e9, "status": "yet"}})", 0, 0, true},
     {"largest_whole_values", R"({"coin": 2147483647, "best": 2147483647})", 2147483647, 2147483647, false},
-    {"beyond_64_bits", R"({"coin": 18446744073709551616, "best": 99999999999999999999999})", 0, 0, false},
+    {"beyond_64_bits", R"({"coin": 18446744073709551616, "best": 99999999999999999999999})", 0, 0, true},
     {"number_out_of_double_range", R"({"coin": 1e400, "best": 3})", 0, 0, true},
     {"fractional", R"({"coin": 12.5, "best": 0.001})", 0, 0, false},
     {"whole_number_written_as_fraction", R"({"coin": 120.0, "best": 7e1})", 120, 70, false},
@@ -102,6 +106,7 @@ const OtherFileCase kOtherFileCases[] = {
     {"options_wrong_types", UserManager::optionFile, R"({"button": "x", "pos": "y", "sound": 0, "lang": 2.5})",
      false},
     {"options_language_out_of_range", UserManager::optionFile, R"({"lang": 0})", false},
+    {"options_language_beyond_whole_numbers", UserManager::optionFile, R"({"lang": 1e308})", true},
     {"version_object", UserManager::versionFile, R"({"version": "1.0.0"})", true},
     {"version_empty_array", UserManager::versionFile, "[]", false},
     {"maps_wrong_entries", UserManager::mapFile, R"([[1, 0], "x", [1], null, [0, 1e308]])", false},

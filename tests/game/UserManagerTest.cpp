@@ -185,8 +185,8 @@ TEST_F(UserManagerTest, FailedWritesAtStartAreKeptForAnalytics) {
     UserManager user;
     const auto problems = user.takeStartProblems();
     ASSERT_EQ(problems.size(), 4u);
-    EXPECT_EQ(problems[0], "optionfile.json could not be written");
-    EXPECT_EQ(problems[3], "mapfile.json could not be written");
+    EXPECT_EQ(problems[0], "optionfile.json could not be written: stopped before the rename");
+    EXPECT_EQ(problems[3], "mapfile.json could not be written: stopped before the rename");
     EXPECT_FALSE(app.hasDocument(UserManager::optionFile));
     EXPECT_EQ(user.getOption("sound"), true) << "the game runs on from memory";
 }
@@ -225,11 +225,21 @@ TEST_F(UserManagerTest, WrongValueIsDefaultedAloneAndUnknownKeysStay) {
 }
 
 TEST_F(UserManagerTest, CoinsAndBestMustFitAWholeNumberRange) {
+    app.writeDocument(UserManager::gameFile, R"({"coin": 2147483647, "best": 2147483647, "adsCount": -3})");
+    {
+        UserManager user;
+        EXPECT_EQ(user.getGame("coin"), 2147483647);
+        EXPECT_EQ(user.getGame("adsCount"), -3);  // may go below 0
+    }
+    // One past the range: a damaged file, kept aside, and its last good copy (the one above) loaded.
     app.writeDocument(UserManager::gameFile, R"({"coin": 2147483647, "best": 2147483648, "adsCount": -3})");
     UserManager user;
-    EXPECT_EQ(user.getGame("coin"), 2147483647);
-    EXPECT_EQ(user.getGame("best"), 0);
-    EXPECT_EQ(user.getGame("adsCount"), -3);  // may go below 0
+    EXPECT_TRUE(app.hasDocument(std::string(UserManager::gameFile) + ".bad1"));
+    EXPECT_EQ(user.getGame("best"), 2147483647);
+    const auto problems = user.takeStartProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("best is 2147483648, beyond the whole numbers the game keeps"), std::string::npos)
+        << problems[0];
 }
 
 TEST_F(UserManagerTest, StartGameCountsTowardsTheInterstitial) {

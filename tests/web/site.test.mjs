@@ -7,6 +7,7 @@
 //   node site.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -55,6 +56,44 @@ assert.equal(manifest.display, 'fullscreen');
 assert.equal(manifest.orientation, 'portrait');
 assert.deepEqual(manifest.icons.map((i) => [i.sizes, i.purpose]),
   [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]);
+
+step('the server sends nothing from outside the site, refuses what is no path, drops idle connections');
+{
+  const tiny = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-tiny-site-'));
+  const outside = path.join(tiny, '..', `${path.basename(tiny)}-outside.txt`);
+  fs.writeFileSync(outside, 'not part of the site');
+  fs.writeFileSync(path.join(tiny, 'index.html'), '<p>tiny</p>');
+  fs.writeFileSync(path.join(tiny, 'sw.js'), '// the worker');
+  fs.symlinkSync(outside, path.join(tiny, 'sw.js.br'));  // a compressed copy that is a way out
+  const tinyServer = await serveSite(tiny, ['--timeout', '1', '--idle', '1']);
+  try {
+    const worker = await fetch(tinyServer.url + 'sw.js', { headers: { 'Accept-Encoding': 'br' } });
+    assert.equal(worker.headers.get('content-encoding'), null, 'the linked copy is not sent');
+    assert.equal(await worker.text(), '// the worker');
+    for (const bad of ['index.html%00.png', '%ff', 'a%0ab', '..%2findex.html']) {
+      assert.equal((await fetch(tinyServer.url + bad)).status, 400, bad);
+    }
+    // A client trickling its request a byte at a time, or sending nothing, is cut off at the timeout.
+    const { port, hostname } = new URL(tinyServer.url);
+    const closedAfter = (request) => new Promise((resolve, reject) => {
+      const began = Date.now();
+      const socket = net.connect(Number(port), hostname);
+      let sent = 0;
+      const trickle = setInterval(() => { if (sent < request.length) socket.write(request[sent++]); }, 100);
+      const limit = setTimeout(() => { socket.destroy(); reject(new Error('still open after 8 s')); }, 8000);
+      socket.on('close', () => { clearInterval(trickle); clearTimeout(limit); resolve(Date.now() - began); });
+      socket.on('error', () => {});
+    });
+    for (const request of ['GET / HTTP/1.1\r\nHost: x\r\nX-Slow: ' + 'a'.repeat(100), '']) {
+      const ms = await closedAfter(request);
+      assert.ok(ms >= 900 && ms < 4000, `closed after ${ms} ms (${request ? 'trickling' : 'idle'})`);
+    }
+  } finally {
+    await tinyServer.close();
+    fs.rmSync(tiny, { recursive: true, force: true });
+    fs.rmSync(outside, { force: true });
+  }
+}
 
 // A copy of the site, so the test can publish a new build over it.
 const live = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-site-'));

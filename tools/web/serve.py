@@ -2,19 +2,25 @@
 """Serves a built site the way a static host should: the right types, the pre-compressed copies to
 browsers that take them, versioned files cached for ever and the rest revalidated.
 
-    serve.py [--port 8000] [--bind 127.0.0.1] [--log] SITE_DIR
+    serve.py [--port 8000] [--bind 127.0.0.1] [--timeout 20] [--idle 75] [--log] SITE_DIR
 
 With --port 0 a free port is taken; the first line printed names the address either way. --log prints
-one line per response: method, path, status, encoding and the bytes of its body.
+one line per response: method, path, status, encoding and the bytes of its body. A connection that has
+not sent a whole request head within --timeout seconds of its first byte (trickling a byte at a time)
+is closed, and so is one that has sent nothing for --idle seconds.
+Only files inside SITE_DIR are ever sent, the compressed copies beside them included; a path that is
+no path (a NUL byte, a control character, "..") is answered 400.
 """
 import argparse
 import email.utils
 import hashlib
 import http.server
+import io
 import os
 import re
 import sys
 import threading
+import time
 import urllib.parse
 
 TYPES = {
@@ -27,6 +33,31 @@ TYPES = {
 VERSIONED = re.compile(r'\.[0-9a-f]{10}\.[A-Za-z0-9]+$')
 # The encodings kept beside a file, best first.
 ENCODINGS = (('br', '.br'), ('gzip', '.gz'))
+
+
+class DeadlineReader(io.RawIOBase):
+    """The handler's socket, read within its deadlines (TimeoutError past them)."""
+
+    def __init__(self, handler):
+        super().__init__()
+        self.handler = handler
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        handler = self.handler
+        if handler.deadline is None:
+            wait = handler.server.idle_seconds
+        else:
+            wait = handler.deadline - time.monotonic()
+            if wait <= 0:
+                raise TimeoutError('the request head took too long')
+        handler.connection.settimeout(wait)
+        got = handler.connection.recv_into(buffer)
+        if got and handler.deadline is None:
+            handler.deadline = time.monotonic() + handler.server.timeout_seconds
+        return got
 
 
 def accepted(header):
@@ -53,29 +84,67 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     server_version = 'SnakeSite'
     sys_version = ''
 
-    def resolve(self):
-        """The file a request names, inside the site and not hidden; None when there is none."""
-        path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
-        if path.endswith('/'):
-            path += 'index.html'
-        parts = [p for p in path.split('/') if p]
-        if any(p.startswith('.') or p in ('..',) for p in parts):
-            return None
+    def setup(self):
+        super().setup()
+        # Every read goes through the clock: the wait for a request's first byte is bounded by --idle,
+        # the rest of its head by --timeout from that byte, however slowly it trickles in.
+        self.deadline = None
+        self.rfile = io.BufferedReader(DeadlineReader(self))
+
+    def handle_one_request(self):
+        self.deadline = None
+        try:
+            super().handle_one_request()
+        except OSError:  # the client went away or ran out of time: nothing more to say to it
+            self.close_connection = True
+
+    def parse_request(self):
+        ok = super().parse_request()
+        self.deadline = None
+        self.connection.settimeout(self.server.timeout_seconds)  # a client that stops reading the reply
+        return ok
+
+    def site_file(self, parts):
+        """The regular file at parts inside the site, links resolved; None when it lies outside or is none."""
         file = os.path.realpath(os.path.join(self.server.root, *parts))
         if not file.startswith(self.server.root + os.sep) or not os.path.isfile(file):
             return None
         return file
 
+    def resolve(self):
+        """The path's parts inside the site; None when it is not a path (400), [] when it names
+        nothing that may be served (404)."""
+        try:
+            path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path, errors='strict')
+        except (UnicodeDecodeError, ValueError):
+            return None
+        if not path.startswith('/') or any(ord(c) < 0x20 or c == '\x7f' or c == '\\' for c in path):
+            return None
+        if path.endswith('/'):
+            path += 'index.html'
+        parts = [p for p in path.split('/') if p]
+        if '..' in parts:
+            return None
+        if any(p.startswith('.') for p in parts):
+            return []
+        return parts
+
     def send_file(self, head_only):
-        file = self.resolve()
+        parts = self.resolve()
+        if parts is None:
+            self.reply_empty(400)
+            return
+        file = self.site_file(parts) if parts else None
         if file is None:
             self.reply_empty(404)
             return
         encoding, body = None, file
         allowed = accepted(self.headers.get('Accept-Encoding'))
         for name, suffix in ENCODINGS:
-            if name in allowed and os.path.isfile(file + suffix):
-                encoding, body = name, file + suffix
+            # The copy is checked as the file itself is: a link beside it to elsewhere is no copy.
+            copy = self.site_file(parts[:-1] + [parts[-1] + suffix]) if name in allowed else None
+            if copy:
+                encoding, body = name, copy
                 break
         stat = os.stat(body)
         tag = '"%s"' % hashlib.sha1(f'{body}:{stat.st_size}:{stat.st_mtime_ns}'.encode()).hexdigest()[:20]
@@ -105,12 +174,17 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         if head_only:
             self.note(200, encoding, 0)
             return
-        with open(body, 'rb') as f:
-            while True:
-                chunk = f.read(1 << 16)
-                if not chunk:
-                    break
-                self.wfile.write(chunk)
+        try:
+            with open(body, 'rb') as f:
+                while True:
+                    chunk = f.read(1 << 16)
+                    if not chunk:
+                        break
+                    self.wfile.write(chunk)
+        except OSError:  # the client went away, or stopped reading for longer than the timeout
+            self.close_connection = True
+            self.note(200, encoding, 0)
+            return
         self.note(200, encoding, stat.st_size)
 
     def reply_empty(self, status):
@@ -142,6 +216,8 @@ def main():
     parser.add_argument('--port', type=int, default=8000)
     parser.add_argument('--bind', default='127.0.0.1')
     parser.add_argument('--log', action='store_true')
+    parser.add_argument('--timeout', type=float, default=20.0)
+    parser.add_argument('--idle', type=float, default=75.0)
     parser.add_argument('site')
     args = parser.parse_args()
     root = os.path.realpath(args.site)
@@ -151,6 +227,8 @@ def main():
     server.daemon_threads = True
     server.root = root
     server.log = args.log
+    server.timeout_seconds = args.timeout
+    server.idle_seconds = args.idle
     server.log_lock = threading.Lock()
     host, port = server.server_address[:2]
     print(f'serving {root} at http://{host}:{port}/', flush=True)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -182,11 +183,19 @@ std::string SdlBackend::preferredLanguage() {
     return language;
 }
 
-std::filesystem::path SdlBackend::preferencePath(const std::string& organisation, const std::string& app) {
+std::filesystem::path SdlBackend::preferencePath(const std::string& organisation, const std::string& app,
+                                                 std::string* error) {
     std::filesystem::path path;
+    // An empty XDG_DATA_HOME counts as unset (the base-directory rules say so); SDL would take it for
+    // the root folder.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && !*data) unsetenv("XDG_DATA_HOME");
+    SDL_ClearError();
     if (char* pref = SDL_GetPrefPath(organisation.c_str(), app.c_str())) {
         path = pref;
         SDL_free(pref);
+    } else if (error) {
+        // SDL names the folder it tried and why it could not have it.
+        *error = SDL_GetError();
     }
     return path;
 }

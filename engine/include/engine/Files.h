@@ -42,8 +42,10 @@ public:
     JsonLoad loadJson(const std::string& name) const;
     // Writes a new temporary file, syncs it and renames it over the old one, then keeps the same text
     // as the file's last good copy (name + ".bak"). Returns false on any failure, leaving the old file
-    // as it was.
-    bool saveJson(const std::string& name, const nlohmann::json& value);
+    // as it was, with the reason in `error` ("cannot write gamefile.json: No space left on device").
+    bool saveJson(const std::string& name, const nlohmann::json& value, std::string* error = nullptr);
+    // How many saves have failed since the start: a run that lost a save must not end as a success.
+    int failedSaves() const { return failedSaves_; }
     // The last good copy of a save file, for when the file itself is unreadable.
     JsonLoad loadLastGood(const std::string& name) const;
     // Renames an unreadable save file aside, to the first free name + ".badN", so neither a fresh default
@@ -62,8 +64,11 @@ public:
     std::function<void(const std::string& name)> afterSave;
 
 private:
+    bool save(const std::string& name, const nlohmann::json& value, std::string& error);
+
     std::filesystem::path bundleDir_;
     std::filesystem::path documentsDir_;
+    int failedSaves_ = 0;
 };
 
 }  // namespace eng

@@ -47,7 +47,7 @@ void dropCarriageReturn(PropertyManager::Row& row, std::size_t lastColumn) {
 }  // namespace
 
 PropertyManager::PropertyManager() {
-    loadTextTable("script", ';');
+    loadTextTable("script", kSeparator);
 }
 
 std::string PropertyManager::path(const std::string& name) {
@@ -57,13 +57,20 @@ std::string PropertyManager::path(const std::string& name) {
 PropertyManager::RawTable PropertyManager::parse(const std::vector<std::string>& lines, char separator) {
     RawTable table;
     bool haveHeader = false;
+    std::size_t lineNumber = 0;
     for (const std::string& line : lines) {
+        ++lineNumber;
         Row row = splitFields(line, separator);
         if (!haveHeader) {
             if (row.empty()) {
                 continue;
             }
             dropCarriageReturn(row, row.size() - 1);
+            if (row.empty()) {
+                // Every row is measured against the header: without a column there is nothing to measure.
+                table.error = "line " + std::to_string(lineNumber) + ": the header names no column";
+                return table;
+            }
             table.header = std::move(row);
             haveHeader = true;
             continue;
@@ -77,6 +84,10 @@ PropertyManager::RawTable PropertyManager::parse(const std::vector<std::string>&
                       << '\n';
         }
     }
+    if (!haveHeader) {
+        table.error = lineNumber == 0 ? "no header line (the file is empty)"
+                                      : "no header line (" + std::to_string(lineNumber) + " lines, none with a field)";
+    }
     return table;
 }
 
@@ -88,6 +99,10 @@ void PropertyManager::loadTextTable(const std::string& name, char separator) {
         return;
     }
     const RawTable raw = parse(*lines, separator);
+    if (raw.error) {
+        std::cerr << "table " << path(name) << ": " << *raw.error << "; its texts are left out\n";
+        return;
+    }
     for (const Row& row : raw.rows) {
         auto& byLanguage = texts[row[0]];
         for (std::size_t column = 1; column < row.size(); ++column) {

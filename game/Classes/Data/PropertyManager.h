@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,14 @@ public:
     struct RawTable {
         Row header;
         std::vector<Row> rows;
+        // Why the table cannot be used at all ("line 1: ..."); header and rows are then empty.
+        std::optional<std::string> error;
     };
     // text key -> language code -> text
     using TextTable = std::map<std::string, std::map<std::string, std::string>>;
+
+    // What divides the fields of the bundle's tables.
+    static constexpr char kSeparator = ';';
 
     PropertyManager();
 
@@ -26,7 +32,7 @@ public:
 
     // Splits the lines of a table file: fields are runs of non-separator characters, the header fixes
     // the column count, a carriage return ending the last column is dropped, and rows of any other
-    // length are left out.
+    // length are left out. A table without a header of column names is refused whole.
     static RawTable parse(const std::vector<std::string>& lines, char separator);
     // The bundle path of a table: "Res/" + name + "-1.csv".
     static std::string path(const std::string& name);

@@ -78,6 +78,31 @@ std::string withArticle(const std::string& noun) {
     return (vowel ? "an " : "a ") + noun;
 }
 
+// The first whole-number field holding a number no field of the game can hold: only damage or an
+// edit puts one there, as the game never writes one. Values of another type are left to the field
+// checks, which default them alone.
+std::optional<std::string> outOfRange(const json& root, const std::vector<std::vector<const char*>>& wholeKeys) {
+    for (const auto& keys : wholeKeys) {
+        const json* value = &root;
+        std::string name;
+        for (const char* key : keys) {
+            if (!value->is_object() || !value->contains(key)) {
+                value = nullptr;
+                break;
+            }
+            value = &(*value)[key];
+            if (!name.empty()) name += '.';
+            name += key;
+        }
+        if (!value || !value->is_number()) continue;
+        const double v = value->get<double>();
+        if (!(v >= static_cast<double>(kMinWhole) && v <= static_cast<double>(UserManager::maxWhole))) {
+            return name + " is " + value->dump() + ", beyond the whole numbers the game keeps";
+        }
+    }
+    return std::nullopt;
+}
+
 const json& nullJson() {
     static const json none;
     return none;
@@ -101,7 +126,8 @@ std::string UserManager::defaultLanguage(const std::string& platform, const std:
     return asciiUpper(language.substr(0, 2)) == "KO" ? "KO" : "EN";
 }
 
-std::optional<json> UserManager::load(const std::string& name, json::value_t rootType) {
+std::optional<json> UserManager::load(const std::string& name, json::value_t rootType,
+                                      const std::vector<std::vector<const char*>>& wholeKeys) {
     eng::Files& files = eng::rt().files();
     eng::JsonLoad loaded = files.loadJson(name);
     if (loaded.status == eng::LoadStatus::Missing) {
@@ -109,18 +135,22 @@ std::optional<json> UserManager::load(const std::string& name, json::value_t roo
     }
     std::string why = loaded.error;
     if (loaded.status == eng::LoadStatus::Ok) {
-        if (loaded.value.type() == rootType) {
+        if (loaded.value.type() != rootType) {
+            why = "holds " + withArticle(loaded.value.type_name()) + " instead of " +
+                  withArticle(rootType == json::value_t::object ? "object" : "array");
+        } else if (auto beyond = outOfRange(loaded.value, wholeKeys)) {
+            why = *beyond;
+        } else {
             return std::move(loaded.value);
         }
-        why = "holds " + withArticle(loaded.value.type_name()) + " instead of " +
-              withArticle(rootType == json::value_t::object ? "object" : "array");
     }
     // Keep what was there, so neither a default nor the last good copy ever overwrites the player's data.
     const std::optional<std::string> aside = files.keepAside(name);
     std::string message = name + " could not be used (" + why + ")" +
                           (aside ? "; kept aside as " + *aside : "; could not be kept aside");
     eng::JsonLoad lastGood = files.loadLastGood(name);
-    const bool restored = lastGood.status == eng::LoadStatus::Ok && lastGood.value.type() == rootType;
+    const bool restored = lastGood.status == eng::LoadStatus::Ok && lastGood.value.type() == rootType &&
+                          !outOfRange(lastGood.value, wholeKeys);
     message += restored ? "; loaded its last good copy " + name + eng::Files::kLastGoodSuffix : "; starting afresh";
     problem(name, message);
     if (restored) {
@@ -132,8 +162,9 @@ std::optional<json> UserManager::load(const std::string& name, json::value_t roo
 // Every write puts the whole table, so a write that failed (full disk, read-only folder) is simply
 // made again with the next change; until then the values live on in memory.
 void UserManager::write(const std::string& name, const json& value) {
-    if (!eng::rt().files().saveJson(name, value)) {
-        problem(name, name + " could not be written");
+    std::string why;
+    if (!eng::rt().files().saveJson(name, value, &why)) {
+        problem(name, name + " could not be written: " + why);
     }
 }
 
@@ -155,7 +186,7 @@ std::vector<std::string> UserManager::takeStartProblems() {
 
 void UserManager::loadOptions() {
     const MetaManager& meta = services::metaManager();
-    std::optional<json> loaded = load(optionFile, json::value_t::object);
+    std::optional<json> loaded = load(optionFile, json::value_t::object, {{"lang"}});
     const bool isNew = !loaded;
     options = loaded ? std::move(*loaded) : json::object();
 
@@ -192,7 +223,9 @@ void UserManager::loadVersion() {
 }
 
 void UserManager::loadGames() {
-    std::optional<json> loaded = load(gameFile, json::value_t::object);
+    std::optional<json> loaded = load(gameFile, json::value_t::object,
+                                      {{"adsCount"}, {"coin"}, {"coin0"}, {"continue"}, {"best"}, {"skin"},
+                                       {"rate", "count"}});
     games = loaded ? std::move(*loaded) : json::object();
 
     wholeField(games, "adsCount", kMinWhole, maxWhole, 7);

@@ -67,7 +67,10 @@ public:
 
 private:
     // The file's JSON value, or nullopt when it is missing or unusable (an unusable one is kept aside).
-    std::optional<nlohmann::json> load(const std::string& name, nlohmann::json::value_t rootType);
+    // `wholeKeys`: the keys (a path of up to two, "rate" then "count") of whole numbers the file keeps;
+    // a number there beyond what the game keeps (1e308 coins) makes the file damaged.
+    std::optional<nlohmann::json> load(const std::string& name, nlohmann::json::value_t rootType,
+                                       const std::vector<std::vector<const char*>>& wholeKeys = {});
     void write(const std::string& name, const nlohmann::json& value);
     // Reports a problem with the file `name`, unless one was reported for it already.
     void problem(const std::string& name, const std::string& message);

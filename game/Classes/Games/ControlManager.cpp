@@ -91,6 +91,8 @@ void ControlManager::startPlay() {
     x = y = x0 = y0 = -1;
     arrow = -1;
     keyArrow_ = -1;
+    tappedArrow_ = -1;
+    keyUnread_ = false;
     if (eng::Rect* backdrop = base_.get()) {
         backdrop->isVisible = true;
     }
@@ -172,6 +174,12 @@ void ControlManager::update(double elapsedMs) {
     if (mode == 1) {
         arrow = -1;
     }
+    // A key let go before this frame read it has now turned the snake once; its direction ends here.
+    if (tappedArrow_ > 0 && mode == 3) {
+        arrow = -1;
+    }
+    tappedArrow_ = -1;
+    keyUnread_ = false;
 }
 
 int ControlManager::getTouchedIndex(double px, double py) const {
@@ -289,6 +297,7 @@ void ControlManager::keyArrowDown(int code) {
     if (mode == 1 || mode == 3) {
         keyArrow_ = code;
         arrow = code;
+        keyUnread_ = true;
     } else if (mode == 2 && (code == 1 || code == 3)) {
         services::soundManager().sound("shot1");
         if (units::Snake* snake = engine->unitManager->getSnake()) {
@@ -302,7 +311,13 @@ void ControlManager::keyArrowUp(int code) {
         return;
     }
     keyArrow_ = -1;
-    if (isDoing() && (mode == 1 || mode == 3)) {
+    if (!isDoing() || (mode != 1 && mode != 3)) {
+        return;
+    }
+    if (keyUnread_) {
+        // Pressed and let go between two frames: the next frame still turns the snake, once.
+        tappedArrow_ = code;
+    } else {
         arrow = -1;
     }
 }
@@ -315,8 +330,13 @@ void ControlManager::keyPause() {
 }
 
 void ControlManager::applyKeys() {
-    if ((mode == 1 || mode == 3) && keyArrow_ > 0) {
+    if (mode != 1 && mode != 3) {
+        return;
+    }
+    if (keyArrow_ > 0) {
         arrow = keyArrow_;
+    } else if (tappedArrow_ > 0) {
+        arrow = tappedArrow_;
     }
 }
 

@@ -53,7 +53,8 @@ public:
     void pressButton(int index);
 
     // The desktop keyboard, in "doing" only. A held direction (1 to 4) is put into `arrow` before every
-    // frame in modes 1 and 3 and cleared on release; in mode 2 a key turns like a tap on that half;
+    // frame in modes 1 and 3 and cleared on release (a key let go before a frame read it still turns
+    // the snake in the next frame, once); in mode 2 a key turns like a tap on that half;
     // the pause key presses the pause button when it is shown.
     void keyArrowDown(int code);
     void keyArrowUp(int code);
@@ -96,6 +97,9 @@ private:
     eng::Ref<eng::Sprite> dpad_;
     eng::Ref<eng::Sprite> cursor_;
     int keyArrow_ = -1;
+    // A direction key released before any frame of play read it, and whether the held one is unread.
+    int tappedArrow_ = -1;
+    bool keyUnread_ = false;
 };
 
 }  // namespace game::games

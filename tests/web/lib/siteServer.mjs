@@ -9,10 +9,11 @@ const serveTool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..
 
 // Resolves to { url, responses, bytesSent(), offline(on), close() } once the server listens on a free
 // port. offline(true) stops the server (the page meets refused connections, as with no network) and
-// offline(false) starts it again on the same port.
-export async function serveSite(dir) {
+// offline(false) starts it again on the same port. `options` are more of serve.py's options
+// (['--timeout', '1']).
+export async function serveSite(dir, options = []) {
   const responses = [];  // { method, path, status, encoding, bytes }
-  let running = await start(dir, '0', responses);
+  let running = await start(dir, '0', responses, options);
   const port = new URL(running.url).port;
   return {
     url: running.url,
@@ -20,14 +21,15 @@ export async function serveSite(dir) {
     bytesSent: () => responses.reduce((sum, r) => sum + r.bytes, 0),
     offline: async (on) => {
       if (on && running) { await running.close(); running = null; }
-      if (!on && !running) running = await start(dir, port, responses);
+      if (!on && !running) running = await start(dir, port, responses, options);
     },
     close: async () => { if (running) await running.close(); running = null; },
   };
 }
 
-function start(dir, port, responses) {
-  const child = spawn('python3', [serveTool, '--port', port, '--log', dir], { stdio: ['ignore', 'pipe', 'inherit'] });
+function start(dir, port, responses, options) {
+  const child = spawn('python3', [serveTool, '--port', port, '--log', ...options, dir],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let buffered = '';
     let url = null;

@@ -79,8 +79,10 @@ public:
 
     // The user's first preferred language as "ko-KR", or "en-US" when the system names none.
     static std::string preferredLanguage();
-    // The per-user folder SDL picks for this app's files (created if missing); empty on failure.
-    static std::filesystem::path preferencePath(const std::string& organisation, const std::string& app);
+    // The per-user folder SDL picks for this app's files (created if missing); empty on failure, with
+    // the folder tried and the reason in `error`.
+    static std::filesystem::path preferencePath(const std::string& organisation, const std::string& app,
+                                                std::string* error = nullptr);
     // The folder holding the executable; empty when unknown.
     static std::filesystem::path executableDir();
 
