@@ -53,10 +53,12 @@ const { context, page, problems, close } = await launchPhone({ chromiumPath: arg
 const consoleLines = [];
 page.on('console', (message) => consoleLines.push(message.text()));
 try {
-  // The site's settings, as its operator would publish them.
+  // The site's settings, as its operator would publish them. The request time-out outlasts every step:
+  // a request the page gave up on while a loaded machine's collector was still taking it would be
+  // taken and sent again, and "each once" below could not be told from that.
   const settings = {
     'analytics.gameKey': gameKey, 'analytics.secret': secret, 'analytics.endpoint': collector.endpoint,
-    'analytics.intervalMs': '200', 'analytics.retryMs': '100', 'analytics.retryMaxMs': '400', 'analytics.timeoutMs': '4000',
+    'analytics.intervalMs': '200', 'analytics.retryMs': '100', 'analytics.retryMaxMs': '400', 'analytics.timeoutMs': '60000',
     'analytics.sessionTimeoutMs': '1500',
   };
   // The browser context's route sees the service worker's fetch of the settings too.
