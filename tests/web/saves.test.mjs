@@ -1,7 +1,9 @@
 // engines: chromium firefox webkit
 // The player's saves in the browser build, in each engine: the coins, the best score and the consent
 // answer come back after a reload and after an offline reload, every save file whole and nothing kept
-// aside; and a storage that refuses a write is told on the console while the game goes on.
+// aside; a saved file holding a number beyond what the game keeps is damaged: kept aside, reported,
+// its last good copy loaded; and a storage that refuses a write is told on the console while
+// the game goes on.
 //
 //   node saves.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -58,6 +60,24 @@ try {
   await page.reload();
   await assertKept(game, saved, 'an offline reload');
   await setOffline(browser, server, false);
+
+  step('a saved number beyond what the game keeps: the file is kept aside, its last good copy loaded');
+  const planted = '{"coin":1e308,"best":3}';
+  await page.evaluate((text) => {
+    FS.writeFile('/documents/gamefile.json.planted', text);
+    FS.rename('/documents/gamefile.json.planted', '/documents/gamefile.json');  // stored as a save is
+    return window.snakeFlush();
+  }, planted);
+  await page.reload();
+  const restored = await game.waitFor('home after the damaged file', (s) => s.scene === 'Home' && s.home?.status === 'doing',
+    { timeoutMs: 30000 });
+  assert.equal(restored.files['gamefile.json'].coin, saved.coin, 'the last good copy is loaded, not 0 coins');
+  assert.equal(await page.evaluate(() => FS.readFile('/documents/gamefile.json.bad1', { encoding: 'utf8' })), planted,
+    'the damaged file is kept aside as it was');
+  // The game reports the line it writes to the console (a warning there, which not every engine's
+  // driver lets a test read).
+  assert.ok(restored.errors.some((e) => JSON.stringify(e).includes('gamefile.json could not be used (coin is 1e+308')),
+    `the game reports it: ${JSON.stringify(restored.errors)}`);
 
   step('a storage that refuses every write');
   await page.evaluate(() => {

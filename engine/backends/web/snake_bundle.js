@@ -7,7 +7,8 @@
 var SnakeBundle = (function() {
   var site = (typeof window === 'object' && window['snakeSite']) || null;
   var entries = (site && site['bundle']) || {};
-  var state = {arrived: false, listeners: [], variantsWanted: {}, variantWaiters: {}, fetchedUrls: []};
+  var state = {arrived: false, listeners: [], variantsWanted: {}, variantWaiters: {}, fetchedUrls: [],
+               variantListeners: []};
 
   function directoryOf(path) { return path.slice(0, path.lastIndexOf('/')) || '/'; }
 
@@ -88,6 +89,8 @@ var SnakeBundle = (function() {
     },
     // The URLs of the dense variants fetched so far.
     fetchedVariants: function() { return state.fetchedUrls.slice(); },
+    // Calls `listener(url)` for every dense variant that arrives from now on.
+    onVariantFetched: function(listener) { state.variantListeners.push(listener); },
     // What the site says about a dense variant still to be fetched: {url, size [w, h], base, density};
     // null for every other file.
     pendingVariant: function(path) {
@@ -104,6 +107,7 @@ var SnakeBundle = (function() {
           store(path, bytes);
           e.fetched = true;
           state.fetchedUrls.push(e['url']);
+          state.variantListeners.forEach(function(listener) { listener(e['url']); });
           return bytes;
         });
       }
