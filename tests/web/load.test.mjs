@@ -70,7 +70,19 @@ try {
     await game.waitFor('the home screen', (s) => s.scene === 'Home', { timeoutMs: 30000 });
     const homeMs = await page.evaluate(() => performance.now());
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
-    await page.waitForTimeout(500);  // what the worker keeps is fetched by now
+    // On this link the screen's dense art is still arriving at home: the visit ends once the dense
+    // files the page was sent have stopped coming for a second and the worker keeps every one of them
+    // (leaving sooner loses what was on its way, as it would for a player who left at once).
+    const dense = () => server.responses.slice(from).map((r) => r.path).filter((p) => /@[0-9]+x\./.test(p));
+    const kept = (paths) => page.evaluate(async (list) => {
+      const hits = await Promise.all(list.map((p) => caches.match(new URL(p, location.href).href)));
+      return hits.every(Boolean);
+    }, paths);
+    for (let end = Date.now() + 20000, seen = -1, since = Date.now(); Date.now() < end; await page.waitForTimeout(100)) {
+      const paths = dense();
+      if (paths.length !== seen) [seen, since] = [paths.length, Date.now()];
+      if (Date.now() - since >= 1000 && await kept(paths)) break;
+    }
     return { bytes: server.bytesSent() - sentBefore, frameMs: logo.firstFrame, logoMs: logo.lit, homeMs,
              responses: server.responses.slice(from) };
   }
