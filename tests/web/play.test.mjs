@@ -44,17 +44,31 @@ try {
   const first = await waitFor('the game to start', () => true);
   const phoneShape = await page.evaluate(() => window.innerWidth / window.innerHeight);
   assert.equal(first.scene, 'Logo', 'the first screen is the logo');
-  // The logo fades in from 500 ms to 1000 ms and is shown until 3200 ms.
-  const logo = await waitFor('the logo faded in', (s) => s.clock >= 1300);
-  assert.equal(logo.scene, 'Logo');
-  const lit = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let count = 0;
-    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++count;
-    return count / (pixels.length / 4);
-  });
-  assert.ok(lit > 0.01, `the logo is drawn (${(lit * 100).toFixed(1)}% of the screen lit)`);
+  // The logo fades in from 500 ms to 1000 ms and is shown until 3200 ms. Until the game's copy of the
+  // logo is decoded and drawn whole, the page's own logo picture stands in for it; on a busy machine
+  // that can take a while, so every look on the way must find one or the other on the screen, and the
+  // canvas must show the logo before the scene ends.
+  await waitFor('the logo faded in', (s) => s.clock >= 1300);
+  let drawn = null;
+  for (;;) {
+    const look = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let count = 0;
+      for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++count;
+      const splash = document.getElementById('splash');
+      const r = splash?.getBoundingClientRect();
+      const splashShown = Boolean(splash && splash.complete && splash.naturalWidth > 0 && r.width > 0 &&
+        r.left >= 0 && r.right <= window.innerWidth && r.top >= 0 && r.bottom <= window.innerHeight);
+      return { lit: count / (pixels.length / 4), splashShown, scene: window.snakeState?.().scene };
+    });
+    assert.equal(look.scene, 'Logo', `the canvas shows the logo while it is the scene (${(look.lit * 100).toFixed(1)}% lit)`);
+    assert.ok(look.lit > 0.01 || look.splashShown,
+      `the logo is on the screen (${(look.lit * 100).toFixed(1)}% of the canvas lit, no logo picture)`);
+    if (look.lit > 0.01) { drawn = look; break; }
+    await page.waitForTimeout(50);
+  }
+  step(`the logo drawn (${(drawn.lit * 100).toFixed(1)}% of the screen lit)`);
   await page.screenshot({ path: path.join(shotsDir, 'logo.png') });
 
   step('consent board');
