@@ -96,14 +96,16 @@ try {
     const fetched = server.responses.slice(from).map((r) => r.path).filter((p) => p !== '/sw.js' && p !== '/settings.json');
     return { frameMs: logo.firstFrame, logoMs: logo.lit, fetched };
   }
-  const quickest = async (visit, fits) => {
+  // The run quickest by the measure its budget is on (another measure could pick a run over budget
+  // when a later one kept it).
+  const quickest = async (visit, measure, budget) => {
     const runs = [];
-    for (let i = 0; i < 3 && !runs.some(fits); ++i) runs.push(await visit());
-    return runs.reduce((best, run) => (run.logoMs < best.logoMs ? run : best));
+    for (let i = 0; i < 3 && !runs.some((run) => measure(run) <= budget); ++i) runs.push(await visit());
+    return runs.reduce((best, run) => (measure(run) < measure(best) ? run : best));
   };
 
   step('first visit, throttled');
-  const first = await quickest(firstVisit, (run) => run.logoMs <= LOGO_MS);
+  const first = await quickest(firstVisit, (run) => run.logoMs, LOGO_MS);
   figures.firstVisitBytes = first.bytes;
   figures.firstFrameMs = first.frameMs;
   figures.firstLogoMs = first.logoMs;
@@ -115,7 +117,7 @@ try {
   await page.screenshot({ path: path.join(args.shotsDir, 'phone-home.png') });
 
   step('repeat visit, throttled, from the service worker');
-  const repeat = await quickest(repeatVisit, (run) => run.frameMs <= REPEAT_LOGO_MS);
+  const repeat = await quickest(repeatVisit, (run) => run.frameMs, REPEAT_LOGO_MS);
   figures.repeatFrameMs = repeat.frameMs;
   figures.repeatLogoMs = repeat.logoMs;
   figures.repeatFromNetwork = repeat.fetched;
