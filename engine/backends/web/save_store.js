@@ -21,8 +21,13 @@ mergeInto(LibraryManager.library, {
     waiters: [],
     askedToPersist: false,
 
+    // The page may hold the reading back: Module.beforeSavesRead(), when set, returns a promise the
+    // read waits for (a tab that must wait for another tab of the game to go reads the saves that
+    // tab leaves, not those it found as it loaded).
     readEarly: function() {
-      SaveStore.early.reading = SaveStore.read(SaveStore.early.dir);
+      var dir = SaveStore.early.dir, hold = Module['beforeSavesRead'];
+      SaveStore.early.reading = typeof hold === 'function' ?
+        Promise.resolve(hold()).then(function() { return SaveStore.read(dir); }) : SaveStore.read(dir);
     },
 
     // Resolves to {db, records: [[path, record]...]}; a storage that cannot be opened (private

@@ -1,0 +1,82 @@
+// One tab owns the saves: a second tab of the game on the same site says on its canvas that the game
+// is open in another tab, never starts the game (so it writes nothing), and starts it once the first
+// tab has gone, with what the first tab saved meanwhile. The same holds where the browser has no Web
+// Locks API (the localStorage marks).
+//
+//   node tabs.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { testArgs } from './lib/args.mjs';
+import { collectProblems, launchPhone, reportFailure } from './lib/browser.mjs';
+import { gamePage } from './lib/game.mjs';
+import { serve } from './lib/serve.mjs';
+
+const args = testArgs();
+const step = (what) => console.log(`tabs test: ${what}`);
+const { server, url } = await serve(args.siteDir);
+
+// How much of the canvas's middle band is lit: the second tab's message is white on black.
+const litShare = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('screen');
+  const band = canvas.getContext('2d').getImageData(0, Math.floor(canvas.height * 0.4), canvas.width,
+    Math.floor(canvas.height * 0.2)).data;
+  let lit = 0;
+  for (let i = 0; i < band.length; i += 4) if (band[i] > 128) lit++;
+  return lit / (band.length / 4);
+});
+
+async function twoTabs(name, withoutWebLocks) {
+  const phone = await launchPhone({ chromiumPath: args.chromium });
+  const { context, problems } = phone;
+  let second = null;
+  try {
+    // The first script of every page, when asked: a browser without the Web Locks API.
+    if (withoutWebLocks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
+    const first = phone.page;
+    await first.goto(url);
+    await gamePage(first).waitFor('the first tab at home', (s) => s.scene === 'Home', { timeoutMs: 30000 });
+    assert.equal(await first.evaluate(() => Module.tabLock), 'owner', `${name}: the first tab owns the saves`);
+    await first.evaluate(() => window.snakeFlush());
+    const savedBefore = await first.evaluate(() => FS.readFile('/documents/gamefile.json', { encoding: 'utf8' }));
+
+    step(`${name}: a second tab of the game`);
+    second = await context.newPage();
+    collectProblems(second, problems);
+    await second.goto(url);
+    await second.waitForFunction(() => window.Module?.tabLock === 'other', null, { timeout: 15000 });
+    await second.waitForTimeout(1500);
+    assert.equal(await second.evaluate(() => window.snakeState()), null, `${name}: the game never starts there`);
+    assert.ok(await litShare(second) > 0.005, `${name}: the message is on the canvas`);
+    assert.equal(await first.evaluate(() => FS.readFile('/documents/gamefile.json', { encoding: 'utf8' })), savedBefore,
+      `${name}: the saves are as the first tab left them`);
+    assert.equal((await gamePage(first).state()).scene, 'Home', `${name}: the first tab plays on`);
+
+    step(`${name}: the first tab saves the consent answer while the second waits`);
+    await gamePage(first).waitFor('the consent board in the first tab',
+      (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted);
+    await first.keyboard.press('KeyY');
+    await gamePage(first).waitFor('the answer saved', (s) => s.files['optionfile.json']?.consent === 'consent');
+    await first.evaluate(() => window.snakeFlush());
+
+    step(`${name}: the first tab closes, the second starts the game with its saves`);
+    await first.close();
+    const started = await gamePage(second).waitFor('the game in the second tab',
+      (s) => s.scene === 'Logo' || s.scene === 'Home', { timeoutMs: 20000 });
+    assert.equal(await second.evaluate(() => Module.tabLock), 'owner');
+    assert.equal(started.files['optionfile.json']?.consent, 'consent',
+      `${name}: the second tab reads the answer the first tab saved while it waited`);
+    assert.deepEqual(problems, [], `${name}: no console errors`);
+    step(`${name}: passed`);
+  } catch (error) {
+    await reportFailure(second ?? phone.page, path.join(args.shotsDir, `tabs-${name}-failure.png`), problems, error);
+  } finally {
+    await phone.close();
+  }
+}
+
+try {
+  await twoTabs('web-locks', false);
+  await twoTabs('marks', true);
+} finally {
+  server.close();
+}
