@@ -1,19 +1,20 @@
+// engines: chromium firefox webkit
 // One tab owns the saves: a second tab of the game on the same site says on its canvas that the game
 // is open in another tab, never starts the game (so it writes nothing), and starts it once the first
-// tab has gone, with what the first tab saved meanwhile. The same holds where the browser has no Web
-// Locks API (the localStorage marks).
+// tab has gone, with what the first tab saved meanwhile. In every engine with the Web Locks API; in
+// Chromium also as a browser without it (the localStorage marks).
 //
-//   node tabs.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
+//   node tabs.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { collectProblems, launchPhone, reportFailure } from './lib/browser.mjs';
+import { launchEngine } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
 import { serve } from './lib/serve.mjs';
 
 const args = testArgs();
 const step = (what) => console.log(`tabs test: ${what}`);
-const { server, url } = await serve(args.siteDir);
 
 // How much of the canvas's middle band is lit: the second tab's message is white on black.
 const litShare = (page) => page.evaluate(() => {
@@ -25,14 +26,31 @@ const litShare = (page) => page.evaluate(() => {
   return lit / (band.length / 4);
 });
 
-async function twoTabs(name, withoutWebLocks) {
+// Two tabs of one browser: the engine's own, or Chromium with the Web Locks API taken away before
+// any script of a page runs.
+async function openBrowser(withoutWebLocks) {
+  if (!withoutWebLocks) return launchEngine(args);
   const phone = await launchPhone({ chromiumPath: args.chromium });
-  const { context, problems } = phone;
+  await phone.context.addInitScript(() => { delete Navigator.prototype.locks; });
+  return {
+    page: phone.page,
+    problems: phone.problems,
+    newPage: async () => {
+      const page = await phone.context.newPage();
+      collectProblems(page, phone.problems);
+      return page;
+    },
+    close: phone.close,
+  };
+}
+
+async function twoTabs(name, withoutWebLocks) {
+  const browser = await openBrowser(withoutWebLocks);
+  const { problems } = browser;
+  const { server, url } = await serve(args.siteDir, { page: browser.pageProbe });
   let second = null;
   try {
-    // The first script of every page, when asked: a browser without the Web Locks API.
-    if (withoutWebLocks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
-    const first = phone.page;
+    const first = browser.page;
     await first.goto(url);
     await gamePage(first).waitFor('the first tab at home', (s) => s.scene === 'Home', { timeoutMs: 30000 });
     assert.equal(await first.evaluate(() => Module.tabLock), 'owner', `${name}: the first tab owns the saves`);
@@ -40,8 +58,7 @@ async function twoTabs(name, withoutWebLocks) {
     const savedBefore = await first.evaluate(() => FS.readFile('/documents/gamefile.json', { encoding: 'utf8' }));
 
     step(`${name}: a second tab of the game`);
-    second = await context.newPage();
-    collectProblems(second, problems);
+    second = await browser.newPage();
     await second.goto(url);
     await second.waitForFunction(() => window.Module?.tabLock === 'other', null, { timeout: 15000 });
     await second.waitForTimeout(1500);
@@ -68,15 +85,12 @@ async function twoTabs(name, withoutWebLocks) {
     assert.deepEqual(problems, [], `${name}: no console errors`);
     step(`${name}: passed`);
   } catch (error) {
-    await reportFailure(second ?? phone.page, path.join(args.shotsDir, `tabs-${name}-failure.png`), problems, error);
+    await reportFailure(second ?? browser.page, path.join(args.shotsDir, `tabs-${name}-failure.png`), problems, error);
   } finally {
-    await phone.close();
+    await browser.close();
+    server.close();
   }
 }
 
-try {
-  await twoTabs('web-locks', false);
-  await twoTabs('marks', true);
-} finally {
-  server.close();
-}
+await twoTabs(`web-locks in ${args.engine ?? 'chromium'}`, false);
+if ((args.engine ?? 'chromium') === 'chromium') await twoTabs('marks', true);
