@@ -67,9 +67,7 @@
   var reading = read();
   Module['pageSettings'] = {};
   Module['pageSettingsReaders'] = Module['pageSettingsReaders'] || [];
-  var preRun = Module['preRun'] || [];
-  Module['preRun'] = typeof preRun === 'function' ? [preRun] : preRun;
-  Module['preRun'].push(function() {
+  Module['preRun'] = [].concat(Module['preRun'] || [], [function() {
     addRunDependency('settings.json');
     reading.then(function(settings) {
       Module['pageSettings'] = settings;
@@ -78,5 +76,5 @@
       });
       removeRunDependency('settings.json');
     });
-  });
+  }]);
 })();

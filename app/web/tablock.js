@@ -134,10 +134,8 @@
     withMarks();
   }
 
-  var preRun = Module['preRun'] || [];
-  Module['preRun'] = typeof preRun === 'function' ? [preRun] : preRun;
-  Module['preRun'].push(function() {
+  Module['preRun'] = [].concat(Module['preRun'] || [], [function() {
     started = true;
     if (Module['tabLock'] !== 'owner') addRunDependency('tab lock');
-  });
+  }]);
 })();
