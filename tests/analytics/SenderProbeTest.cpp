@@ -170,10 +170,12 @@ TEST_F(SenderProbeTest, AQueueThatCannotLetGoOfSentEventsStopsSendingAndNeverSen
     o.interval = milliseconds(300);
     auto analytics = install(std::move(o));
     ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
-    addSome(*analytics);
     // Another process holds the queue's write lock once the events are in it.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((documents() / CollectorSender::kQueueFile).c_str(), &other), SQLITE_OK);
+    sqlite3* opened = nullptr;
+    const int openStatus = sqlite3_open((documents() / CollectorSender::kQueueFile).c_str(), &opened);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> held(opened, sqlite3_close);  // closed on a failed assertion too
+    ASSERT_EQ(openStatus, SQLITE_OK);
+    sqlite3* other = held.get();
     sqlite3_busy_timeout(other, 2000);
     const auto count = [&] {
         sqlite3_stmt* statement = nullptr;
@@ -182,6 +184,11 @@ TEST_F(SenderProbeTest, AQueueThatCannotLetGoOfSentEventsStopsSendingAndNeverSen
         sqlite3_finalize(statement);
         return rows;
     };
+    // The first event leaves the queue only after the collector's answer: locked out before that, its
+    // removal would be the one to fail, and the five would never go.
+    for (int i = 0; i < 300 && count() != 0; ++i) std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_EQ(count(), 0);
+    addSome(*analytics);
     for (int i = 0; i < 100 && count() != 5; ++i) std::this_thread::sleep_for(milliseconds(10));
     ASSERT_EQ(count(), 5);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -192,7 +199,6 @@ TEST_F(SenderProbeTest, AQueueThatCannotLetGoOfSentEventsStopsSendingAndNeverSen
     EXPECT_EQ(stats["requests"].size(), 2u) << "the batch went once";
     EXPECT_EQ(consoleLinesWith("cannot remove sent events"), 1u);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
     analytics.reset();
     EXPECT_EQ(collector.stats()["requests"].size(), 2u) << "nor at the end";
 }
@@ -243,7 +249,10 @@ TEST_F(SenderProbeTest, AReplyWithoutEndIsReadOnlyUpToItsBound) {
         << "the next batch went: the first reply was let go";
     analytics.reset();
     const json stats = collector.stats();
-    EXPECT_EQ(stats["requests"].size(), 2u) << "a 200 cut short is still taken";
+    // Counted by event, not by request: a loaded machine may send the five in two batches.
+    std::size_t sent = 0;
+    for (const auto& request : stats["requests"]) sent += request["events"].get<std::size_t>();
+    EXPECT_EQ(sent, 6u) << "a 200 cut short is still taken, not sent again";
     // What the socket buffers took before the sender let go, not gigabytes.
     EXPECT_LT(stats["hugeSent"].get<double>(), 64.0 * 1024 * 1024);
 }
