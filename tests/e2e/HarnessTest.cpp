@@ -207,10 +207,14 @@ TEST(Harness, AWriteThatFailsIsReportedAndEndsTheRunWithAnError) {
         EXPECT_EQ(run.exitStatus, c.status) << c.script;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    const auto window = e2e::runSnake({"--screenshot", "/dev/full", "--device", "540x1080"});
+    // The window's own data folders, never the player's saves on this machine.
+    e2e::TempFolder windowData, recordingData;
+    const auto window = e2e::runSnake(
+        {"--screenshot", "/dev/full", "--device", "540x1080", "--data", windowData.path().string()});
     EXPECT_EQ(window.exitStatus, 1);
     EXPECT_NE(window.err.find("cannot write the screenshot /dev/full"), std::string::npos) << window.err;
-    const auto recording = e2e::runSnake({"--offscreen", "--frames", "3", "--record", "/dev/full", "--device", "540x1080"});
+    const auto recording = e2e::runSnake({"--offscreen", "--frames", "3", "--record", "/dev/full", "--device", "540x1080",
+                                          "--data", recordingData.path().string()});
     EXPECT_EQ(recording.exitStatus, 1);
     EXPECT_NE(recording.err.find("cannot write the recording /dev/full: No space left on device"), std::string::npos)
         << recording.err;
