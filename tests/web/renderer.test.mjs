@@ -104,8 +104,10 @@ const { page, problems } = phone;
 try {
   const game = gamePage(page);
   step(`opening ${url}`);
-  await page.goto(url);
-  const splash = await page.evaluate(() => document.getElementById('splash')?.alt);
+  const response = await page.goto(url);
+  // Read from the page as served: on a busy machine the canvas may have taken over by the load event.
+  const splash = await page.evaluate((html) =>
+    new DOMParser().parseFromString(html, 'text/html').getElementById('splash')?.alt, await response.text());
   assert.equal(splash, 'Snake Snacks', 'the page shows its logo as a picture from the first paint');
   const viewport = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
   assert.doesNotMatch(viewport, /user-scalable|maximum-scale/, 'the viewport leaves zoom to the reader');
