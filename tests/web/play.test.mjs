@@ -41,35 +41,59 @@ try {
 
   step(`opening ${url}`);
   await page.goto(url);
-  const first = await waitFor('the game to start', () => true);
   const phoneShape = await page.evaluate(() => window.innerWidth / window.innerHeight);
-  assert.equal(first.scene, 'Logo', 'the first screen is the logo');
   // The logo fades in from 500 ms to 1000 ms and is shown until 3200 ms. Until the game's copy of the
   // logo is decoded and drawn whole, the page's own logo picture stands in for it; on a busy machine
   // that can take a while, so every look on the way must find one or the other on the screen, and the
-  // canvas must show the logo before the scene ends.
-  await waitFor('the logo faded in', (s) => s.clock >= 1300);
-  let drawn = null;
-  for (;;) {
-    const look = await page.evaluate(() => {
-      const canvas = document.getElementById('screen');
-      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      let count = 0;
-      for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++count;
-      const splash = document.getElementById('splash');
-      const r = splash?.getBoundingClientRect();
-      const splashShown = Boolean(splash && splash.complete && splash.naturalWidth > 0 && r.width > 0 &&
-        r.left >= 0 && r.right <= window.innerWidth && r.top >= 0 && r.bottom <= window.innerHeight);
-      return { lit: count / (pixels.length / 4), splashShown, scene: window.snakeState?.().scene };
-    });
-    assert.equal(look.scene, 'Logo', `the canvas shows the logo while it is the scene (${(look.lit * 100).toFixed(1)}% lit)`);
-    assert.ok(look.lit > 0.01 || look.splashShown,
-      `the logo is on the screen (${(look.lit * 100).toFixed(1)}% of the canvas lit, no logo picture)`);
-    if (look.lit > 0.01) { drawn = look; break; }
-    await page.waitForTimeout(50);
+  // canvas must show the logo before the scene ends. The page looks at itself, frame by frame, so a
+  // slow answer to the test cannot make a look land after the scene.
+  await page.evaluate(() => {
+    const looks = window.logoLooks = [];
+    let lastAt = -Infinity;
+    const look = () => {
+      const s = window.snakeState?.();
+      if (s && !looks.firstScene) looks.firstScene = s.scene;
+      if (s && s.scene !== 'Logo') { looks.done = true; return; }
+      if (s && s.clock >= 1300 && performance.now() - lastAt >= 50) {
+        lastAt = performance.now();
+        const canvas = document.getElementById('screen');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let count = 0;
+        for (let i = 0; i < pixels.length; i += 4) if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) ++count;
+        const splash = document.getElementById('splash');
+        const r = splash?.getBoundingClientRect();
+        const splashShown = Boolean(splash && splash.complete && splash.naturalWidth > 0 && r.width > 0 &&
+          r.left >= 0 && r.right <= window.innerWidth && r.top >= 0 && r.bottom <= window.innerHeight);
+        looks.push({ clock: Math.round(s.clock), lit: count / (pixels.length / 4), splashShown });
+      }
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+  let shot = false;
+  const looks = await (async () => {
+    const end = Date.now() + 30000;
+    for (;;) {
+      const seen = await page.evaluate(() => ({ looks: [...window.logoLooks], firstScene: window.logoLooks.firstScene,
+        done: Boolean(window.logoLooks.done) }));
+      if (seen.done) return seen;
+      if (!shot && seen.looks.some((l) => l.lit > 0.01)) {
+        shot = true;
+        await page.screenshot({ path: path.join(shotsDir, 'logo.png') });
+      }
+      assert.ok(Date.now() < end, `the logo scene ends (${seen.looks.length} looks so far)`);
+      await page.waitForTimeout(50);
+    }
+  })();
+  assert.equal(looks.firstScene, 'Logo', 'the first screen is the logo');
+  assert.ok(looks.looks.length > 0, 'the logo was looked at once it had faded in');
+  for (const l of looks.looks) {
+    assert.ok(l.lit > 0.01 || l.splashShown,
+      `the logo is on the screen at ${l.clock} ms (${(l.lit * 100).toFixed(1)}% of the canvas lit, no logo picture)`);
   }
-  step(`the logo drawn (${(drawn.lit * 100).toFixed(1)}% of the screen lit)`);
-  await page.screenshot({ path: path.join(shotsDir, 'logo.png') });
+  const drawn = looks.looks.find((l) => l.lit > 0.01);
+  assert.ok(drawn, `the canvas shows the logo while it is the scene (${looks.looks.length} looks, none lit)`);
+  step(`the logo drawn at ${drawn.clock} ms (${(drawn.lit * 100).toFixed(1)}% of the screen lit)`);
 
   step('consent board');
   const asked = await waitFor('the consent board to accept touches',
