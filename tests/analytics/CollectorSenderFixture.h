@@ -3,8 +3,10 @@
 // The desktop sender as the game drives it (through the analytics plug-in) against the loopback
 // collector, on a fake device with its own documents folder; the console lines it says are kept.
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackCollector.h"
@@ -19,6 +21,15 @@ using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
 inline std::size_t eventsTaken(const json& stats) { return stats["accepted"].size(); }
+
+// Whether `test` comes true within `timeout`, looked at every 10 ms: for what the sender's threads do
+// on their own time.
+inline bool eventually(const std::function<bool()>& test, milliseconds timeout = milliseconds(2000)) {
+    for (const auto end = Clock::now() + timeout; !test(); std::this_thread::sleep_for(milliseconds(10))) {
+        if (Clock::now() >= end) return false;
+    }
+    return true;
+}
 
 class CollectorSenderTest : public PluginTest {
 protected:

@@ -169,7 +169,7 @@ TEST_F(CollectorSenderTest, BackOffDoublesUpToItsCap) {
     analytics->addDesignEvent("ads:full", std::nullopt);
     ASSERT_TRUE(collector.waitFor([](const json& s) { return s["requests"].size() >= 6; }));
     // The collector counts a request before the sender has read its answer and said the next wait.
-    for (int i = 0; i < 200 && consoleLinesWith("next try in ") < 5; ++i) std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_TRUE(eventually([&] { return consoleLinesWith("next try in ") >= 5; })) << "the fifth wait is said";
     analytics.reset();
     json requests = collector.stats()["requests"];
     requests.erase(requests.begin());  // the first batch, taken

@@ -186,11 +186,9 @@ TEST_F(SenderProbeTest, AQueueThatCannotLetGoOfSentEventsStopsSendingAndNeverSen
     };
     // The first event leaves the queue only after the collector's answer: locked out before that, its
     // removal would be the one to fail, and the five would never go.
-    for (int i = 0; i < 300 && count() != 0; ++i) std::this_thread::sleep_for(milliseconds(10));
-    ASSERT_EQ(count(), 0);
+    ASSERT_TRUE(eventually([&] { return count() == 0; }, milliseconds(3000))) << count() << " rows";
     addSome(*analytics);
-    for (int i = 0; i < 100 && count() != 5; ++i) std::this_thread::sleep_for(milliseconds(10));
-    ASSERT_EQ(count(), 5);
+    ASSERT_TRUE(eventually([&] { return count() == 5; }, milliseconds(1000))) << count() << " rows";
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 6; }));

@@ -53,7 +53,7 @@ try {
     const look = () => {
       const s = window.snakeState?.();
       if (s && !looks.firstScene) looks.firstScene = s.scene;
-      if (s && s.scene !== 'Logo') { looks.done = true; return; }
+      if (s && s.scene !== 'Logo') return;  // the logo's scene is over
       if (s && s.clock >= 1300 && performance.now() - lastAt >= 50) {
         lastAt = performance.now();
         const canvas = document.getElementById('screen');
@@ -70,21 +70,10 @@ try {
     };
     requestAnimationFrame(look);
   });
-  let shot = false;
-  const looks = await (async () => {
-    const end = Date.now() + 30000;
-    for (;;) {
-      const seen = await page.evaluate(() => ({ looks: [...window.logoLooks], firstScene: window.logoLooks.firstScene,
-        done: Boolean(window.logoLooks.done) }));
-      if (seen.done) return seen;
-      if (!shot && seen.looks.some((l) => l.lit > 0.01)) {
-        shot = true;
-        await page.screenshot({ path: path.join(shotsDir, 'logo.png') });
-      }
-      assert.ok(Date.now() < end, `the logo scene ends (${seen.looks.length} looks so far)`);
-      await page.waitForTimeout(50);
-    }
-  })();
+  await waitFor('the logo faded in', (s) => s.clock >= 1300 || s.scene !== 'Logo');
+  await page.screenshot({ path: path.join(shotsDir, 'logo.png') });  // the logo, or the picture standing in for it
+  await waitFor('the logo scene to end', (s) => s.scene !== 'Logo', { timeoutMs: 30000 });
+  const looks = await page.evaluate(() => ({ looks: window.logoLooks, firstScene: window.logoLooks.firstScene }));
   assert.equal(looks.firstScene, 'Logo', 'the first screen is the logo');
   assert.ok(looks.looks.length > 0, 'the logo was looked at once it had faded in');
   for (const l of looks.looks) {
