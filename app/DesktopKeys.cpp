@@ -1,6 +1,5 @@
 #include "DesktopKeys.h"
 
-#if __has_include("Key.h")
 #include <array>
 #include <utility>
 
@@ -27,4 +26,3 @@ std::string_view desktopKeyName(game::Key key) {
     }
     return {};
 }
-#endif

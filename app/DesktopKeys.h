@@ -1,7 +1,6 @@
 #pragma once
 
-// The game's keys for the desktop keyboard, once the game declares them.
-#if __has_include("Key.h")
+// The game's keys for the desktop keyboard.
 #include <optional>
 #include <string_view>
 
@@ -13,4 +12,3 @@
 std::optional<game::Key> desktopKey(std::string_view keyName);
 // The first keyboard key that gives `key` ("Right", "Escape", "Return").
 std::string_view desktopKeyName(game::Key key);
-#endif

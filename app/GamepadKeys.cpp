@@ -1,6 +1,5 @@
 #include "GamepadKeys.h"
 
-#if __has_include("Key.h")
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -115,4 +114,3 @@ void GamepadKeys::report(int pad, const std::optional<eng::GamepadState>& state)
         disconnect(pad);
     }
 }
-#endif

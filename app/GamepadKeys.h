@@ -1,7 +1,6 @@
 #pragma once
 
-// Game controllers played as the desktop keyboard, once the game declares its keys.
-#if __has_include("Key.h")
+// Game controllers played as the desktop keyboard.
 #include <array>
 #include <functional>
 #include <map>
@@ -51,4 +50,3 @@ private:
     std::map<int, Pad> pads_;
     std::array<int, static_cast<int>(game::Key::N) + 1> holders_{};  // controllers holding each key
 };
-#endif

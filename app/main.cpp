@@ -40,16 +40,9 @@
 #include "sdl/SyntheticEvents.h"
 #endif
 
-// The game's entry takes over as soon as it exists; until then a demo shows that the window works.
-#if __has_include("Main.h")
 #include "DesktopKeys.h"
 #include "GamepadKeys.h"
 #include "Main.h"
-#define SNAKE_HAS_GAME 1
-#else
-#include "Demo.h"
-#define SNAKE_HAS_GAME 0
-#endif
 
 namespace {
 
@@ -163,8 +156,6 @@ void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::option
     PluginChoices choices = plugins;
     choices.system = eng::SystemDescription::ofThisLinux();  // as the collector's SDKs describe this machine
     installPlugins(runtime, choices, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
-#if SNAKE_HAS_GAME
-    (void)runtime;
     game::startApp(seed);  // seeds (from the clock without a seed) and sends "start" itself
     backend.setKeyListener([recorder](const std::string& keyName, bool pressed) {
         if (recorder && keyName == "F9") {
@@ -182,13 +173,6 @@ void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::option
         if (recorder) recorder->pad(pad, state);
         pads->report(pad, state);
     });
-#else
-    (void)backend;
-    (void)recorder;
-    buildDemo(runtime);
-    if (seed) runtime.random().seed(*seed);
-    runtime.events().dispatchSystem(eng::SystemEvent::Start);
-#endif
 }
 
 // Says once, when it happens, that the recording could not be written on; the game goes on.

@@ -2,7 +2,6 @@
 
 #include "GamepadKeys.h"
 
-#if __has_include("Key.h")
 #include <cmath>
 #include <limits>
 #include <string>
@@ -114,4 +113,3 @@ TEST(GamepadKeys, SeveralControllersEachPlayAndNoneLetsGoOfAnothersKey) {
 }
 
 }  // namespace
-#endif
