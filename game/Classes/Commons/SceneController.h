@@ -1,13 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Events.h"
-#include "engine/Group.h"
 
 namespace game {
 
@@ -26,13 +23,5 @@ public:
     // The controller's part of the automation state dump; null when it has nothing to tell.
     virtual nlohmann::json dumpState() const { return nullptr; }
 };
-
-using HomeControllerFactory = std::function<std::unique_ptr<SceneController>(eng::Group& group)>;
-using GameControllerFactory =
-    std::function<std::unique_ptr<SceneController>(eng::Group& baseGroup, eng::Group& tileGroup)>;
-
-// The game's own controllers.
-std::unique_ptr<SceneController> makeHomeController(eng::Group& group);
-std::unique_ptr<SceneController> makeGameController(eng::Group& baseGroup, eng::Group& tileGroup);
 
 }  // namespace game
