@@ -6,27 +6,12 @@
 #include <vector>
 
 #include "Classes/Homes/HomeManager.h"
+#include "RecordingAnalytics.h"
 #include "TestApp.h"
 #include "engine/plugins/SimulatedRatePopup.h"
 #include "engine/plugins/SimulatedTrackingPermission.h"
-#include "engine/AnalyticsPlugin.h"
 
 namespace game::test {
-
-// Keeps the design events the game sends; ignores the rest.
-class RecordingAnalytics : public eng::AnalyticsPlugin {
-public:
-    void configureAvailableResourceCurrencies(const std::vector<std::string>&) override {}
-    void configureAvailableResourceItemTypes(const std::vector<std::string>&) override {}
-    void configureBuild(const std::string&) override {}
-    void initialize(const std::optional<std::string>&, const std::optional<std::string>&) override {}
-    void addDesignEvent(const std::string& eventId, std::optional<double>) override { designs.push_back(eventId); }
-    void addProgressionEvent(const std::string&, const std::string&, std::optional<int>) override {}
-    void addResourceEvent(const std::string&, const std::string&, double, const std::string&,
-                          const std::string&) override {}
-    void addErrorEvent(const std::string&, const std::string&) override {}
-    std::vector<std::string> designs;
-};
 
 // The home screen on a headless 640 x 1280 phone with the real bundle and services, entered straight
 // after the services exist (no logo). The "Game" scene is an empty one that counts its visits.
