@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CollectorSenderFixture.h"
+#include "EndpointCases.h"
 
 using eng::CollectorSender;
 using eng::LocalAnalytics;
@@ -223,26 +224,7 @@ TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {
 }
 
 TEST_F(CollectorSenderTest, AddressesAndKeysItWillNotUse) {
-    struct Case {
-        std::string endpoint;
-        bool usable;
-    };
-    const Case cases[] = {
-        {"https://api.gameanalytics.com", true},
-        {"https://sandbox-api.gameanalytics.com/", true},
-        {"http://127.0.0.1:8080", true},
-        {"http://localhost:1234", true},
-        {"http://[::1]:99", true},
-        {"http://api.gameanalytics.com", false},
-        {"http://127.0.0.1.example.com", false},
-        {"http://10.0.0.1", false},
-        {"ftp://127.0.0.1", false},
-        {"https://user@evil.example", false},
-        {"https://", false},
-        {"https://host/x?y", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(!eng::CollectorAddress::endpointProblem(c.endpoint).has_value(), c.usable) << c.endpoint;
+    expectEveryEndpointCase();
     const std::string key = LoopbackCollector::kGameKey, secret = LoopbackCollector::kSecret;
     EXPECT_FALSE(eng::CollectorAddress::keyProblem(key, secret));
     EXPECT_TRUE(eng::CollectorAddress::keyProblem(key + "0", secret));
