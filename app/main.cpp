@@ -13,19 +13,19 @@
 #include <variant>
 #include <vector>
 
-#include "AppOptions.h"
-#include "BotOptions.h"
-#include "BundleLocation.h"
-#include "CollectorSetup.h"
-#include "CommandLine.h"
-#include "DataLock.h"
-#include "DocumentsFolder.h"
+#include "options/AppOptions.h"
+#include "options/BotOptions.h"
+#include "platform/BundleLocation.h"
+#include "platform/CollectorSetup.h"
+#include "options/CommandLine.h"
+#include "platform/DataLock.h"
+#include "platform/DocumentsFolder.h"
 #include "Config.h"
-#include "HeadlessOptions.h"
-#include "HeadlessRun.h"
-#include "PlatformPlugins.h"
-#include "Recording.h"
-#include "SessionRecorder.h"
+#include "options/HeadlessOptions.h"
+#include "headless/HeadlessRun.h"
+#include "platform/PlatformPlugins.h"
+#include "recordings/Recording.h"
+#include "recordings/SessionRecorder.h"
 #include "engine/PlainText.h"
 #include "engine/Runtime.h"
 #include "engine/plugins/SimulatedTrackingPermission.h"
@@ -35,13 +35,13 @@
 #if SNAKE_HAS_SDL
 #include <unistd.h>
 
-#include "WindowDriver.h"
+#include "window/WindowDriver.h"
 #include "sdl/SdlBackend.h"
 #include "sdl/SyntheticEvents.h"
 #endif
 
-#include "DesktopKeys.h"
-#include "GamepadKeys.h"
+#include "input/DesktopKeys.h"
+#include "input/GamepadKeys.h"
 #include "Main.h"
 
 namespace {

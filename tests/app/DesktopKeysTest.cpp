@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DesktopKeys.h"
+#include "input/DesktopKeys.h"
 
 namespace {
 

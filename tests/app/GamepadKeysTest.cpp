@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GamepadKeys.h"
+#include "input/GamepadKeys.h"
 
 #include <cmath>
 #include <limits>

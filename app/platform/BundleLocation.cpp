@@ -1,4 +1,4 @@
-#include "BundleLocation.h"
+#include "platform/BundleLocation.h"
 
 #include "Classes/Data/PropertyManager.h"
 #include "engine/Files.h"

@@ -1,4 +1,4 @@
-#include "DocumentsFolder.h"
+#include "platform/DocumentsFolder.h"
 
 #include <cerrno>
 #include <cstdlib>

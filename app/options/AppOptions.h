@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "CommandLine.h"
+#include "options/CommandLine.h"
 #include "engine/Letterbox.h"
 #include "engine/Settings.h"
 

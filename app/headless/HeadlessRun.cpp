@@ -1,4 +1,4 @@
-#include "HeadlessRun.h"
+#include "headless/HeadlessRun.h"
 
 #include <chrono>
 #include <cmath>
@@ -11,13 +11,13 @@
 #include <sstream>
 #include <system_error>
 
-#include "BundleLocation.h"
-#include "CollectorSetup.h"
-#include "DataLock.h"
-#include "DocumentsFolder.h"
-#include "GamepadKeys.h"
+#include "platform/BundleLocation.h"
+#include "platform/CollectorSetup.h"
+#include "platform/DataLock.h"
+#include "platform/DocumentsFolder.h"
+#include "input/GamepadKeys.h"
 #include "Main.h"
-#include "MixRecording.h"
+#include "recordings/MixRecording.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"

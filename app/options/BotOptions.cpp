@@ -1,4 +1,4 @@
-#include "BotOptions.h"
+#include "options/BotOptions.h"
 
 #include <cmath>
 #include <stdexcept>

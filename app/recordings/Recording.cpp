@@ -1,4 +1,4 @@
-#include "Recording.h"
+#include "recordings/Recording.h"
 
 #include <algorithm>
 #include <set>
@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "SessionRecorder.h"
+#include "recordings/SessionRecorder.h"
 #include "engine/Files.h"
 #include "engine/PlainText.h"
 #include "engine/SafeFile.h"

@@ -1,4 +1,4 @@
-#include "WindowDriver.h"
+#include "window/WindowDriver.h"
 
 #if SNAKE_HAS_SDL
 
@@ -12,7 +12,7 @@
 #include <iostream>
 #include <thread>
 
-#include "DesktopKeys.h"
+#include "input/DesktopKeys.h"
 #include "sdl/SyntheticEvents.h"
 
 std::optional<std::string> WindowDriver::check(const std::vector<harness::ScriptCommand>& commands) {

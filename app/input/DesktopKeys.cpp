@@ -1,4 +1,4 @@
-#include "DesktopKeys.h"
+#include "input/DesktopKeys.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "AppOptions.h"
+#include "options/AppOptions.h"
 
 #include <array>
 #include <charconv>

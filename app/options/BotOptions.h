@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "CommandLine.h"
-#include "HeadlessOptions.h"
+#include "options/CommandLine.h"
+#include "options/HeadlessOptions.h"
 
 // A headless run played by the bot instead of a script: `--bot MINUTES` of game time.
 struct BotOptions {

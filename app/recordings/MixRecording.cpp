@@ -1,4 +1,4 @@
-#include "MixRecording.h"
+#include "recordings/MixRecording.h"
 
 #include <mpg123.h>
 

@@ -1,9 +1,9 @@
-#include "PlatformPlugins.h"
+#include "platform/PlatformPlugins.h"
 
 #include <chrono>
 #include <iostream>
 
-#include "CollectorSettings.h"
+#include "platform/CollectorSettings.h"
 #include "Config.h"
 #include "engine/PlainText.h"
 #include "engine/plugins/LocalAnalytics.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AppOptions.h"
-#include "BotOptions.h"
-#include "HeadlessOptions.h"
-#include "PlatformPlugins.h"
-#include "Recording.h"
+#include "options/AppOptions.h"
+#include "options/BotOptions.h"
+#include "options/HeadlessOptions.h"
+#include "platform/PlatformPlugins.h"
+#include "recordings/Recording.h"
 
 // Plays a script on the headless backend: checks the whole script first (exit 2 and nothing run when a
 // line is malformed), then starts the game and runs it. A replay plays the recording's script, from the

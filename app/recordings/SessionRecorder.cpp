@@ -1,4 +1,4 @@
-#include "SessionRecorder.h"
+#include "recordings/SessionRecorder.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "options/CommandLine.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "CollectorSetup.h"
+#include "platform/CollectorSetup.h"
 
 #include <iostream>
 
-#include "CollectorSettings.h"
-#include "PlatformPlugins.h"
+#include "platform/CollectorSettings.h"
+#include "platform/PlatformPlugins.h"
 #include "engine/plugins/CollectorSender.h"
 #include "engine/plugins/LocalAnalytics.h"
 

@@ -1,4 +1,4 @@
-#include "HeadlessOptions.h"
+#include "options/HeadlessOptions.h"
 
 void HeadlessOptions::addTo(CommandLine& commandLine) {
     commandLine.addFlag("--headless", "run without a window on the virtual clock (needs --script, --replay or --bot)",

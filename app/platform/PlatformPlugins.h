@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "CommandLine.h"
+#include "options/CommandLine.h"
 #include "engine/AnalyticsSender.h"
 #include "engine/Runtime.h"
 #include "engine/plugins/SimulatedAdNetwork.h"

@@ -1,4 +1,4 @@
-#include "CollectorSettings.h"
+#include "platform/CollectorSettings.h"
 
 #include <charconv>
 

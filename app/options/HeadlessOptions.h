@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "CommandLine.h"
+#include "options/CommandLine.h"
 
 // What a headless run is asked to do: no window, no audio device, the virtual clock.
 struct HeadlessOptions {

@@ -1,4 +1,4 @@
-#include "DataLock.h"
+#include "platform/DataLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "GamepadKeys.h"
+#include "input/GamepadKeys.h"
 
 #include <algorithm>
 #include <cmath>
