@@ -42,47 +42,50 @@ CommandLine::ValueHandler storePath(std::optional<std::filesystem::path>& field)
 
 }  // namespace
 
+std::optional<std::string> AppOptions::setDevice(const std::string& value) {
+    for (const auto& preset : kDevices) {
+        if (value == preset.name) {
+            device = value;
+            deviceWidth = preset.width;
+            deviceHeight = preset.height;
+            if (!insetsGiven_) safeInsets = preset.safeInsets;
+            return std::nullopt;
+        }
+    }
+    const auto x = value.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !parseNumber(value.substr(0, x), w) || !parseNumber(value.substr(x + 1), h) || w < 1 ||
+        h < 1 || w > kMaxPixels || h > kMaxPixels) {
+        return "expected a device name or WIDTHxHEIGHT in pixels, got \"" + value + "\"";
+    }
+    device = value;
+    deviceWidth = w;
+    deviceHeight = h;
+    if (!insetsGiven_) safeInsets = {};
+    return std::nullopt;
+}
+
+std::optional<std::string> AppOptions::setSafeInsets(const std::string& value) {
+    std::array<int, 4> v{};
+    std::stringstream in(value);
+    std::string part;
+    std::size_t n = 0;
+    const std::string error = "expected four pixel counts TOP,BOTTOM,LEFT,RIGHT";
+    while (std::getline(in, part, ',')) {
+        if (n == v.size() || !parseNumber(part, v[n]) || v[n] < 0) return error;
+        ++n;
+    }
+    if (n != v.size()) return error;
+    safeInsets = {v[0], v[1], v[2], v[3]};
+    insetsGiven_ = true;
+    return std::nullopt;
+}
+
 void AppOptions::addGameOptionsTo(CommandLine& commandLine) {
     commandLine.addOption("--device", "NAME|WxH", "phone (default), tall-phone, tablet, square, or pixels as 1080x2340",
-                          [this](const std::string& value) -> std::optional<std::string> {
-                              for (const auto& preset : kDevices) {
-                                  if (value == preset.name) {
-                                      device = value;
-                                      deviceWidth = preset.width;
-                                      deviceHeight = preset.height;
-                                      if (!insetsGiven_) safeInsets = preset.safeInsets;
-                                      return std::nullopt;
-                                  }
-                              }
-                              const auto x = value.find('x');
-                              int w = 0, h = 0;
-                              if (x == std::string::npos || !parseNumber(value.substr(0, x), w) ||
-                                  !parseNumber(value.substr(x + 1), h) || w < 1 || h < 1 || w > kMaxPixels ||
-                                  h > kMaxPixels) {
-                                  return "expected a device name or WIDTHxHEIGHT in pixels, got \"" + value + "\"";
-                              }
-                              device = value;
-                              deviceWidth = w;
-                              deviceHeight = h;
-                              if (!insetsGiven_) safeInsets = {};
-                              return std::nullopt;
-                          });
+                          [this](const std::string& value) { return setDevice(value); });
     commandLine.addOption("--safe-insets", "T,B,L,R", "pixels of the screen under a notch or system bars",
-                          [this](const std::string& value) -> std::optional<std::string> {
-                              std::array<int, 4> v{};
-                              std::stringstream in(value);
-                              std::string part;
-                              std::size_t n = 0;
-                              const std::string error = "expected four pixel counts TOP,BOTTOM,LEFT,RIGHT";
-                              while (std::getline(in, part, ',')) {
-                                  if (n == v.size() || !parseNumber(part, v[n]) || v[n] < 0) return error;
-                                  ++n;
-                              }
-                              if (n != v.size()) return error;
-                              safeInsets = {v[0], v[1], v[2], v[3]};
-                              insetsGiven_ = true;
-                              return std::nullopt;
-                          });
+                          [this](const std::string& value) { return setSafeInsets(value); });
     commandLine.addOption("--platform", "NAME", "android, ios or desktop (default)",
                           [this](const std::string& value) -> std::optional<std::string> {
                               if (value != "android" && value != "ios" && value != "desktop") {

@@ -48,6 +48,9 @@ struct AppOptions {
     const eng::Settings& deploymentSettings() const { return settings_; }
 
 private:
+    // --device and --safe-insets: the reason when the value is not one.
+    std::optional<std::string> setDevice(const std::string& value);
+    std::optional<std::string> setSafeInsets(const std::string& value);
     eng::Settings settings_;
     bool insetsGiven_ = false;
     bool afterGiven_ = false;
