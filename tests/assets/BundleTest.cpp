@@ -7,7 +7,7 @@
 #include <Data/SpriteCatalogue.h>
 
 #include <gtest/gtest.h>
-#include <mpg123.h>
+#include <sndfile.h>
 
 #include "SoundMastering.h"
 #include "engine/PeakLimiter.h"
@@ -219,48 +219,31 @@ TEST(Bundle, PicturesHaveTheirFixedWidths) {
     EXPECT_EQ(fail.width, 512);
 }
 
-// A bundle sound decoded as the game's decoder does (libmpg123, whose gapless decoding drops the
-// encoder's delay and padding named in the file's info tag), as float samples of its first channel.
+// A bundle sound decoded as the game's decoder does (libsndfile through libmpg123, whose gapless
+// decoding drops the encoder's delay and padding named in the file's info tag), as float samples of
+// its first channel.
 struct Decoded {
     std::vector<float> samples;
     long rate = 0;
-    int channels = 0;
     bool complete = false;
 };
 
 Decoded decode(const std::string& path) {
     Decoded out;
-    int err = 0;
-    std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, &err), &mpg123_delete);
-    if (!handle) return out;
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT, 0.0);
-    int encoding = 0;
-    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK ||
-        mpg123_getformat(handle.get(), &out.rate, &out.channels, &encoding) != MPG123_OK ||
-        encoding != MPG123_ENC_FLOAT_32 || out.channels < 1) {
-        return out;
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, decltype(&sf_close)> file(sf_open(path.c_str(), SFM_READ, &info), &sf_close);
+    if (!file || info.channels < 1) return out;
+    out.rate = info.samplerate;
+    constexpr sf_count_t kFrames = 4096;
+    std::vector<float> frames(static_cast<std::size_t>(kFrames * info.channels));
+    for (sf_count_t read; (read = sf_readf_float(file.get(), frames.data(), kFrames)) > 0;) {
+        for (sf_count_t i = 0; i < read; ++i) out.samples.push_back(frames[static_cast<std::size_t>(i * info.channels)]);
     }
-    std::vector<unsigned char> buffer(16384);
-    std::size_t done = 0;
-    int status = MPG123_OK;
-    std::size_t index = 0;
-    while ((status = mpg123_read(handle.get(), buffer.data(), buffer.size(), &done)) == MPG123_OK || done > 0) {
-        const auto* f = reinterpret_cast<const float*>(buffer.data());
-        for (std::size_t i = 0; i < done / sizeof(float); ++i, ++index) {
-            if (index % static_cast<std::size_t>(out.channels) == 0) out.samples.push_back(f[i]);
-        }
-        if (status != MPG123_OK) break;
-    }
-    out.complete = status == MPG123_DONE;
-    mpg123_close(handle.get());
+    out.complete = sf_error(file.get()) == SF_ERR_NO_ERROR;
     return out;
 }
 
-class SoundFile : public testing::TestWithParam<SoundTable::Entry> {
-protected:
-    static void SetUpTestSuite() { ASSERT_EQ(mpg123_init(), MPG123_OK); }
-    static void TearDownTestSuite() { mpg123_exit(); }
-};
+class SoundFile : public testing::TestWithParam<SoundTable::Entry> {};
 
 TEST_P(SoundFile, DecodesCleanAndShort) {
     const auto& entry = GetParam();
