@@ -214,6 +214,12 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
         return 2;
     }
     const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
+    if (replay) {
+        if (const auto refused = Recording::writingLine(commands)) {
+            std::cerr << "snake: " << refused->message("recording " + source) << "\n";
+            return 2;
+        }
+    }
 
     return withHeadlessGame(
         options, std::move(plugins), replay,

@@ -111,6 +111,20 @@ std::optional<Recording> Recording::read(const std::filesystem::path& file, std:
     return recording;
 }
 
+std::optional<harness::ScriptError> Recording::writingLine(const std::vector<harness::ScriptCommand>& script) {
+    using Kind = harness::ScriptCommand::Kind;
+    for (const auto& command : script) {
+        if (command.kind == Kind::Dump && command.path != "-")
+            return harness::ScriptError{command.line, "'dump " + command.path +
+                                                          "' would write a file, which a recording may not do "
+                                                          "(give the replay --dump-at-exit FILE, or 'dump -' prints)"};
+        if (command.kind == Kind::Screenshot)
+            return harness::ScriptError{command.line, "'screenshot " + command.path +
+                                                          "' would write a file, which a recording may not do"};
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> Recording::restoreFiles(const std::filesystem::path& documents) const {
     for (const auto& [name, contents] : files) {
         std::string error;

@@ -255,6 +255,37 @@ TEST(RecordReplay, ACraftedRecordingCanChooseNoPathAndPlantNoFile) {
     EXPECT_NE(dangling.err.find("dangling.txt line 1: --seed has no value"), std::string::npos) << dangling.err;
 }
 
+// The body of a crafted recording: a line that would write where it says is refused with its number
+// before the game starts. The replay's own --dump-at-exit stays the user's, and `dump -` only prints.
+TEST(RecordReplay, ACraftedRecordingsBodyWritesNoFile) {
+    e2e::TempFolder dir;
+    const auto victim = dir / "victim.txt";
+    const auto mine = dir / "mine.json";
+    e2e::writeFile(victim, "mine\n");
+    const std::string header = "# args [\"--seed\",\"4\"]\nwait 100\n";
+    for (const std::string& line : {"dump " + victim.string(), "screenshot " + (dir / "planted.png").string()}) {
+        SCOPED_TRACE(line);
+        e2e::writeFile(dir / "evil.txt", header + line + "\nwait 100\n");
+        const auto run = e2e::runSnake({"--headless", "--replay", (dir / "evil.txt").string(), "--dump-at-exit",
+                                        mine.string()});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.err.find("recording " + (dir / "evil.txt").string() + " line 3: '" + line +
+                               "' would write a file, which a recording may not do"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(e2e::readFile(victim), "mine\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "planted.png"));
+        EXPECT_FALSE(std::filesystem::exists(mine)) << "refused before the game ran";
+    }
+    e2e::writeFile(dir / "prints.txt", header + "dump -\nwait 100\n");
+    const auto prints = e2e::runSnake({"--headless", "--replay", (dir / "prints.txt").string(), "--dump-at-exit",
+                                       mine.string()});
+    ASSERT_EQ(prints.exitStatus, 0) << prints.err;
+    ASSERT_EQ(prints.dumps().size(), 1u);
+    EXPECT_EQ(prints.dumps()[0]["clock"], 100);
+    EXPECT_EQ(json::parse(e2e::readFile(mine))["clock"], 200);
+}
+
 TEST(RecordReplay, AFileThatIsNoRecordingIsRefused) {
     e2e::TempFolder dir;
     e2e::writeFile(dir / "plain.txt", "wait 100\ndump -\n");
