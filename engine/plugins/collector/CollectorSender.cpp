@@ -199,7 +199,10 @@ std::unique_ptr<EventQueue> CollectorSender::openQueue() {
             queue = EventQueue::open(options_.queueFile, problem, damaged);
         }
     }
-    if (!queue) say("cannot open the queue " + options_.queueFile.string() + " (" + problem + "); nothing is sent this run");
+    if (!queue) {
+        say("cannot open the queue " + options_.queueFile.string() + " for writing (" + problem +
+            "); nothing is sent this run, and its events are not queued");
+    }
     return queue;
 }
 
@@ -237,15 +240,20 @@ void CollectorSender::storeLoop() {
         }
         if (fresh.empty() || !queue_) continue;
         bool tell = false;
+        std::optional<std::string> notStored;
         {
             // The count follows the table under the table's lock (always taken before `mutex_`).
             std::lock_guard tableLock(queueMutex_);
-            const std::size_t dropped = queue_->add(fresh, options_.maxQueued);
+            const auto dropped = queue_->add(fresh, options_.maxQueued);
+            if (!dropped && !toldNotStored_) notStored = queue_->lastError();
+            toldNotStored_ = toldNotStored_ || !dropped;
             std::lock_guard lock(mutex_);
             queued_ = queue_->size();
-            tell = (dropped > 0 || droppedFresh_ > 0) && !toldDropped_;
+            tell = ((dropped && *dropped > 0) || droppedFresh_ > 0) && !toldDropped_;
             toldDropped_ = toldDropped_ || tell;
         }
+        if (notStored)
+            say("cannot add new events to the queue (" + *notStored + "); they are not queued (said once a run)");
         if (tell) say("the queue holds the newest " + std::to_string(options_.maxQueued) + " events; older ones were dropped");
         sendWake_.notify_one();
     }

@@ -36,7 +36,8 @@ class EventQueue;
 // a disabled game) stops sending for the run, the queue is kept; 413 halves the batch; anything else,
 // a timeout or no network keeps the events and tries again after a back-off that doubles up to a cap,
 // with jitter. A batch the collector took is never sent again in the run: should the queue fail to let
-// go of it, sending stops for the run. A damaged queue is kept aside (".badN") and a new one started.
+// go of it, sending stops for the run, and a queue that cannot be written (read-only, locked) sends
+// nothing at all. A damaged queue is kept aside (".badN") and a new one started.
 class CollectorSender : public AnalyticsSender {
 public:
     using Clock = std::chrono::steady_clock;
@@ -109,6 +110,7 @@ private:
 
     std::mutex queueMutex_;  // one SQLite connection, for both threads
     std::unique_ptr<EventQueue> queue_;
+    bool toldNotStored_ = false;  // the storing thread's own: a failed add is said once a run
     std::thread storer_, sender_;
 
     // The sending thread's own.
