@@ -107,6 +107,24 @@ private:
 };
 #endif
 
+// The game time a script plays: what its waits and frames add up to.
+double playedMs(const std::vector<harness::ScriptCommand>& commands) {
+    using Kind = harness::ScriptCommand::Kind;
+    double ms = 0;
+    for (const auto& c : commands) {
+        if (c.kind == Kind::Wait || c.kind == Kind::Frame) ms += c.ms;
+        if (c.kind == Kind::Frames) ms += static_cast<double>(c.count) * harness::ScriptRunner::kFrameMs;
+    }
+    return ms;
+}
+
+// True, saying why, when the mix asked for cannot hold the run: told before the run starts.
+bool mixRefused(const AppOptions& options, double playMs) {
+    const auto problem = options.mixFile ? MixRecording::tooLong(playMs) : std::nullopt;
+    if (problem) std::cerr << "snake: " << *problem << "\n";
+    return problem.has_value();
+}
+
 // Starts the game on the headless backend (a replay's save files restored first) and hands it to
 // `play`, which returns the exit status.
 int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Recording* replay,
@@ -220,6 +238,8 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
             return 2;
         }
     }
+    // A script read live may play any length: its mix stops at the most a WAV file holds.
+    if (!live && mixRefused(options, playedMs(commands))) return 2;
 
     return withHeadlessGame(
         options, std::move(plugins), replay,
@@ -247,6 +267,7 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
 }
 
 int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugins) {
+    if (mixRefused(options, *bot.minutes * 60000)) return 2;
     return withHeadlessGame(options, std::move(plugins), nullptr,
                             [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t seed,
                                 const std::filesystem::path&) {
