@@ -100,6 +100,13 @@ std::optional<Recording> Recording::read(const std::filesystem::path& file, std:
                 return refuse(number, *problem);
             if (!names.insert(name).second) return refuse(number, "a second copy of " + name);
             recording.files.emplace_back(name, std::move(contents));
+        } else if (line.rfind(SessionRecorder::kSystemPrefix, 0) == 0) {
+            if (recording.system) return refuse(number, "a second system line");
+            std::string problem;
+            const auto json = nlohmann::json::parse(line.substr(std::string_view(SessionRecorder::kSystemPrefix).size()),
+                                                    nullptr, false);
+            recording.system = eng::SystemDescription::fromJson(json, problem);
+            if (!recording.system) return refuse(number, "the system " + problem);
         } else if (!line.empty() && line[0] != '#') {
             break;  // the header is over; the script checks the rest
         }
