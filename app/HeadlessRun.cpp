@@ -18,6 +18,7 @@
 #include "GamepadKeys.h"
 #include "Main.h"
 #include "MixRecording.h"
+#include "RemovedAtExit.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"
@@ -31,22 +32,6 @@
 #endif
 
 namespace {
-
-// A run's own temporary documents folder goes when the run ends, unless the run was asked to keep it.
-class RemovedAtExit {
-public:
-    RemovedAtExit() = default;
-    ~RemovedAtExit() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    RemovedAtExit(const RemovedAtExit&) = delete;
-    RemovedAtExit& operator=(const RemovedAtExit&) = delete;
-    void set(std::filesystem::path folder) { folder_ = std::move(folder); }
-
-private:
-    std::filesystem::path folder_;
-};
 
 // The documents folder: the one named, or a new temporary one. Empty, with the reason, when it cannot be had.
 std::filesystem::path headlessDocumentsFolder(const AppOptions& options, std::string& why) {
@@ -149,7 +134,7 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     RemovedAtExit temporary;
     if (!options.dataDir) {
         if (options.keepData) {
-            std::cerr << "snake: the documents folder " << documents.string() << " stays after the run\n";
+            std::cerr << "snake: the documents folder " << documents.string() << " stays after the run (--keep-data)\n";
         } else {
             temporary.set(documents);
         }
