@@ -307,8 +307,11 @@ void CollectorSender::sendDue(bool flush) {
     const std::size_t waiting = queued();
     if (phase_ == Phase::Stopped || waiting == 0) return;
     const auto now = Clock::now();
-    const bool due =
-        flush || (backOff_->failures() > 0 ? now >= retryAt_ : now >= nextBatchAt_ || waiting >= options_.batchTrigger);
+    // A flush (the app suspended) goes at once, but not before a back-off is over: it is a try like
+    // any other, and a collector that fails is asked no more often for it. (The app's end has its own
+    // last go.)
+    const bool due = backOff_->failures() > 0 ? now >= retryAt_
+                                              : flush || now >= nextBatchAt_ || waiting >= options_.batchTrigger;
     if (!due) return;
     nextBatchAt_ = now + options_.interval;
     if (phase_ == Phase::Init && !callInit()) return;
@@ -325,9 +328,16 @@ void CollectorSender::failed(const std::string& why) {
             return;
         }
     }
+    // Told once per change: the same failure try after try says nothing new (a success in between
+    // starts afresh).
+    const bool repeated = backOff_->failures() > 0 && why == lastFailure_;
+    lastFailure_ = why;
     retryAt_ = backOff_->failed(Clock::now());
     const Ms wait = backOff_->lastWait();
-    say(why + "; the events stay queued, next try in " + std::to_string(wait.count()) + " ms");
+    if (!repeated) {
+        say(why + "; the events stay queued, next try in " + std::to_string(wait.count()) +
+            " ms (the same failure again is not told)");
+    }
 }
 
 bool CollectorSender::callInit() {
