@@ -277,6 +277,9 @@ TEST(Harness, WritesThatTheSystemRefusesAreToldWithTheirReason) {
          "session.txt: File too large"},
         {"HOME=/proc/1/x; export HOME; unset XDG_DATA_HOME; " + window,
          "no documents folder for the saves: Couldn't create directory '/proc/1/x': 'No such file or directory'"},
+        // An empty HOME is no home: the saves never go to the root's /.local/share.
+        {"HOME=; export HOME; XDG_DATA_HOME=; export XDG_DATA_HOME; " + window,
+         "no documents folder for the saves: neither XDG_DATA_HOME nor HOME environment is set"},
     };
     for (const Case& c : cases) {
         const auto [status, said] = runShell(c.command);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,6 +167,34 @@ TEST(DataFolder, ASecondCopyOnTheSameFolderStopsWithOneLineAndTouchesNothing) {
     EXPECT_EQ(first.finish(), 0);
     EXPECT_EQ(runSnake({"--headless", "--script", script.string(), "--data", data.path().string()}).exitStatus, 0)
         << "the folder is free once the first copy has ended";
+}
+
+// Something planted under the lock's name is never taken for the lock: the run stops, naming the file
+// to remove.
+TEST(DataFolder, APlantedLockFileIsNamedInTheMessage) {
+    TempFolder scratch;
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> plants{
+        {"is a symbolic link, not a lock file; remove it",
+         [&](const fs::path& lock) { fs::create_symlink(scratch / "elsewhere", lock); }},
+        {"is a folder, not a lock file; remove it", [](const fs::path& lock) { fs::create_directory(lock); }},
+    };
+    for (const auto& [said, plant] : plants) {
+        TempFolder data;
+        const fs::path lock = data / "snake.lock";
+        plant(lock);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--bot", "1"},
+                                                     std::vector<std::string>{"--offscreen", "--frames", "3", "--device", "540x1080"}}) {
+            std::vector<std::string> all = args;
+            all.insert(all.end(), {"--data", data.path().string()});
+            const auto run = runSnake(all);
+            EXPECT_EQ(run.exitStatus, 1) << args[0];
+            EXPECT_NE(run.err.find("snake: cannot lock the data folder " + data.path().string() + ": " + lock.string() +
+                                   " " + said),
+                      std::string::npos)
+                << run.err;
+        }
+        EXPECT_FALSE(fs::exists(scratch / "elsewhere")) << "nothing made through the link";
+    }
 }
 
 TEST(DataFolder, AHeadlessRunWithoutDataRemovesItsTemporaryFolderUnlessAskedToKeepIt) {
