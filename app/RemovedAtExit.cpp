@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <iostream>
 #include <system_error>
+#include <utility>
 
 #include "engine/PlainText.h"
 

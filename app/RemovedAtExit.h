@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 
 // A run's own temporary folder, removed when the run ends, also when it is stopped by Ctrl-C, SIGTERM
