@@ -89,6 +89,8 @@ std::optional<int> parseOptions(AllOptions& all, const std::vector<std::string>&
                       << replay->argsLine << ": " << *problem << "\n";
             return 2;
         }
+        // The replay's analytics describe the system the recorded run's did.
+        all.plugins.system = replay->system;
     }
     auto error = all.commandLine.parse(args);
     if (!error) error = optionsProblem(all);

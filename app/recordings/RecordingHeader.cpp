@@ -49,6 +49,7 @@ void writeRecordingHeader(SessionRecorder& recorder, const AppOptions& options, 
             (plugins.trackingAnswer ? ", tracking answered " + *plugins.trackingAnswer : ""),
         std::string("version ") + game::Config::kAppVersion,
     };
-    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language, documents), documents);
+    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language, documents), documents,
+                         plugins.system);
 }
 

@@ -78,9 +78,7 @@ struct WindowSession {
 
 void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::optional<std::uint64_t> seed,
                const PluginChoices& plugins, SessionRecorder* recorder) {
-    PluginChoices choices = plugins;
-    choices.system = eng::SystemDescription::ofThisLinux();  // as the collector's SDKs describe this machine
-    installPlugins(runtime, choices, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
+    installPlugins(runtime, plugins, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
     game::startApp(seed);  // seeds (from the clock without a seed) and sends "start" itself
     backend.setKeyListener([recorder](const std::string& keyName, bool pressed) {
         if (recorder && keyName == "F9") {
@@ -213,6 +211,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
         drive = std::get<std::vector<harness::ScriptCommand>>(std::move(read));
     }
     std::optional<std::uint64_t> seed = options.seed;
+    plugins.system = eng::SystemDescription::ofThisLinux();  // as the collector's SDKs describe this machine
     if (options.recordFile) {
         session.recorder = std::make_unique<SessionRecorder>(*options.recordFile);
         if (!session.recorder->isOpen()) {
