@@ -18,7 +18,7 @@
 #include "input/GamepadKeys.h"
 #include "Main.h"
 #include "recordings/MixRecording.h"
-#include "RemovedAtExit.h"
+#include "headless/RemovedAtExit.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "WavWriter.h"
+#include "recordings/WavWriter.h"
 #include "engine/Mixer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "WavWriter.h"
+#include "recordings/WavWriter.h"
 
 #include <cerrno>
 #include <cstdlib>

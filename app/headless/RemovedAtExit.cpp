@@ -1,4 +1,4 @@
-#include "RemovedAtExit.h"
+#include "headless/RemovedAtExit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
