@@ -1,6 +1,6 @@
 #include "recordings/MixRecording.h"
 
-#include <mpg123.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,36 +12,30 @@
 
 namespace {
 
-// A bundle sound decoded as the window's decoder does (libmpg123, gapless), as stereo frames.
+// A bundle sound decoded as the window's decoder does (libsndfile through libmpg123, gapless), as
+// stereo frames: a mono sound plays the same on both sides.
 std::optional<std::vector<float>> decodeStereo(const std::string& path, std::string& problem) {
-    int err = 0;
-    std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, &err), &mpg123_delete);
-    if (!handle) {
-        problem = "no MP3 decoder";
-        return std::nullopt;
-    }
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_FORCE_STEREO, 0.0);
-    long rate = 0;
-    int channels = 0, encoding = 0;
-    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK ||
-        mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK) {
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, decltype(&sf_close)> file(sf_open(path.c_str(), SFM_READ, &info), &sf_close);
+    if (!file || info.channels < 1 || info.channels > 2) {
         problem = "cannot decode " + path;
         return std::nullopt;
     }
-    if (rate != MixRecording::kRate || channels != 2 || encoding != MPG123_ENC_FLOAT_32) {
+    if (info.samplerate != MixRecording::kRate) {
         problem = path + " is not at " + std::to_string(MixRecording::kRate) + " Hz";
         return std::nullopt;
     }
+    const auto channels = static_cast<std::size_t>(info.channels);
+    constexpr sf_count_t kFrames = 4096;
+    std::vector<float> frames(static_cast<std::size_t>(kFrames) * channels);
     std::vector<float> stereo;
-    std::vector<unsigned char> buffer(16384);
-    std::size_t done = 0;
-    int status = MPG123_OK;
-    while ((status = mpg123_read(handle.get(), buffer.data(), buffer.size(), &done)) == MPG123_OK || done > 0) {
-        const auto* f = reinterpret_cast<const float*>(buffer.data());
-        stereo.insert(stereo.end(), f, f + done / sizeof(float));
-        if (status != MPG123_OK) break;
+    for (sf_count_t read; (read = sf_readf_float(file.get(), frames.data(), kFrames)) > 0;) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {
+            stereo.push_back(frames[i * channels]);
+            stereo.push_back(frames[i * channels + channels - 1]);
+        }
     }
-    if (status != MPG123_DONE) {
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
         problem = "cannot decode all of " + path;
         return std::nullopt;
     }
@@ -55,22 +49,14 @@ MixRecording::MixRecording(eng::headless::RecordingAudio& audio) {
 }
 
 std::optional<MixRecording::Result> MixRecording::write(const std::filesystem::path& file, std::string& problem) const {
-    if (mpg123_init() != MPG123_OK) {
-        problem = "no MP3 decoder";
-        return std::nullopt;
-    }
     eng::Mixer mixer(kRate);
     std::map<std::string, int> ids;
     for (const auto& played : starts_) {
         if (ids.contains(played.path)) continue;
         auto stereo = decodeStereo(played.path, problem);
-        if (!stereo) {
-            mpg123_exit();
-            return std::nullopt;
-        }
+        if (!stereo) return std::nullopt;
         ids[played.path] = mixer.add(std::move(*stereo));
     }
-    mpg123_exit();
 
     // As the device takes it: blocks of 1024 frames, each start at its own frame, each block on its way
     // to the file as soon as it is mixed.
