@@ -95,7 +95,6 @@ bool WindowDriver::readLive() {
 }
 
 bool WindowDriver::beforeEvents(double nowMs, eng::sdl::SyntheticEvents& events) {
-    using Kind = harness::ScriptCommand::Kind;
     if (waitUntil_) {
         if (nowMs < *waitUntil_) return true;
         waitUntil_.reset();
@@ -103,65 +102,58 @@ bool WindowDriver::beforeEvents(double nowMs, eng::sdl::SyntheticEvents& events)
     if (framesLeft_ > 0 && --framesLeft_ > 0) return true;
     if (liveFd_ >= 0 && next_ >= commands_.size() && !readLive()) return false;
     while (next_ < commands_.size()) {
-        const auto& c = commands_[next_++];
-        switch (c.kind) {
-            case Kind::Wait:
-                waitUntil_ = nowMs + c.ms;
-                return true;
-            case Kind::Frames:
-                if (c.count == 0) break;
-                framesLeft_ = c.count;
-                return true;
-            case Kind::Frame:
-                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(c.ms));
-                return true;
-            case Kind::Touch: events.touch(c.phase, c.x, c.y); break;
-            case Kind::Tap:
-                events.touch(eng::TouchPhase::Began, c.x, c.y);
-                events.touch(eng::TouchPhase::Ended, c.x, c.y);
-                break;
-            case Kind::Key: events.key(std::string(desktopKeyName(c.key)), c.pressed); break;
-            case Kind::System: events.focus(c.event == eng::SystemEvent::Resume); break;
-            case Kind::Pad:
-                if (c.padChange == harness::ScriptCommand::PadChange::Gone) {
-                    pads_.erase(c.pad);
-                    events.unplugPad(c.pad);
-                } else {
-                    if (!pads_.contains(c.pad) && pads_.size() >= kMostPads) {
-                        std::cerr << harness::ScriptError{c.line, "a controller more than the " +
-                                                                      std::to_string(kMostPads) +
-                                                                      " a window takes at once (unplug one first: pad N gone)"}
-                                         .message()
-                                  << "\n";
-                        return false;
-                    }
-                    eng::GamepadState& state = pads_[c.pad];
-                    state = harness::padAfter(c, state);
-                    if (!events.pad(c.pad, state)) {
-                        std::cerr << harness::ScriptError{c.line, "SDL has no virtual game controller to give"}.message()
-                                  << "\n";
-                        return false;
-                    }
-                }
-                break;
-            case Kind::Dump:
-                if (!hooks_.dump || !hooks_.dump(c.path)) {
-                    std::cerr << harness::ScriptError{c.line, "cannot write " + c.path}.message() << "\n";
-                    return false;
-                }
-                break;
-            case Kind::Screenshot:
-                if (!hooks_.screenshot || !hooks_.screenshot(c.path)) {
-                    std::cerr << harness::ScriptError{c.line, "cannot write screenshot " + c.path}.message() << "\n";
-                    return false;
-                }
-                break;
-            case Kind::Quit:
-                events.quit();
-                return true;
-            case Kind::AdClose: break;  // refused by `check`
-        }
+        const Step step = play(commands_[next_++], nowMs, events);
+        if (step != Step::Next) return step == Step::Frame;
     }
     return true;
+}
+
+bool WindowDriver::fail(int line, const std::string& reason) {
+    std::cerr << harness::ScriptError{line, reason}.message() << "\n";
+    return false;
+}
+
+bool WindowDriver::playPad(const harness::ScriptCommand& c, eng::sdl::SyntheticEvents& events) {
+    if (c.padChange == harness::ScriptCommand::PadChange::Gone) {
+        pads_.erase(c.pad);
+        events.unplugPad(c.pad);
+        return true;
+    }
+    if (!pads_.contains(c.pad) && pads_.size() >= kMostPads) {
+        return fail(c.line, "a controller more than the " + std::to_string(kMostPads) +
+                                " a window takes at once (unplug one first: pad N gone)");
+    }
+    eng::GamepadState& state = pads_[c.pad];
+    state = harness::padAfter(c, state);
+    return events.pad(c.pad, state) || fail(c.line, "SDL has no virtual game controller to give");
+}
+
+WindowDriver::Step WindowDriver::play(const harness::ScriptCommand& c, double nowMs, eng::sdl::SyntheticEvents& events) {
+    using Kind = harness::ScriptCommand::Kind;
+    const auto unless = [](bool ok) { return ok ? Step::Next : Step::Stop; };
+    switch (c.kind) {
+        case Kind::Wait: waitUntil_ = nowMs + c.ms; return Step::Frame;
+        case Kind::Frames:
+            if (c.count == 0) return Step::Next;
+            framesLeft_ = c.count;
+            return Step::Frame;
+        case Kind::Frame:
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(c.ms));
+            return Step::Frame;
+        case Kind::Touch: events.touch(c.phase, c.x, c.y); return Step::Next;
+        case Kind::Tap:
+            events.touch(eng::TouchPhase::Began, c.x, c.y);
+            events.touch(eng::TouchPhase::Ended, c.x, c.y);
+            return Step::Next;
+        case Kind::Key: events.key(std::string(desktopKeyName(c.key)), c.pressed); return Step::Next;
+        case Kind::System: events.focus(c.event == eng::SystemEvent::Resume); return Step::Next;
+        case Kind::Pad: return unless(playPad(c, events));
+        case Kind::Dump: return unless((hooks_.dump && hooks_.dump(c.path)) || fail(c.line, "cannot write " + c.path));
+        case Kind::Screenshot:
+            return unless((hooks_.screenshot && hooks_.screenshot(c.path)) || fail(c.line, "cannot write screenshot " + c.path));
+        case Kind::Quit: events.quit(); return Step::Frame;
+        case Kind::AdClose: return Step::Next;  // refused by `check`
+    }
+    return Step::Next;
 }
 #endif

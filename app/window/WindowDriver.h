@@ -50,6 +50,13 @@ public:
 private:
     // Appends the complete lines that have arrived; false when one is not a command for a window.
     bool readLive();
+    // What a command leaves the frame to: the next command, this frame's events, or the run's end.
+    enum class Step { Next, Frame, Stop };
+    Step play(const harness::ScriptCommand& command, double nowMs, eng::sdl::SyntheticEvents& events);
+    // A controller's line; false when the run ends there.
+    bool playPad(const harness::ScriptCommand& command, eng::sdl::SyntheticEvents& events);
+    // Tells a run-time error of the script's line; false, for the run ends there.
+    static bool fail(int line, const std::string& reason);
 
     std::vector<harness::ScriptCommand> commands_;
     Hooks hooks_;
