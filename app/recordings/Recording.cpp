@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +64,52 @@ std::optional<std::string> readFileLine(const std::string& rest, std::string& na
     return std::nullopt;
 }
 
+// The options line: one, a JSON list of the game's own options.
+std::optional<std::string> readArgsLine(const std::string& text, int number, Recording& recording) {
+    if (recording.argsLine != 0) return "a second options line";
+    try {
+        recording.args = nlohmann::json::parse(text).get<std::vector<std::string>>();
+    } catch (const nlohmann::json::exception&) {
+        return "the options are not a JSON list of strings";
+    }
+    if (auto problem = checkArgs(recording.args)) return problem;
+    recording.argsLine = number;
+    return std::nullopt;
+}
+
+// A save file's line: each of the save files at most once.
+std::optional<std::string> readSaveLine(const std::string& text, Recording& recording, std::set<std::string>& names) {
+    std::string name, contents;
+    if (auto problem = readFileLine(text, name, contents)) return problem;
+    if (!names.insert(name).second) return "a second copy of " + name;
+    recording.files.emplace_back(name, std::move(contents));
+    return std::nullopt;
+}
+
+// The system line: at most one, a description the collector's rules allow.
+std::optional<std::string> readSystemLine(const std::string& text, Recording& recording) {
+    if (recording.system) return "a second system line";
+    std::string problem;
+    recording.system = eng::SystemDescription::fromJson(nlohmann::json::parse(text, nullptr, false), problem);
+    if (!recording.system) return "the system " + problem;
+    return std::nullopt;
+}
+
+// One line of the header: the reason it is refused, if it is. `over` once the line is not the
+// header's: the script checks the rest.
+std::optional<std::string> readHeaderLine(const std::string& line, int number, Recording& recording,
+                                          std::set<std::string>& names, bool& over) {
+    const auto after = [&line](std::string_view prefix) -> std::optional<std::string> {
+        if (line.rfind(prefix, 0) != 0) return std::nullopt;
+        return line.substr(prefix.size());
+    };
+    if (const auto text = after(SessionRecorder::kArgsPrefix)) return readArgsLine(*text, number, recording);
+    if (const auto text = after(SessionRecorder::kFilePrefix)) return readSaveLine(*text, recording, names);
+    if (const auto text = after(SessionRecorder::kSystemPrefix)) return readSystemLine(*text, recording);
+    over = !line.empty() && line[0] != '#';
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Recording> Recording::read(const std::filesystem::path& file, std::string& error) {
@@ -77,38 +124,12 @@ std::optional<Recording> Recording::read(const std::filesystem::path& file, std:
     std::istringstream lines(recording.script);
     std::string line;
     std::set<std::string> names;
-    auto refuse = [&](int number, const std::string& reason) {
-        error = where + " line " + std::to_string(number) + ": " + reason;
-        return std::nullopt;
-    };
-    for (int number = 1; std::getline(lines, line); ++number) {
+    bool over = false;
+    for (int number = 1; !over && std::getline(lines, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind(SessionRecorder::kArgsPrefix, 0) == 0) {
-            if (recording.argsLine != 0) return refuse(number, "a second options line");
-            try {
-                recording.args = nlohmann::json::parse(line.substr(std::string_view(SessionRecorder::kArgsPrefix).size()))
-                                     .get<std::vector<std::string>>();
-            } catch (const nlohmann::json::exception&) {
-                return refuse(number, "the options are not a JSON list of strings");
-            }
-            if (auto problem = checkArgs(recording.args)) return refuse(number, *problem);
-            recording.argsLine = number;
-        } else if (line.rfind(SessionRecorder::kFilePrefix, 0) == 0) {
-            std::string name, contents;
-            if (auto problem = readFileLine(line.substr(std::string_view(SessionRecorder::kFilePrefix).size()), name,
-                                            contents))
-                return refuse(number, *problem);
-            if (!names.insert(name).second) return refuse(number, "a second copy of " + name);
-            recording.files.emplace_back(name, std::move(contents));
-        } else if (line.rfind(SessionRecorder::kSystemPrefix, 0) == 0) {
-            if (recording.system) return refuse(number, "a second system line");
-            std::string problem;
-            const auto json = nlohmann::json::parse(line.substr(std::string_view(SessionRecorder::kSystemPrefix).size()),
-                                                    nullptr, false);
-            recording.system = eng::SystemDescription::fromJson(json, problem);
-            if (!recording.system) return refuse(number, "the system " + problem);
-        } else if (!line.empty() && line[0] != '#') {
-            break;  // the header is over; the script checks the rest
+        if (auto problem = readHeaderLine(line, number, recording, names, over)) {
+            error = where + " line " + std::to_string(number) + ": " + *problem;
+            return std::nullopt;
         }
     }
     if (recording.argsLine == 0) {
