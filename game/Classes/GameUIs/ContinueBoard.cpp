@@ -142,6 +142,8 @@ void ContinueBoard::pressButton(int index) {
     } else if (target == "no") {
         services::coin().rewardCoin(engine->scoreBoard->score);
     }
+    // A "not enough coins" still fading would stay behind on the empty panel.
+    services::metaManager().hideErrors();
     setBoardVisible(false);
 }
 
