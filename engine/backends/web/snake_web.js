@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
     pointerId: null,
     started: false,                 // the C++ side knows the screen and follows its resizes
     column: [0, 1], clipped: false, // the game's column of the canvas, and whether drawing is cut to it
+    bandColour: '#000',             // the bands beside the column (CSS)
     ready: 0,                       // the saved files are loaded: the game may start
     bundleReady: 0,                 // the whole bundle is there, the font loaded
 
@@ -297,6 +298,12 @@ mergeInto(LibraryManager.library, {
         ctx.globalCompositeOperation = 'source-over';
         ctx.fillStyle = '#000';
         ctx.fillRect(0, 0, SW.canvas.width, SW.canvas.height);
+        if (!SW.clipped) return;
+        // The bands beside the game's column keep their colour: nothing is drawn outside the column.
+        var right = SW.column[0] + SW.column[1];
+        ctx.fillStyle = SW.bandColour;
+        ctx.fillRect(0, 0, SW.column[0], SW.canvas.height);
+        ctx.fillRect(right, 0, SW.canvas.width - right, SW.canvas.height);
       },
       draw: function(key) {
         if (key[0] === 0) SW.paintImage(key[1], key.subarray(3));
@@ -622,9 +629,11 @@ mergeInto(LibraryManager.library, {
 
   snakeweb_begin_frame__deps: ['$SW'],
   // The column the game draws in, as pixels left and width; the whole canvas on a portrait screen.
-  snakeweb_begin_frame: function(columnLeft, columnWidth) {
+  // The bands beside it keep the colour band (0 to 255 each): nothing is drawn outside the column.
+  snakeweb_begin_frame: function(columnLeft, columnWidth, bandR, bandG, bandB) {
     var ctx = SW.ctx;
     if (SW.clipped) ctx.restore();
+    SW.bandColour = 'rgb(' + bandR + ',' + bandG + ',' + bandB + ')';
     SW.column = [columnLeft, columnWidth];
     SW.clipped = columnLeft > 0 || columnWidth < SW.canvas.width;
     // Beside a portrait column the frame is drawn in full: the layer would have to follow the clip.
@@ -637,17 +646,11 @@ mergeInto(LibraryManager.library, {
   snakeweb_end_frame: function() { GroundLayer.end(); },
 
   // p: box-to-pixel map (6), width, height, corner radius, stroke width, fill rgba, stroke rgba,
-  // alpha, brightness, across the side bands (1: a box over the game's whole screen, drawn unclipped).
+  // alpha, brightness.
   snakeweb_draw_rect__deps: ['$SW'],
   snakeweb_draw_rect: function(ptr) {
-    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 21);
+    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 20);
     if (GroundLayer.offer(SW.drawKey(1, 0, p))) return;
-    if (p[20] && SW.clipped) {
-      SW.ctx.restore();
-      SW.drawRect(p);
-      SW.clipToColumn();
-      return;
-    }
     SW.drawRect(p);
   },
 
