@@ -152,6 +152,40 @@ mergeInto(LibraryManager.library, {
         try { SW.audio = new Context(); } catch (err) { return; }
       }
       if (SW.audio.state === 'suspended' && document.visibilityState === 'visible' && !SW.soundHeld) SW.audio.resume();
+      SW.hideSoundHint();
+    },
+
+    // A controller's presses are no gesture to a browser: a player with a controller alone would hear
+    // nothing and not know why. The first time one plays while the sound has never started, a line on
+    // the screen says what starts it; it goes when the sound starts, or after a while.
+    soundHint: {shown: false, element: null, timer: null},
+    soundHintMs: 10000,
+    controllerPlayed: function() {
+      var hint = SW.soundHint;
+      if (hint.shown || SW.audio || !SW.canvas || document.visibilityState !== 'visible') return;
+      hint.shown = true;
+      var language = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+      var element = document.createElement('div');
+      element.id = 'soundHint';
+      element.setAttribute('role', 'status');
+      element.textContent = /^ko\b/i.test(language) ? '소리를 들으려면 화면을 누르거나 키를 누르세요'
+                                                      : 'Touch or press a key for sound';
+      // Below the play field of a phone's screen, clear of the top bar.
+      var rect = SW.canvas.getBoundingClientRect();
+      element.style.cssText = 'position:fixed;transform:translateX(-50%);pointer-events:none;' +
+        'padding:0.4em 0.9em;border-radius:1em;background:rgba(0,0,0,0.7);color:#fff;' +
+        'font:16px sans-serif;white-space:nowrap;z-index:1;' +
+        'left:' + (rect.left + rect.width / 2) + 'px;top:' + (rect.top + rect.height * 0.88) + 'px';
+      document.body.appendChild(element);
+      hint.element = element;
+      hint.timer = setTimeout(SW.hideSoundHint, SW.soundHintMs);
+    },
+    hideSoundHint: function() {
+      var hint = SW.soundHint;
+      if (hint.timer) clearTimeout(hint.timer);
+      if (hint.element) hint.element.remove();
+      hint.element = null;
+      hint.timer = null;
     },
 
     // Silences the game at once (sounds playing stop, new ones are skipped) and lets it sound again.
