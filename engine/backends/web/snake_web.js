@@ -301,9 +301,10 @@ mergeInto(LibraryManager.library, {
       return (path && SW.fonts[path]) || SW.fonts[''] || SW.defaultFamily;
     },
 
-    // The page shows the logo as a picture of its own from its first paint. The first picture the game
-    // draws is the logo: the page's picture moves onto it and covers it while it fades in, and leaves
-    // the canvas to it once it is drawn whole.
+    // The page shows the logo as a picture of its own from its first paint, where the game will draw
+    // it (the page's style). The first picture the game draws is the logo: the page's picture covers it
+    // while it fades in, and leaves the canvas to it once it is drawn whole. Only a page that placed
+    // it elsewhere (a strip below the screen, a screen that is no window's shape) sees it move.
     followSplash: function(p, alpha) {
       var splash = SW.splash;
       if (alpha >= 1) {
@@ -314,12 +315,18 @@ mergeInto(LibraryManager.library, {
       if (SW.splashPlaced) return;
       SW.splashPlaced = true;
       var rect = SW.canvas.getBoundingClientRect(), k = rect.width / SW.canvas.width;
+      var left = rect.left + p[4] * k, top = rect.top + p[5] * k;
+      var width = p[0] * p[6] * k, height = p[3] * p[7] * k;
+      var shown = splash.getBoundingClientRect();
+      var off = Math.max(Math.abs(shown.left - left), Math.abs(shown.top - top),
+                         Math.abs(shown.width - width), Math.abs(shown.height - height));
+      if (off <= 1) return;
       var style = splash.style;
       style.transform = 'none';
-      style.left = rect.left + p[4] * k + 'px';
-      style.top = rect.top + p[5] * k + 'px';
-      style.width = p[0] * p[6] * k + 'px';
-      style.height = p[3] * p[7] * k + 'px';
+      style.left = left + 'px';
+      style.top = top + 'px';
+      style.width = width + 'px';
+      style.height = height + 'px';
     },
 
     // What the ground layer needs of the renderer: see ground_layer.js.
