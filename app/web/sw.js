@@ -70,31 +70,60 @@ self.addEventListener('activate', (event) => event.waitUntil((async () => {
   await self.clients.claim();
 })()));
 
-async function respond(request, url) {
+// How long a dense art file not kept yet may keep the worker waiting for the network's answer; the
+// page asks again later (and gives up itself on a body that stops coming).
+const LAZY_WAIT_MS = 10000;
+
+// The response, or a failure once `ms` have passed without one.
+function within(ms, response) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`no answer within ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([response, late]).finally(() => clearTimeout(timer));
+}
+
+// A file of this build from the cache; dense art not kept yet from the network, kept as it streams
+// to the page.
+async function respond(event, url) {
   const cache = await caches.open(CACHE);
   const hit = await cache.match(url);
   if (hit) return hit;
-  const response = await fetch(request);
-  if (response.ok && lazy.has(url)) await cache.put(url, response.clone());
+  if (!lazy.has(url)) return fetch(event.request);
+  const response = await within(LAZY_WAIT_MS, fetch(event.request));
+  if (response.ok) event.waitUntil(cache.put(url, response.clone()).catch(() => {}));
   return response;
 }
 
-// The settings from the network first, so an edit takes effect at the next start; offline, from the
-// last copy the network gave, and with none, an empty set (every setting at its default) rather
-// than a failed request.
-async function settings(request) {
-  const cache = await caches.open(CACHE);
+const noSettings = () =>
+  new Response('{}', { headers: { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' } });
+
+// The settings as the network has them now, kept for the next start: an edit of the operator's takes
+// effect then. A file taken down (404, 410) takes the copy with it; a passing server fault or no
+// network keeps it. Resolves to the network's response, or null without one.
+async function revalidate(cache) {
   let response;
   try {
-    response = await fetch(request);
+    response = await fetch(new Request(settingsUrl, { cache: 'no-store', credentials: 'same-origin' }));
   } catch (err) {
-    return (await cache.match(settingsUrl)) ??
-      new Response('{}', { headers: { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' } });
+    return null;
   }
   if (response.ok) await cache.put(settingsUrl, response.clone());
-  else if (response.status === 404 || response.status === 410) await cache.delete(settingsUrl);  // taken down
-  else return (await cache.match(settingsUrl)) ?? response;  // a passing server fault
+  else if (response.status === 404 || response.status === 410) await cache.delete(settingsUrl);
   return response;
+}
+
+// The settings from the copy this worker keeps, at once, while the network's answer is fetched for
+// the next start (a silent network must not hold a start that has every file of the build here).
+// With no copy yet, the network's answer, and with none, an empty set (every setting at its
+// default) rather than a failed request; the page gives up on a network that does not answer.
+async function settings(event) {
+  const cache = await caches.open(CACHE);
+  const copy = await cache.match(settingsUrl);
+  const fresh = revalidate(cache);
+  event.waitUntil(fresh);
+  if (copy) return copy;
+  return (await fresh) ?? noSettings();
 }
 
 self.addEventListener('fetch', (event) => {
@@ -103,15 +132,15 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   url.hash = '';
   if (request.mode === 'navigate') {
-    if (url.href === pageUrl || url.href === pageUrl + 'index.html') event.respondWith(respond(request, pageUrl));
+    if (url.href === pageUrl || url.href === pageUrl + 'index.html') event.respondWith(respond(event, pageUrl));
     return;
   }
   if (url.href === settingsUrl) {
-    event.respondWith(settings(request));
+    event.respondWith(settings(event));
     return;
   }
   // Only this build's files and the settings; anything else (other sites) is the network's.
-  if (known.has(url.href) || lazy.has(url.href)) event.respondWith(respond(request, url.href));
+  if (known.has(url.href) || lazy.has(url.href)) event.respondWith(respond(event, url.href));
 });
 
 // The page names the dense art it fetched before this worker was in charge, to keep it as well.
