@@ -3,6 +3,7 @@
 // start. The test's host leaves chosen paths unanswered:
 //   - a first visit with settings.json and the dense art held: the logo within 10 s of navigation,
 //     home within 6 s more, a game in play, every setting at its default with one console line about it;
+//     the dense art is asked for again while the game plays on, and comes once the network answers;
 //   - a repeat visit with the page, settings.json and the dense art held: the page from the worker, the
 //     logo within 5 s, home within 6 s more, a game in play, the settings from the worker's copy;
 //   - the network's answer, once it comes, is the settings of the next start (an operator's edit).
@@ -77,9 +78,18 @@ try {
   const pixelRatio = await page.devicePixelRatio();
   if (pixelRatio > 1) assert.ok(host.held().some(dense), `dense art was asked for, and held (${pixelRatio} pixels a point)`);
   else step('a screen of 1 pixel a point asks for no dense art');
+  if (pixelRatio > 1) {
+    step('the dense art that does not come is asked for again, while the game plays on the base art');
+    const asked = (url) => host.held().filter((p) => p === url).length;
+    const first = host.held().find(dense);
+    const before = await game.state();
+    const again = await game.waitFor('the dense art asked for again', () => asked(first) > 1, { timeoutMs: 20000 });
+    assert.ok(again.clock > before.clock, 'the game runs on meanwhile');
+  }
 
   step('the network answers again: the worker takes charge and keeps the settings');
   host.release();
+  if (pixelRatio > 1) await page.waitForFunction(() => SnakeBundle.fetchedVariants().length > 0, null, { timeout: 10000 });
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
   await page.waitForFunction(async () => !!(await caches.match('settings.json')), null, { timeout: 10000 });
 
