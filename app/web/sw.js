@@ -70,18 +70,12 @@ self.addEventListener('activate', (event) => event.waitUntil((async () => {
   await self.clients.claim();
 })()));
 
-// How long a dense art file not kept yet may keep the worker waiting for the network's answer; the
-// page asks again later (and gives up itself on a body that stops coming).
-const LAZY_WAIT_MS = 10000;
-
-// The response, or a failure once `ms` have passed without one.
-function within(ms, response) {
-  let timer;
-  const late = new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error(`no answer within ${ms / 1000} s`)), ms);
-  });
-  return Promise.race([response, late]).finally(() => clearTimeout(timer));
-}
+// Dense art not kept yet comes from the network: its answer within LAZY_ANSWER_MS and the whole file
+// within LAZY_WHOLE_MS (a 600 kB picture at 10 kB/s), or the request is given up and the page asks
+// again later. A request left open would keep this worker busy, and a new build's worker waits for
+// an old one to be idle before it takes over.
+const LAZY_ANSWER_MS = 10000;
+const LAZY_WHOLE_MS = 60000;
 
 // A file of this build from the cache; dense art not kept yet from the network, kept as it streams
 // to the page.
@@ -90,27 +84,40 @@ async function respond(event, url) {
   const hit = await cache.match(url);
   if (hit) return hit;
   if (!lazy.has(url)) return fetch(event.request);
-  const response = await within(LAZY_WAIT_MS, fetch(event.request));
-  if (response.ok) event.waitUntil(cache.put(url, response.clone()).catch(() => {}));
+  const abort = new AbortController();
+  let timer = setTimeout(() => abort.abort(), LAZY_ANSWER_MS);
+  const response = await fetch(event.request, { signal: abort.signal }).finally(() => clearTimeout(timer));
+  if (!response.ok) return response;
+  timer = setTimeout(() => abort.abort(), LAZY_WHOLE_MS);
+  event.waitUntil(cache.put(url, response.clone()).catch(() => {}).finally(() => clearTimeout(timer)));
   return response;
 }
 
 const noSettings = () =>
   new Response('{}', { headers: { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' } });
 
+// How long the worker waits for the network's settings: a wait left open would keep this worker busy,
+// and a new build's worker waits for an old one to be idle before it takes over.
+const SETTINGS_WAIT_MS = 10000;
+
 // The settings as the network has them now, kept for the next start: an edit of the operator's takes
 // effect then. A file taken down (404, 410) takes the copy with it; a passing server fault or no
-// network keeps it. Resolves to the network's response, or null without one.
+// network keeps it. Resolves to the network's response (read whole), or null without one in time.
 async function revalidate(cache) {
-  let response;
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), SETTINGS_WAIT_MS);
   try {
-    response = await fetch(new Request(settingsUrl, { cache: 'no-store', credentials: 'same-origin' }));
+    const response = await fetch(new Request(settingsUrl, { cache: 'no-store', credentials: 'same-origin', signal: abort.signal }));
+    const body = await response.arrayBuffer();
+    const copy = new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers });
+    if (response.ok) await cache.put(settingsUrl, copy.clone());
+    else if (response.status === 404 || response.status === 410) await cache.delete(settingsUrl);
+    return copy;
   } catch (err) {
     return null;
+  } finally {
+    clearTimeout(timer);
   }
-  if (response.ok) await cache.put(settingsUrl, response.clone());
-  else if (response.status === 404 || response.status === 410) await cache.delete(settingsUrl);
-  return response;
 }
 
 // The settings from the copy this worker keeps, at once, while the network's answer is fetched for
