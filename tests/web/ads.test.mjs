@@ -129,6 +129,20 @@ async function startGame(p) {
   return p.waitFor('a game', (s) => s.scene === 'Game' && s.game?.status === 'doing');
 }
 
+// A save one game short of the interstitial, written as the game saves (a new file renamed over the
+// old one, which stores it), then a fresh page; resolves with the home screen's state.
+async function oneGameShort(p) {
+  await p.page.evaluate(() => {
+    const file = '/documents/gamefile.json';
+    const games = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
+    FS.writeFile(file + '.new', JSON.stringify({ ...games, adsCount: 1 }));
+    FS.rename(file + '.new', file);
+    return window.snakeFlush();
+  });
+  await p.page.reload();
+  return p.waitFor('home from the save', (s) => s.home?.status === 'doing');
+}
+
 // Pauses the game; resolves with the state once the pause board has its advertisement's answer.
 async function pauseAndWait(p) {
   const before = await p.state();
@@ -340,16 +354,7 @@ try {
     scenario('interstitial', { settings: publisher, preset: { rewards: Array(20).fill('frequencyCapped'),
       interstitials: ['frequencyCapped', 'viewed'], holdAd: true } }, async (p) => {
       await answerConsent(p, 'KeyY');
-      // Written as the game saves (a new file renamed over the old one), which stores it.
-      await p.page.evaluate(() => {
-        const file = '/documents/gamefile.json';
-        const games = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
-        FS.writeFile(file + '.new', JSON.stringify({ ...games, adsCount: 1 }));
-        FS.rename(file + '.new', file);
-        return window.snakeFlush();
-      });
-      await p.page.reload();
-      const home = await p.waitFor('home from the save', (s) => s.home?.status === 'doing');
+      const home = await oneGameShort(p);
       assert.equal(home.files['gamefile.json'].adsCount, 1);
 
       // The sound switch on the home screen, off and on again: the service hears each change.
@@ -513,16 +518,7 @@ try {
     scenario('breaks that never end', { settings: publisher, deadlines: short,
       preset: { rewards: ['deaf', 'stuck', ...Array(20).fill('frequencyCapped')], interstitials: ['silent', 'stuck'] } }, async (p) => {
       await answerConsent(p, 'KeyY');
-      // One game short of the interstitial (written as the game saves), then a fresh page.
-      await p.page.evaluate(() => {
-        const file = '/documents/gamefile.json';
-        const games = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
-        FS.writeFile(file + '.new', JSON.stringify({ ...games, adsCount: 1 }));
-        FS.rename(file + '.new', file);
-        return window.snakeFlush();
-      });
-      await p.page.reload();
-      await p.waitFor('home from the save', (s) => s.home?.status === 'doing');
+      await oneGameShort(p);
       const before = await startGame(p);
 
       const deaf = await watchOffered(p);
