@@ -546,6 +546,10 @@ try {
       const log = await p.adsLog();
       assert.equal(log.filter((e) => e === 'failed interstitial timeout').length, 2, JSON.stringify(log));
       assert.equal(second.home.files['gamefile.json'].adsCount, 4, 'the ad that reached the screen counts');
+      // Each counts as the network's failure of the request: a debug report, the caller called back.
+      const reports = second.home.errors.filter((e) => e.severity === 'Debug').map((e) => e.message);
+      assert.deepEqual(reports.filter((m) => m.startsWith('timeout')),
+        ['timeout status pause', 'timeout status pause', 'timeout status full', 'timeout status full'], JSON.stringify(reports));
       assert.equal(await p.page.evaluate(() => Module.webAds.holding), false, 'the game is not held');
     }),
     // Values not of their form are left out: here every one, so the page has no publisher.
