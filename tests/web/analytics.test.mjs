@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
 import { launchPhone } from './lib/browser.mjs';
+import { waitUntil } from './lib/wait.mjs';
 
 const args = testArgs();
 const gameKey = '5c6bcb5402204249437fb5a7a80a4959';
@@ -35,15 +36,9 @@ function startCollector() {
 const collector = await startCollector();
 const control = (settings) => fetch(`${collector.endpoint}/control`, { method: 'POST', body: JSON.stringify(settings) });
 const stats = async () => (await fetch(`${collector.endpoint}/stats`)).json();
-async function until(what, test, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    const s = await stats();
-    if (test(s)) return s;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`timed out waiting for ${what}: ${JSON.stringify(await stats()).slice(0, 1500)}`);
-}
+// The collector's stats once `test` holds of them.
+const until = (what, test, timeoutMs = 20000) => waitUntil(what, stats, { timeoutMs, pollMs: 100, test,
+  show: (s) => JSON.stringify(s)?.slice(0, 1500) });
 const withoutTimes = (events) => events.map(({ client_ts, ...rest }) => JSON.stringify(rest, Object.keys(rest).sort())).sort();
 
 const { server, url } = await serve(args.siteDir);
@@ -64,14 +59,8 @@ try {
   // The browser context's route sees the service worker's fetch of the settings too.
   await context.route(`${url}settings.json`, (route) => route.fulfill({ contentType: 'application/json', body: JSON.stringify(settings) }));
   const dumpEvents = () => page.evaluate(() => (window.snakeState && window.snakeState() ? window.snakeState().analytics : null));
-  async function visitEvents() {
-    for (let i = 0; i < 100; ++i) {
-      const events = await dumpEvents();
-      if (events && events.length > 0) return events;
-      await page.waitForTimeout(100);
-    }
-    throw new Error('the game logged no analytics event');
-  }
+  const visitEvents = () => waitUntil('an analytics event logged by the game', dumpEvents,
+    { timeoutMs: 10000, pollMs: 100, test: (events) => events?.length > 0 });
 
   // The page going to the background and coming back, as a phone's browser tells it.
   const setVisible = (visible) => page.evaluate((v) => {

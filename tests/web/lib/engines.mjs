@@ -17,22 +17,14 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { launchPhone, collectProblems } from './browser.mjs';
+import { waitUntil } from './wait.mjs';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Resolves once `ready()` holds, polling; throws after timeoutMs.
-async function until(what, ready, timeoutMs = 10000, pollMs = 50) {
-  const end = Date.now() + timeoutMs;
-  let failure = null;
-  for (;;) {
-    const value = await Promise.resolve().then(ready).catch((error) => { failure = error; return null; });
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}${failure ? ` (last: ${failure.message})` : ''}`);
-    await sleep(pollMs);
-  }
-}
+// Resolves once `ready()` holds, polling; throws after timeoutMs (see waitUntil).
+const until = (what, ready, timeoutMs = 10000, pollMs = 50) => waitUntil(what, ready, { timeoutMs, pollMs });
 
 function freePort() {
   return new Promise((resolve, reject) => {
