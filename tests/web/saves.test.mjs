@@ -63,16 +63,18 @@ try {
   await setOffline(browser, server, false);
 
   step('a saved number beyond what the game keeps: the file is kept aside, its last good copy loaded');
-  const plant = (text) => page.evaluate((t) => {
-    FS.writeFile('/documents/gamefile.json.planted', t);
-    FS.rename('/documents/gamefile.json.planted', '/documents/gamefile.json');  // stored as a save is
-    return window.snakeFlush();
-  }, text);
+  // The game file replaced by `text`, stored as a save is; resolves to home after the next start.
+  const startWith = async (text, what) => {
+    await page.evaluate((t) => {
+      FS.writeFile('/documents/gamefile.json.planted', t);
+      FS.rename('/documents/gamefile.json.planted', '/documents/gamefile.json');
+      return window.snakeFlush();
+    }, text);
+    await page.reload();
+    return game.waitFor(`home after ${what}`, (s) => s.scene === 'Home' && s.home?.status === 'doing', { timeoutMs: 30000 });
+  };
   const planted = '{"coin":1e308,"best":3}';
-  await plant(planted);
-  await page.reload();
-  const restored = await game.waitFor('home after the damaged file', (s) => s.scene === 'Home' && s.home?.status === 'doing',
-    { timeoutMs: 30000 });
+  const restored = await startWith(planted, 'the damaged file');
   assert.equal(restored.files['gamefile.json'].coin, saved.coin, 'the last good copy is loaded, not 0 coins');
   assert.equal(await page.evaluate(() => FS.readFile('/documents/gamefile.json.bad1', { encoding: 'utf8' })), planted,
     'the damaged file is kept aside as it was');
@@ -83,10 +85,7 @@ try {
 
   step('a second damaged file: kept aside beside the first');
   const plantedAgain = '{"coin":1e300,"best":4}';
-  await plant(plantedAgain);
-  await page.reload();
-  const again = await game.waitFor('home after the second damaged file', (s) => s.scene === 'Home' && s.home?.status === 'doing',
-    { timeoutMs: 30000 });
+  const again = await startWith(plantedAgain, 'the second damaged file');
   assert.equal(again.files['gamefile.json'].coin, saved.coin, 'the last good copy again');
   assert.deepEqual(await page.evaluate(() => ['gamefile.json.bad1', 'gamefile.json.bad2'].map(
     (name) => { try { return FS.readFile(`/documents/${name}`, { encoding: 'utf8' }); } catch (missing) { return null; } })),
