@@ -2,8 +2,15 @@
 // the pre-compressed copies and cache lifetimes as a static host gives them. Every response is logged,
 // so a test can count the bytes the server sent.
 import { spawn } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+// The site's own index, as the page carries it.
+export function siteIndex(dir) {
+  const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  return JSON.parse(page.match(/var snakeSite = (\{.*?\});<\/script>/)[1]);
+}
 
 const serveTool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../tools/web/serve.py');
 
