@@ -140,6 +140,24 @@ RunResult runProcess(const std::vector<std::string>& argv, const std::filesystem
     return result;
 }
 
+int waitWithin(pid_t pid, std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        poll(nullptr, 0, 5);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 RunResult runSnake(const std::vector<std::string>& args, const std::filesystem::path& input) {
     std::vector<std::string> argv{SNAKE_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());

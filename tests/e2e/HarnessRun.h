@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <nlohmann/json.hpp>
 
 namespace e2e {
@@ -47,6 +49,9 @@ inline constexpr std::size_t kUnboundedInputMemory = std::size_t{512} << 20;
 RunResult runSnake(const std::vector<std::string>& args, const std::filesystem::path& input = {});
 // Runs `argv` (argv[0] a path) with these limits; standard input `input` when one is named.
 RunResult runProcess(const std::vector<std::string>& argv, const std::filesystem::path& input, RunLimits limits);
+// Waits for the child `pid` to end, killing it (SIGKILL, its group too) once `deadline` has passed;
+// its exit status, 128 + the signal when a signal ended it.
+int waitWithin(pid_t pid, std::chrono::seconds deadline);
 // Runs a shell command (a limit, an environment around the binary), standard error joined to the
 // output, within the deadline.
 RunResult runShell(const std::string& command);
