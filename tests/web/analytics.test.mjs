@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
 import { launchPhone } from './lib/browser.mjs';
-import { waitUntil } from './lib/wait.mjs';
+import { waitUntil, within } from './lib/wait.mjs';
 
 const args = testArgs();
 const gameKey = '5c6bcb5402204249437fb5a7a80a4959';
@@ -27,13 +27,14 @@ const step = (what) => console.log(`web analytics test: ${what}`);
 function startCollector() {
   const script = fileURLToPath(new URL('../analytics/collector.py', import.meta.url));
   const child = spawn('python3', [script, '--key', gameKey, '--secret', secret], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
+  const started = new Promise((resolve, reject) => {
     child.on('error', reject);
     readline.createInterface({ input: child.stdout }).once('line', (line) => {
       const port = Number(line.split(' ')[1]);
       resolve({ child, endpoint: `http://127.0.0.1:${port}` });
     });
   });
+  return within('the collector to say its port', started, 10000).catch((error) => { child.kill(); throw error; });
 }
 
 const collector = await startCollector();
@@ -118,7 +119,8 @@ try {
   assert.deepEqual(done.faults, [], 'signatures match the raw bodies; no key in a body');
   assert.deepEqual(withoutTimes(done.accepted), expected, 'every event of both visits, each once');
   assert.deepEqual(withTimes(done.accepted), withTimes(sent), 'a clock more than a day off is not believed: the times are the page\'s own');
-  assert.ok(consoleLines.some((line) => line.includes(`the collector's clock is ${day + 3600} s off`)), 'and that is told');
+  const told = consoleLines.map((line) => Number(line.match(/the collector's clock is (-?[0-9]+) s off/)?.[1])).find(Boolean);
+  assert.ok(Math.abs(told - (day + 3600)) <= 1, `and that is told (${told} s)`);
   assert.ok(done.requests.every((r) => r.gzip), 'every batch gzip-compressed');
   assert.equal(second[0].category, 'user');
   assert.equal(second[0].session_num, first[0].session_num + 1, 'the second visit is the next session');
@@ -191,8 +193,11 @@ try {
   const bigRequests = arrived.requests.slice(requestsBefore).filter((r) => r.bytes > 100000);
   assert.ok(bigRequests.length >= 2 && bigRequests.every((r) => r.sentBytes <= 1 << 20),
     `split into bodies within 1 MiB: ${bigRequests.map((r) => r.sentBytes).join(', ')}`);
-  const shifted = big.map((e) => ({ ...e, client_ts: e.client_ts + 3600 }));
-  assert.deepEqual(withTimes(arrived.accepted.filter(isBig)), withTimes(shifted), 'each once, in the server\'s time');
+  const bigArrived = arrived.accepted.filter(isBig);
+  assert.deepEqual(withoutTimes(bigArrived), withoutTimes(big), 'each once');
+  // The offset is measured in whole seconds on both sides of a request that may cross a second.
+  const late = bigArrived.filter((e) => Math.abs(e.client_ts - big[Number(e.event_id.slice(4))].client_ts - 3600) > 1);
+  assert.deepEqual(late.map((e) => e.event_id), [], 'in the server\'s time, an hour ahead');
 
   assert.ok(consoleLines.some((line) => line.includes('snake: analytics:') && line.includes('503')), 'the 503 is told');
   for (const line of consoleLines) {

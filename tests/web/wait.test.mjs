@@ -1,10 +1,10 @@
 // The browser tests' one polling wait, without a browser: a poll that never answers fails the wait at
 // its own deadline with its message, a poll that throws is tried again, and the value that passed the
-// test is what the wait gives back.
+// test is what the wait gives back; a single answer awaited within a time fails the same way.
 //
 //   node wait.test.mjs
 import assert from 'node:assert/strict';
-import { waitUntil } from './lib/wait.mjs';
+import { waitUntil, within } from './lib/wait.mjs';
 
 const never = () => new Promise(() => {});
 // The wait's outcome, or 'still waiting' when it has not ended `ms` after its own deadline.
@@ -32,4 +32,7 @@ assert.deepEqual(value, { tries: 3 }, 'failed polls are tried again; the passing
 
 const refused = await settle(waitUntil('a page that only fails', () => { throw new Error('gone'); }, { timeoutMs: 200, pollMs: 10 }), 1000);
 assert.match(refused.error.message, /^timed out after 200 ms waiting for a page that only fails; last error: gone$/);
+const silent = await settle(within('a start that never says', never(), 200), 1000);
+assert.match(silent.error?.message ?? String(silent), /^timed out after 200 ms waiting for a start that never says$/);
+assert.equal(await within('an answer', Promise.resolve(42), 200), 42);
 console.log('wait test: passed');

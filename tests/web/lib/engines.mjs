@@ -17,7 +17,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { launchPhone, collectProblems } from './browser.mjs';
-import { waitUntil } from './wait.mjs';
+import { waitUntil, within } from './wait.mjs';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
 
@@ -179,8 +179,12 @@ async function webkitEngine({ args, width, height, touch }) {
   const { Builder } = await import('selenium-webdriver');
   const { Command, Name } = await import('selenium-webdriver/lib/command.js');
   const xvfb = child('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp']);
-  const display = await Promise.race([new Promise((resolve) => xvfb.proc.stdout.once('data', (d) => resolve(String(d).trim()))),
-    xvfb.exited.then(() => { throw new Error(`Xvfb ended: ${xvfb.log()}`); })]);
+  const display = await within('Xvfb to name its display', Promise.race([
+    new Promise((resolve) => xvfb.proc.stdout.once('data', (d) => resolve(String(d).trim()))),
+    xvfb.exited.then(() => { throw new Error(`Xvfb ended: ${xvfb.log()}`); })]), 10000).catch(async (error) => {
+    await xvfb.stop();
+    throw error;
+  });
   const port = await freePort();
   const server = child(args.webkitDriver, [`--port=${port}`], { env: { ...process.env, DISPLAY: `:${display}` } });
   const stopAll = async () => { await server.stop(); await xvfb.stop(); };

@@ -5,6 +5,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { within } from './wait.mjs';
 
 // The site's own index, as the page carries it.
 export function siteIndex(dir) {
@@ -37,7 +38,7 @@ export async function serveSite(dir, options = []) {
 function start(dir, port, responses, options) {
   const child = spawn('python3', [serveTool, '--port', port, '--log', ...options, dir],
     { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
+  const listening = new Promise((resolve, reject) => {
     let buffered = '';
     let url = null;
     child.on('exit', (code) => { if (!url) reject(new Error(`serve.py exited (${code}) before it listened`)); });
@@ -58,4 +59,5 @@ function start(dir, port, responses, options) {
       }
     });
   });
+  return within('serve.py to listen', listening, 10000).catch((error) => { child.kill(); throw error; });
 }

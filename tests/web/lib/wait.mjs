@@ -6,7 +6,7 @@
 // resolves to the first value of `poll()` for which `test(value)` holds (truthy by default; either may
 // be async); a poll that throws is tried again. At the deadline it throws "timed out after N ms waiting
 // for WHAT", with the last value seen (`show` makes it text) or the last error, and whether the last
-// poll was still unanswered.
+// poll was still unanswered. within(what, promise, timeoutMs) bounds a single answer the same way.
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -46,4 +46,18 @@ export async function waitUntil(what, poll, { timeoutMs = 10000, pollMs = 50, te
     failure ? `last error: ${failure.message ?? failure}` : null,
   ].filter(Boolean).join('; ');
   throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${detail ? `; ${detail}` : ''}`);
+}
+
+// `promise` (a start, an answer awaited once), or a failure naming `what` once `timeoutMs` has passed
+// without it.
+export async function within(what, promise, timeoutMs) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${timeoutMs} ms waiting for ${what}`)), timeoutMs);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
 }
