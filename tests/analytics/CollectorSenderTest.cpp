@@ -37,6 +37,34 @@ TEST_F(CollectorSenderTest, EventsArriveSignedCompressedWithTheServersTimeAndOnc
     }
 }
 
+// A server clock is believed within a day of this machine's; further off, the event times stay as the
+// machine keeps them and the console says why.
+TEST_F(CollectorSenderTest, AServerClockMoreThanADayOffIsNotBelieved) {
+    constexpr int kDay = 24 * 60 * 60;
+    struct Case {
+        int serverOffset;
+        int shift;  // what the collector's copy of each event adds to its logged time
+    };
+    for (const Case c : {Case{kDay - 60, kDay - 60}, Case{kDay + 3600, 0}, Case{-kDay - 3600, 0}}) {
+        LoopbackCollector skewed(c.serverOffset);
+        const std::size_t toldBefore = consoleLinesWith("s off this machine's");
+        auto analytics = install(options(skewed.endpoint()));
+        addSome(*analytics);
+        ASSERT_TRUE(skewed.waitFor([](const json& s) { return eventsTaken(s) == 6; })) << c.serverOffset;
+        analytics.reset();
+
+        const json accepted = skewed.stats()["accepted"], log = logged();
+        ASSERT_GE(log.size(), accepted.size());
+        for (std::size_t i = 0; i < accepted.size(); ++i) {
+            const json& mine = log[log.size() - accepted.size() + i];
+            EXPECT_NEAR(static_cast<double>(accepted[i]["client_ts"].get<std::int64_t>() - mine["client_ts"].get<std::int64_t>()),
+                        c.shift, 1)
+                << "server clock " << c.serverOffset << " s off: " << mine.dump();
+        }
+        EXPECT_EQ(consoleLinesWith("s off this machine's") - toldBefore, c.shift == 0 ? 1u : 0u) << c.serverOffset;
+    }
+}
+
 TEST_F(CollectorSenderTest, ARunThatCannotReachTheCollectorQueuesAndTheNextRunDelivers) {
     {
         auto analytics = install(options("http://127.0.0.1:9"));  // the discard port: nobody answers

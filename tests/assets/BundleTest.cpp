@@ -10,7 +10,6 @@
 #include <sndfile.h>
 
 #include "SoundMastering.h"
-#include "engine/PeakLimiter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -255,8 +254,9 @@ TEST_P(SoundFile, DecodesCleanAndShort) {
     float peak = 0;
     for (float s : sound.samples) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.1f) << "too quiet";
-    // An effect alone passes the game's master limiter untouched only when it stays under its ceiling.
-    EXPECT_LE(peak, eng::PeakLimiter::kCeiling) << "would be limited even when heard alone";
+    // An effect alone passes the game's master limiter untouched only when it stays under its ceiling,
+    // -1.2 dB of full scale.
+    EXPECT_LE(20 * std::log10(peak), -1.2) << "would be limited even when heard alone";
 }
 
 // Every sound as loud as the others of its kind, heard at once, and ending without a click.

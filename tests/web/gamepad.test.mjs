@@ -1,8 +1,9 @@
 // The browser build played with a game controller: a stand-in for navigator.getGamepads (a pad of the
 // Gamepad API's standard layout that the test presses and tilts) answers the consent question with A,
-// starts a game, steers with the stick and the d-pad, pauses with Start (A does nothing while the
-// advertisement covers the board), resumes with A, and lets go of its stick when it is unplugged. Its
-// presses start no sound, so the screen says once that a touch or a key does, until one has.
+// starts a game, steers with the stick (past half its travel, held until below 0.3) and the d-pad,
+// pauses with Start (A does nothing while the advertisement covers the board), resumes with A, and lets
+// go of its stick when it is unplugged. Its presses start no sound, so the screen says once that a
+// touch or a key does, until one has.
 //
 //   node gamepad.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -76,13 +77,18 @@ try {
   await waitFor('the game in play', (s) => s.scene === 'Game' && s.game?.status === 'doing');
 
   step('the stick and the d-pad steer');
-  await pad('stick', 0.9, 0.1);
+  // A few frames to look at each tilt.
+  const arrowAt = async (x, y) => {
+    await pad('stick', x, y);
+    await page.waitForTimeout(300);
+    return (await state()).game.control.arrow;
+  };
+  assert.equal(await arrowAt(0.45, 0.1), -1, 'short of half its travel the stick steers nothing');
+  await pad('stick', 0.55, 0.1);
   await waitFor('the stick held right', (s) => s.game.control.arrow === 1 && s.game.snake.arrow === 1, { timeoutMs: 3000 });
-  await pad('stick', 0.7, 0.72);  // the diagonal keeps the turn
-  await page.waitForTimeout(300);
-  const diagonal = await state();
-  assert.equal(diagonal.game.control.arrow, 1, 'a diagonal keeps the turn it had');
-  await pad('stick', 0, 0);
+  assert.equal(await arrowAt(0.7, 0.72), 1, 'a diagonal keeps the turn it had');
+  assert.equal(await arrowAt(0.35, 0), 1, 'above 0.3 the stick keeps its direction');
+  await pad('stick', 0.25, 0);
   await waitFor('the stick let go', (s) => s.game.control.arrow === -1, { timeoutMs: 3000 });
   await press(DOWN);
   await waitFor('the snake heading down', (s) => s.game.snake.arrow === 2, { timeoutMs: 3000 });

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
 import { launchEngine } from './lib/engines.mjs';
+import { gamePage } from './lib/game.mjs';
 
 const args = testArgs();
 const { siteDir, shotsDir } = args;
@@ -21,17 +22,7 @@ const { page, problems } = browser;
 const { server, url } = await serve(siteDir, { page: browser.pageProbe });
 
 try {
-  const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
-  async function waitFor(what, test, timeoutMs = 15000) {
-    const end = Date.now() + timeoutMs;
-    let last = null;
-    while (Date.now() < end) {
-      last = await state();
-      if (last && test(last)) return last;
-      await page.waitForTimeout(50);
-    }
-    throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
-  }
+  const { waitFor } = gamePage(page);
 
   step(`opening ${url}`);
   await page.goto(url);

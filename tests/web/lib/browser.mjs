@@ -4,6 +4,7 @@ import { chromium } from 'playwright-core';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { within } from './wait.mjs';
 
 // The flags keep Chromium from reaching out (updates, sync, QUIC) and from needing a GPU.
 export const chromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -39,10 +40,10 @@ export function collectProblems(page, problems = []) {
   return problems;
 }
 
-// After a failed check: a screenshot of the page as it then was and the page's problems, then the
-// failure goes on.
+// After a failed check: a screenshot of the page as it then was (unless the page or its driver no
+// longer answers) and the page's problems, then the failure goes on.
 export async function reportFailure(page, screenshot, problems, error) {
-  await page.screenshot({ path: screenshot }).catch(() => {});
+  await within('a screenshot of the failure', page.screenshot({ path: screenshot }), 10000).catch(() => {});
   console.error(problems.join('\n'));
   throw error;
 }
