@@ -1,9 +1,11 @@
 #include "engine/Runtime.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "PictureBook.h"
 #include "engine/HiResImages.h"
 
 namespace eng {
@@ -22,7 +24,8 @@ struct Runtime::Impl {
           audio(backend.audio(), config.bundleDir.string()),
           tweens(&events),
           touch(overlay, stage, &events),
-          scenes(stage, tweens, events) {}
+          scenes(stage, tweens, events),
+          pictures(std::make_shared<PictureBook>(backend.renderer())) {}
 
     // Each listener stays at one address and is only destroyed after a dispatch, so one that removes
     // itself or adds another while it runs is never moved or destroyed under its own feet.
@@ -50,7 +53,8 @@ struct Runtime::Impl {
     Touch touch;
     SceneManager scenes;
 
-    std::unordered_map<std::string, Texture> textures;
+    std::shared_ptr<PictureBook> pictures;              // loaded pictures, while something holds them
+    std::unordered_map<std::string, Texture> missing;   // pictures that could not be loaded, reported once
     std::vector<Animated> animated;
     std::vector<std::unique_ptr<FrameListener>> frameListeners;
     FrameListenerId nextListener = 1;
@@ -275,16 +279,17 @@ Texture Runtime::Impl::loadDensest(const std::string& relPath) {
     return tex;
 }
 
-const Texture& Runtime::texture(const std::string& relPath) {
-    auto it = impl_->textures.find(relPath);
-    if (it != impl_->textures.end()) return it->second;
+Texture Runtime::texture(const std::string& relPath) {
+    if (std::optional<Texture> held = impl_->pictures->find(relPath)) return *std::move(held);
+    if (auto it = impl_->missing.find(relPath); it != impl_->missing.end()) return it->second;
     Texture tex = impl_->loadDensest(relPath);
     if (!tex.isLoaded()) {
-        // Reported once: the failure is cached with the path.
+        // Reported once: the failure is kept with the path.
         tex.width = tex.height = kPlaceholderSize;
         impl_->events.reportError("missing image: " + relPath);
+        return impl_->missing.emplace(relPath, std::move(tex)).first->second;
     }
-    return impl_->textures.emplace(relPath, std::move(tex)).first->second;
+    return impl_->pictures->lend(relPath, std::move(tex));
 }
 
 void Runtime::animate(Sprite& sprite) {

@@ -13,6 +13,7 @@ int snakeweb_ready();
 int snakeweb_bundle_ready();
 
 int snakeweb_load_image(const char* path, int* size);  // 0 when not in the bundle
+void snakeweb_release_image(int textureId);
 void snakeweb_begin_frame(double columnLeft, double columnWidth);
 void snakeweb_end_frame();
 void snakeweb_draw_rect(const double* params);

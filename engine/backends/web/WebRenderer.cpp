@@ -51,6 +51,10 @@ Texture WebRenderer::loadTexture(const std::string& path) {
     return {id, size[0], size[1], path};
 }
 
+void WebRenderer::releaseTexture(int id) {
+    if (id > 0) snakeweb_release_image(id);
+}
+
 void WebRenderer::measureText(const TextStyle& style, float& width, float& height) {
     double box[2] = {0, 0};
     snakeweb_measure_text(style.text.c_str(), style.font.c_str(), style.fontSize, style.wrapWidth, box);

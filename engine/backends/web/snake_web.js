@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     maxPixelsPerUnit: Infinity,     // the canvas's density cap, in pixels per canvas unit (CanvasDensity)
     storeRatio: 1,                  // canvas pixels per CSS pixel: the device's, or fewer under the cap
     deviceCssW: 1, deviceCssH: 1,  // the device screen in CSS pixels, fixed at start
-    images: [null],                 // texture id n is images[n]: {image, width, height}
+    images: [null],                 // texture id n is images[n]: {image, width, height, path}; null once let go
     silhouettes: [],                // white copies for the brightness pass, made on first use
     tinted: null,                   // "id:r,g,b" -> multiplied copy, only for tinted draws (a Map)
     placeholder: null,
@@ -214,6 +214,10 @@ mergeInto(LibraryManager.library, {
     decodeInto: function(entry, bytes, path, scale, done) {
       var blob = new Blob([bytes], {type: 'image/png'});
       var decoded = function(image) {
+        if (entry.released) {  // let go while it was being decoded
+          if (image.close) image.close();
+          return;
+        }
         if (entry.scale === 1 && entry.image && scale !== 1) {  // the variant came first
           if (image.close) image.close();
           return;
@@ -242,6 +246,40 @@ mergeInto(LibraryManager.library, {
       };
       image.onerror = function() { URL.revokeObjectURL(url); failed(); };
       image.src = url;
+    },
+
+    // Lets a picture go: its decoded pixels at once (an ImageBitmap is closed, a canvas emptied), and the
+    // copies made from it.
+    releaseImage: function(id) {
+      var entry = SW.images[id];
+      if (!entry) return;
+      entry.released = true;
+      if (entry.image) SW.freePixels(entry.image);
+      entry.image = null;
+      SW.images[id] = null;
+      SW.dropCopies(id);
+    },
+
+    // The white and tinted copies of a picture, made again from its pixels when next needed.
+    dropCopies: function(id) {
+      if (SW.silhouettes[id]) SW.freePixels(SW.silhouettes[id]);
+      SW.silhouettes[id] = null;
+      var prefix = id + ':';
+      SW.tinted.forEach(function(copy, key) {
+        if (key.indexOf(prefix) !== 0) return;
+        SW.freePixels(copy);
+        SW.tinted.delete(key);
+      });
+    },
+
+    freePixels: function(image) {
+      if (image.close) image.close();
+      else if ('width' in image) { image.width = 0; image.height = 0; }
+    },
+
+    // The bundle files of the pictures held now, sorted, for the tests.
+    heldPictures: function() {
+      return SW.images.filter(function(entry) { return entry; }).map(function(entry) { return entry.path; }).sort();
     },
 
     loadFont: function(path, family, done) {
@@ -549,6 +587,7 @@ mergeInto(LibraryManager.library, {
     SW.installInput();
     window['snakeFlush'] = SaveStore.flushed;
     window['snakeImageBytes'] = SW.imageBytes;
+    window['snakeHeldPictures'] = SW.heldPictures;
     Module['holdSound'] = SW.holdSound;
     // For the benchmarks: the ground layer off (false) or on.
     Module['groundLayer'] = function(on) { GroundLayer.enabled = !!on; };
@@ -595,23 +634,20 @@ mergeInto(LibraryManager.library, {
     var pending = SnakeBundle.pendingVariant(path);
     var entry;
     if (pending) {
-      entry = {image: null, scale: 1, width: pending['size'][0], height: pending['size'][1]};
+      entry = {image: null, scale: 1, width: pending['size'][0], height: pending['size'][1], path: path};
       var base = SW.readPicture(pending['base']);
       if (base) {
         SW.decodeInto(entry, base.bytes, pending['base'], base.width / entry.width);
       }
       var id = SW.images.length;
       SnakeBundle.fetchVariant(path).then(function(bytes) {
-        SW.decodeInto(entry, bytes, path, 1, function() {
-          // Copies made from the stand-in are made again from the variant.
-          SW.silhouettes[id] = null;
-          SW.tinted.forEach(function(copy, key) { if (key.indexOf(id + ':') === 0) SW.tinted.delete(key); });
-        });
+        // Copies made from the stand-in are made again from the variant.
+        SW.decodeInto(entry, bytes, path, 1, function() { SW.dropCopies(id); });
       }, function(err) { console.warn('dense picture ' + path + ' cannot be fetched: ' + err.message); });
     } else {
       var picture = SW.readPicture(path);
       if (!picture) return 0;
-      entry = {image: null, scale: 1, width: picture.width, height: picture.height};
+      entry = {image: null, scale: 1, width: picture.width, height: picture.height, path: path};
       SW.decodeInto(entry, picture.bytes, path, 1);
     }
     SW.images.push(entry);
@@ -619,6 +655,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 1] = entry.height;
     return SW.images.length - 1;
   },
+
+  snakeweb_release_image__deps: ['$SW'],
+  snakeweb_release_image: function(id) { SW.releaseImage(id); },
 
   snakeweb_begin_frame__deps: ['$SW'],
   // The column the game draws in, as pixels left and width; the whole canvas on a portrait screen.

@@ -78,8 +78,9 @@ public:
     Text& newText(Group* parent, TextStyle style, float x, float y);
     Sprite& newSprite(Group* parent, std::shared_ptr<const ImageSheet> sheet, float x, float y);
 
-    // A picture of the bundle, loaded once per path and kept.
-    const Texture& texture(const std::string& relPath);
+    // A picture of the bundle: one load per path shared by every holder, let go once no copy of the
+    // handle is left (a display object, a sheet or a pending load). A missing picture is reported once.
+    Texture texture(const std::string& relPath);
     // Called by Sprite::play so the frame loop advances it without searching the tree.
     void animate(Sprite& sprite);
 

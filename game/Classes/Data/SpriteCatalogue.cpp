@@ -83,6 +83,23 @@ const std::vector<SpriteCatalogue::Sheet>& SpriteCatalogue::sheets() {
     return all;
 }
 
+const SpriteCatalogue::ScreenPictures& SpriteCatalogue::screenPictures(const std::string& screen) {
+    // The logo screen shows only its logo, held by the logo itself. The home screen shows the boards,
+    // buttons, coins, creatures and title lines; the game all of those and the field, the d-pad, the
+    // hearts, fire and the continue board's picture.
+    static const ScreenPictures home{{"option", "head", "frog", "button", "coin", "title"}, {}};
+    static const ScreenPictures game{{"tile", "dpad", "head", "body", "heart", "frog", "button", "fire", "coin", "title"},
+                                     {failImage}};
+    static const ScreenPictures none;
+    if (screen == "Home") {
+        return home;
+    }
+    if (screen == "Game") {
+        return game;
+    }
+    return none;
+}
+
 const SpriteCatalogue::Sheet* SpriteCatalogue::find(const std::string& sheetName) {
     for (const auto& sheet : sheets()) {
         if (sheet.name == sheetName) {

@@ -31,6 +31,14 @@ public:
     // nullptr when no sheet has that name.
     static const Sheet* find(const std::string& sheetName);
 
+    // What a screen draws: its sheets by name and the pictures it shows whole.
+    struct ScreenPictures {
+        std::vector<std::string> sheets;
+        std::vector<std::string> images;
+    };
+    // The pictures of the screen of that name; none for a screen the list does not know.
+    static const ScreenPictures& screenPictures(const std::string& screen);
+
     // Pictures that their screens load directly rather than as sheets.
     static constexpr const char* logoImage = "Res/Logo/logo.png";
     static constexpr const char* failImage = "Res/Titles/fail.png";

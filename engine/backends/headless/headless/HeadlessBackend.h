@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct DrawCall {
 class RecordingRenderer : public Renderer {
 public:
     Texture loadTexture(const std::string& path) override;  // reads the PNG header for its size only
+    void releaseTexture(int id) override;
     void measureText(const TextStyle& style, float& width, float& height) override;
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
@@ -33,9 +35,18 @@ public:
     void endFrame() override {}
 
     const std::vector<DrawCall>& lastFrame() const { return calls_; }
+    // The files of the pictures loaded and not let go, sorted (one entry per load).
+    std::vector<std::string> heldPictures() const;
+    // Bytes the held pictures would take decoded (4 a pixel), as a screen's renderer would hold them.
+    std::size_t heldPictureBytes() const;
 
 private:
+    struct Held {
+        std::string path;
+        int width = 0, height = 0;
+    };
     std::vector<DrawCall> calls_;
+    std::map<int, Held> held_;  // by texture id
     int nextTexture_ = 1;
 };
 
