@@ -12,6 +12,7 @@ mergeInto(LibraryManager.library, {
     deviceCssW: 1, deviceCssH: 1,  // the device screen in CSS pixels, fixed at start
     images: [null],                 // texture id n is images[n]: {image, width, height, path}; null once let go
     silhouettes: [],                // white copies for the brightness pass, made on first use
+    undecodedDraws: 0,              // draws of a picture whose pixels were not decoded yet
     tinted: null,                   // "id:r,g,b" -> multiplied copy, only for tinted draws (a Map)
     placeholder: null,
     splash: null,                   // the page's logo picture until the canvas shows the logo
@@ -277,9 +278,11 @@ mergeInto(LibraryManager.library, {
       else if ('width' in image) { image.width = 0; image.height = 0; }
     },
 
-    // The bundle files of the pictures held now, sorted, for the tests.
-    heldPictures: function() {
-      return SW.images.filter(function(entry) { return entry; }).map(function(entry) { return entry.path; }).sort();
+    // For the tests: the bundle files of the pictures held now (sorted), and how often a draw found a
+    // picture not decoded yet.
+    pictures: function() {
+      var held = SW.images.filter(function(entry) { return entry; }).map(function(entry) { return entry.path; });
+      return {held: held.sort(), undecodedDraws: SW.undecodedDraws};
     },
 
     loadFont: function(path, family, done) {
@@ -374,7 +377,10 @@ mergeInto(LibraryManager.library, {
       ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
       ctx.globalAlpha = Math.min(1, alpha);
       var entry = id > 0 ? SW.images[id] : null;
-      if (entry && !entry.image) return;  // still being decoded
+      if (entry && !entry.image) {  // still being decoded: the screen misses it this frame
+        ++SW.undecodedDraws;
+        return;
+      }
       var image = entry && entry.image;
       if (!image) {
         ctx.imageSmoothingEnabled = false;
@@ -587,7 +593,7 @@ mergeInto(LibraryManager.library, {
     SW.installInput();
     window['snakeFlush'] = SaveStore.flushed;
     window['snakeImageBytes'] = SW.imageBytes;
-    window['snakeHeldPictures'] = SW.heldPictures;
+    window['snakePictures'] = SW.pictures;
     Module['holdSound'] = SW.holdSound;
     // For the benchmarks: the ground layer off (false) or on.
     Module['groundLayer'] = function(on) { GroundLayer.enabled = !!on; };
