@@ -61,6 +61,11 @@ struct Runtime::Impl {
     int dispatchingFrame = 0;
     std::uint64_t frames = 0;
     std::vector<std::function<void()>> waitingForBundle;
+    struct WaitForPictures {
+        double until;
+        std::function<void()> then;
+    };
+    std::vector<WaitForPictures> waitingForPictures;
     double lastClock = 0;
     Runtime* previous = nullptr;
 
@@ -319,6 +324,14 @@ void Runtime::whenBundleReady(std::function<void()> then) {
     impl_->waitingForBundle.push_back(std::move(then));
 }
 
+void Runtime::whenPicturesDecoded(double deadlineMs, std::function<void()> then) {
+    if (impl_->backend.renderer().picturesDecoding() == 0) {
+        then();
+        return;
+    }
+    impl_->waitingForPictures.push_back({impl_->backend.nowMs() + deadlineMs, std::move(then)});
+}
+
 void Runtime::frame() {
     Impl& m = *impl_;
     if (!m.waitingForBundle.empty() && m.backend.bundleReady()) {
@@ -327,6 +340,16 @@ void Runtime::frame() {
         for (auto& then : ready) m.events.guard(then);
     }
     const double now = m.backend.nowMs();
+    if (!m.waitingForPictures.empty()) {
+        const bool decoded = m.backend.renderer().picturesDecoding() == 0;
+        std::vector<Impl::WaitForPictures> due;
+        std::erase_if(m.waitingForPictures, [&](Impl::WaitForPictures& w) {
+            if (!decoded && now < w.until) return false;
+            due.push_back(std::move(w));
+            return true;
+        });
+        for (auto& w : due) m.events.guard(w.then);
+    }
     const double elapsed = now > m.lastClock ? now - m.lastClock : 0;
     m.lastClock = now;
     ++m.frames;

@@ -145,6 +145,25 @@ TEST_F(EngineTest, APictureIsHeldWhileAnImageSheetOrHandleHoldsItAndLoadedAgainA
     EXPECT_EQ(held(), 0u);
 }
 
+TEST_F(EngineTest, AWaitForDecodedPicturesEndsWhenTheyAreDecodedOrAtItsDeadline) {
+    int ran = 0;
+    runtime.whenPicturesDecoded(1000, [&] { ++ran; });
+    EXPECT_EQ(ran, 1) << "nothing is being decoded: at once";
+    backend.recorder().setPicturesDecoding(2);
+    runtime.whenPicturesDecoded(1000, [&] { ++ran; });
+    run(500);
+    EXPECT_EQ(ran, 1);
+    backend.recorder().setPicturesDecoding(0);
+    step(10);
+    EXPECT_EQ(ran, 2);
+    backend.recorder().setPicturesDecoding(1);
+    runtime.whenPicturesDecoded(1000, [&] { ++ran; });
+    run(990);
+    EXPECT_EQ(ran, 2);
+    run(20);
+    EXPECT_EQ(ran, 3) << "a decode that never ends holds nothing past the deadline";
+}
+
 TEST_F(EngineTest, ImagesLoadTheirPictureOnceAndMissingOnesShowAPlaceholderAndReportOnce) {
     writePngHeader(bundle.path() / "Res/pic.png", 48, 24);
     std::vector<std::string> errors;

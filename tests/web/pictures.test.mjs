@@ -28,13 +28,21 @@ try {
   await page.waitForFunction(() => window.snakePictures?.().held.length > 0, null, { timeout: 15000 });
   const onLogo = await pictures();
   assert.ok(logoHeld(onLogo.held), `the logo screen holds its logo: ${onLogo.held.join(', ')}`);
+  // The count of draws that found no pixels starts once the logo is decoded and faded in (the page's
+  // own logo picture covers it until then), so the change to the home screen is among what it watches.
+  await page.waitForFunction(() => {
+    const s = window.snakeState(), p = window.snakePictures();
+    return s.scene !== 'Logo' || (s.clock >= 1300 && p.decoding === 0);
+  }, null, { timeout: 15000 });
+  const counted = await page.evaluate(() => ({ scene: window.snakeState().scene, ...window.snakePictures() }));
+  assert.equal(counted.scene, 'Logo', 'the logo was decoded while its screen showed');
+  const undecoded = counted.undecodedDraws;
 
-  // The home screen asks for consent first; the count of draws that found no pixels starts there.
+  // The home screen asks for consent first.
   await game.waitFor('the consent board', (s) => s.scene === 'Home' && s.home?.status === 'consent' &&
     s.home.consentBoard?.isCompleted, { timeoutMs: 30000 });
   const home = await pictures();
   assert.ok(!logoHeld(home.held), `the logo went with its screen: ${home.held.join(', ')}`);
-  const undecoded = home.undecodedDraws;
   await page.keyboard.press('KeyY');
   await game.waitFor('the home screen after the answer', (s) => s.home?.status === 'doing');
   await page.keyboard.press('Enter');
@@ -62,7 +70,7 @@ try {
     assert.deepEqual(played.held, inGame, `round ${round}: the game holds what it held before`);
     step(`round ${round}: ${played.held.length} pictures held in play, ${back.held.length} at home`);
   }
-  assert.equal((await pictures()).undecodedDraws, undecoded, 'no frame since the first home screen waited for a decode');
+  assert.equal((await pictures()).undecodedDraws, undecoded, 'no frame since the logo waited for a decode');
   await page.screenshot({ path: path.join(args.shotsDir, 'pictures-game.png') });
   assert.deepEqual(problems, []);
   step('passed');

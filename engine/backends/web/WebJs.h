@@ -14,6 +14,7 @@ int snakeweb_bundle_ready();
 
 int snakeweb_load_image(const char* path, int* size);  // 0 when not in the bundle
 void snakeweb_release_image(int textureId);
+int snakeweb_images_decoding();  // pictures loaded whose pixels are not decoded yet
 void snakeweb_begin_frame(double columnLeft, double columnWidth);
 void snakeweb_end_frame();
 void snakeweb_draw_rect(const double* params);

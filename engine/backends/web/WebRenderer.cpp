@@ -55,6 +55,8 @@ void WebRenderer::releaseTexture(int id) {
     if (id > 0) snakeweb_release_image(id);
 }
 
+int WebRenderer::picturesDecoding() const { return snakeweb_images_decoding(); }
+
 void WebRenderer::measureText(const TextStyle& style, float& width, float& height) {
     double box[2] = {0, 0};
     snakeweb_measure_text(style.text.c_str(), style.font.c_str(), style.fontSize, style.wrapWidth, box);

@@ -278,11 +278,16 @@ mergeInto(LibraryManager.library, {
       else if ('width' in image) { image.width = 0; image.height = 0; }
     },
 
-    // For the tests: the bundle files of the pictures held now (sorted), and how often a draw found a
-    // picture not decoded yet.
+    // For the tests: the bundle files of the pictures held now (sorted), how many of them are still
+    // being decoded, and how often a draw found a picture not decoded yet.
     pictures: function() {
-      var held = SW.images.filter(function(entry) { return entry; }).map(function(entry) { return entry.path; });
-      return {held: held.sort(), undecodedDraws: SW.undecodedDraws};
+      var held = SW.images.filter(function(entry) { return entry; });
+      return {held: held.map(function(entry) { return entry.path; }).sort(), decoding: SW.decoding(),
+              undecodedDraws: SW.undecodedDraws};
+    },
+
+    decoding: function() {
+      return SW.images.filter(function(entry) { return entry && !entry.image; }).length;
     },
 
     loadFont: function(path, family, done) {
@@ -661,6 +666,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 1] = entry.height;
     return SW.images.length - 1;
   },
+
+  snakeweb_images_decoding__deps: ['$SW'],
+  snakeweb_images_decoding: function() { return SW.decoding(); },
 
   snakeweb_release_image__deps: ['$SW'],
   snakeweb_release_image: function(id) { SW.releaseImage(id); },

@@ -92,6 +92,10 @@ public:
     // Runs `then` once the whole app bundle can be read: at once where it can, else at the first frame
     // after it has arrived (a browser streams it in while the first scene shows).
     void whenBundleReady(std::function<void()> then);
+    // Runs `then` once every picture loaded so far has its pixels, at the latest after `deadlineMs` (a
+    // decode that never ends leaves the game going): a screen change waits so that its first frame
+    // finds the new screen's pictures there.
+    void whenPicturesDecoded(double deadlineMs, std::function<void()> then);
     void render();
     // Draws the same picture through another renderer (a headless run's screenshot). Textures are
     // matched by path there, so that renderer loads its own copy of each picture.

@@ -11,6 +11,10 @@ SpriteManager::SpriteManager() {
     for (const SpriteCatalogue::Sheet& entry : SpriteCatalogue::sheets()) {
         sheets_.push_back({entry.name, {}});
     }
+    // Every sheet is loaded here, at start-up, and kept until the first screen says what it needs.
+    for (const SpriteCatalogue::Sheet& entry : SpriteCatalogue::sheets()) {
+        keptSheets_.push_back(sheet(entry.name));
+    }
 }
 
 std::shared_ptr<const eng::ImageSheet> SpriteManager::sheet(const std::string& name) {

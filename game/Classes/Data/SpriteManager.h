@@ -12,10 +12,11 @@
 namespace game {
 
 // The sprite catalogue: every image sheet of the game, handing out new animated sprites. A sheet is
-// loaded when first asked for and shared by every sprite of it; its picture is let go once no sprite
-// shows it and no screen keeps it.
+// shared by every sprite of it; its picture is let go once no sprite shows it and no screen keeps it,
+// and loaded again when next asked for.
 class SpriteManager {
 public:
+    // Loads every sheet and keeps them all until the first call of keepScreens.
     SpriteManager();
 
     // A new sprite of sheet `name` at (x, y) in `group`, or in the root layer when `group` is null.

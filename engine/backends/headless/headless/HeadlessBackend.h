@@ -27,6 +27,9 @@ class RecordingRenderer : public Renderer {
 public:
     Texture loadTexture(const std::string& path) override;  // reads the PNG header for its size only
     void releaseTexture(int id) override;
+    // It reads sizes only, at once; a test may make it stand in for a browser still decoding some.
+    int picturesDecoding() const override { return decoding_; }
+    void setPicturesDecoding(int count) { decoding_ = count; }
     void measureText(const TextStyle& style, float& width, float& height) override;
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
@@ -48,6 +51,7 @@ private:
     std::vector<DrawCall> calls_;
     std::map<int, Held> held_;  // by texture id
     int nextTexture_ = 1;
+    int decoding_ = 0;
 };
 
 struct PlayedSound {

@@ -41,6 +41,8 @@ public:
 
     Texture loadTexture(const std::string& path) override;
     void releaseTexture(int id) override;
+    // Never waits: a picture is loaded whole at once, a dense one shows its base picture until decoded.
+    int picturesDecoding() const override { return 0; }
     void measureText(const TextStyle& style, float& width, float& height) override;
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;

@@ -16,6 +16,7 @@ public:
 
     Texture loadTexture(const std::string& path) override;
     void releaseTexture(int id) override;
+    int picturesDecoding() const override;
     void measureText(const TextStyle& style, float& width, float& height) override;
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
