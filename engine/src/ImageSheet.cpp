@@ -33,6 +33,8 @@ const SpriteSequence* ImageSheet::findSequence(const std::string& name) const {
 FrameRect ImageSheet::frameRect(int frame) const {
     if (frame < 1 || frame > frameCount_) return {};
     const int index = frame - 1;
+    // A sheet's image may end after the last row its sequences show; the frames below it are empty.
+    if (texture_.height > 0 && (index / columns_ + 1) * frameHeight_ > texture_.height) return {};
     const float d = texture_.density;
     auto pixels = [d](int logical) { return static_cast<int>(static_cast<float>(logical) * d + 0.5f); };
     return {pixels((index % columns_) * frameWidth_), pixels((index / columns_) * frameHeight_), pixels(frameWidth_),

@@ -41,7 +41,7 @@ std::vector<std::string> sheetNames() {
 
 class SheetTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(SheetTest, ImageIsAWholeGridOfFramesWithArtExactlyWhereSequencesLook) {
+TEST_P(SheetTest, ImageIsAGridOfFramesEndingWithTheLastRowShownWithArtExactlyWhereSequencesLook) {
     const auto* found = SpriteCatalogue::find(GetParam());
     ASSERT_NE(found, nullptr);
     const auto& sheet = *found;
@@ -50,14 +50,17 @@ TEST_P(SheetTest, ImageIsAWholeGridOfFramesWithArtExactlyWhereSequencesLook) {
     ASSERT_EQ(image.width % sheet.frameWidth, 0);
     ASSERT_EQ(image.height % sheet.frameHeight, 0);
     const int columns = image.width / sheet.frameWidth;
-    ASSERT_GE(columns * (image.height / sheet.frameHeight), sheet.frameCount);
+    const int rows = image.height / sheet.frameHeight;
 
     const auto used = usedFrames(sheet);
     for (int frame : used) {
         ASSERT_GE(frame, 1);
         ASSERT_LE(frame, sheet.frameCount);
     }
-    for (int frame = 1; frame <= sheet.frameCount; ++frame) {
+    // No row of frames that nothing shows is left at the end of the image.
+    ASSERT_FALSE(used.empty());
+    EXPECT_EQ(rows, (*used.rbegin() - 1) / columns + 1) << sheet.name;
+    for (int frame = 1; frame <= std::min(sheet.frameCount, columns * rows); ++frame) {
         const int x = (frame - 1) % columns * sheet.frameWidth;
         const int y = (frame - 1) / columns * sheet.frameHeight;
         const int opaque = image.opaquePixels(x, y, sheet.frameWidth, sheet.frameHeight);
@@ -194,8 +197,10 @@ TEST_P(SheetTest, DenseVariantHasArtInExactlyTheFramesOfTheBaseSheet) {
         Image dense;
         ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image, d)));
         ASSERT_EQ(dense.width, base.width * d);
+        ASSERT_EQ(dense.height, base.height * d);
         const int columns = base.width / sheet->frameWidth;
-        for (int frame = 1; frame <= sheet->frameCount; ++frame) {
+        const int frames = std::min(sheet->frameCount, columns * (base.height / sheet->frameHeight));
+        for (int frame = 1; frame <= frames; ++frame) {
             const int x = (frame - 1) % columns * sheet->frameWidth;
             const int y = (frame - 1) / columns * sheet->frameHeight;
             const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;

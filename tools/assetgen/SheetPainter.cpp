@@ -52,17 +52,24 @@ int SheetPainter::columns(const SpriteCatalogue::Sheet& sheet) {
 
 Canvas SheetPainter::sheetImage(const SpriteCatalogue::Sheet& sheet, int density) const {
     const int cols = columns(sheet);
-    const int rows = (sheet.frameCount + cols - 1) / cols;
+    // The image ends with the last row a sequence shows: the rows below would hold no art, and a
+    // screen decodes the whole image (the snake's 256 frames show 7).
+    int lastShown = 1;
+    for (const auto& sequence : sheet.sequences) {
+        for (int n : sequence.frames) lastShown = std::max(lastShown, n);
+    }
+    const int rows = (lastShown - 1) / cols + 1;
     const int frameWidth = sheet.frameWidth * density;
     const int frameHeight = sheet.frameHeight * density;
     Canvas image(cols * frameWidth, rows * frameHeight);
     // Frames are independent drawings, so they are drawn side by side (a dense title sheet takes a
     // minute on one core); they are placed in order, so the bytes stay the same.
     std::vector<std::future<Canvas>> frames;
-    for (int n = 1; n <= sheet.frameCount; ++n) {
+    const int drawn = std::min(sheet.frameCount, rows * cols);
+    for (int n = 1; n <= drawn; ++n) {
         frames.push_back(std::async(std::launch::async, [this, &sheet, n, density] { return frame(sheet, n, density); }));
     }
-    for (int n = 1; n <= sheet.frameCount; ++n) {
+    for (int n = 1; n <= drawn; ++n) {
         const int col = (n - 1) % cols;
         const int row = (n - 1) / cols;
         image.draw(frames[static_cast<std::size_t>(n - 1)].get(), col * frameWidth, row * frameHeight);

@@ -33,8 +33,9 @@ public:
     int frameCount() const { return frameCount_; }
     const std::vector<SpriteSequence>& sequences() const { return sequences_; }
     const SpriteSequence* findSequence(const std::string& name) const;  // nullptr when absent
-    // Frame from 1, in the file's pixels (frame size times the texture density); out-of-range frames
-    // give an empty rect. The frame grid itself is laid out in logical pixels.
+    // Frame from 1, in the file's pixels (frame size times the texture density); out-of-range frames,
+    // and frames below the end of the image, give an empty rect. The frame grid itself is laid out in
+    // logical pixels.
     FrameRect frameRect(int frame) const;
 
 private:
