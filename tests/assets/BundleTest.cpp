@@ -41,7 +41,7 @@ std::vector<std::string> sheetNames() {
 
 class SheetTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(SheetTest, ImageIsAGridOfFramesEndingWithTheLastRowShownWithArtExactlyWhereSequencesLook) {
+TEST_P(SheetTest, ImageHoldsTheFramesSequencesShowSideBySideInReadingOrderAndNothingElse) {
     const auto* found = SpriteCatalogue::find(GetParam());
     ASSERT_NE(found, nullptr);
     const auto& sheet = *found;
@@ -57,18 +57,19 @@ TEST_P(SheetTest, ImageIsAGridOfFramesEndingWithTheLastRowShownWithArtExactlyWhe
         ASSERT_GE(frame, 1);
         ASSERT_LE(frame, sheet.frameCount);
     }
-    // No row of frames that nothing shows is left at the end of the image.
+    // No row is left over at the end of the image.
     ASSERT_FALSE(used.empty());
-    EXPECT_EQ(rows, (*used.rbegin() - 1) / columns + 1) << sheet.name;
-    for (int frame = 1; frame <= std::min(sheet.frameCount, columns * rows); ++frame) {
-        const int x = (frame - 1) % columns * sheet.frameWidth;
-        const int y = (frame - 1) / columns * sheet.frameHeight;
+    EXPECT_EQ(rows, (static_cast<int>(used.size()) - 1) / columns + 1) << sheet.name;
+    for (int frame : used) EXPECT_EQ(sheet.placeOf(frame), static_cast<int>(std::distance(used.begin(), used.find(frame))));
+    for (int place = 0; place < columns * rows; ++place) {
+        const int x = place % columns * sheet.frameWidth;
+        const int y = place / columns * sheet.frameHeight;
         const int opaque = image.opaquePixels(x, y, sheet.frameWidth, sheet.frameHeight);
-        if (used.count(frame) != 0) {
+        if (place < static_cast<int>(used.size())) {
             // A shown frame carries a real drawing, not a speck.
-            EXPECT_GT(opaque, sheet.frameWidth * sheet.frameHeight / 20) << sheet.name << " frame " << frame;
+            EXPECT_GT(opaque, sheet.frameWidth * sheet.frameHeight / 20) << sheet.name << " place " << place;
         } else {
-            EXPECT_EQ(opaque, 0) << sheet.name << " frame " << frame << " is shown by no sequence";
+            EXPECT_EQ(opaque, 0) << sheet.name << " place " << place << " after the last frame shown";
         }
     }
 }
@@ -199,8 +200,8 @@ TEST_P(SheetTest, DenseVariantHasArtInExactlyTheFramesOfTheBaseSheet) {
         ASSERT_EQ(dense.width, base.width * d);
         ASSERT_EQ(dense.height, base.height * d);
         const int columns = base.width / sheet->frameWidth;
-        const int frames = std::min(sheet->frameCount, columns * (base.height / sheet->frameHeight));
-        for (int frame = 1; frame <= frames; ++frame) {
+        const int places = columns * (base.height / sheet->frameHeight);
+        for (int frame = 1; frame <= places; ++frame) {  // the places of the image, numbered from 1
             const int x = (frame - 1) % columns * sheet->frameWidth;
             const int y = (frame - 1) / columns * sheet->frameHeight;
             const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;

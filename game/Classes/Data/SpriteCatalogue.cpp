@@ -1,5 +1,7 @@
 #include "SpriteCatalogue.h"
 
+#include <algorithm>
+
 namespace {
 
 using Sheet = SpriteCatalogue::Sheet;
@@ -76,6 +78,22 @@ const SpriteCatalogue::Sequence* SpriteCatalogue::Sheet::findSequence(const std:
         }
     }
     return nullptr;
+}
+
+std::vector<int> SpriteCatalogue::Sheet::shownFrames() const {
+    std::vector<int> frames;
+    for (const auto& sequence : sequences) {
+        frames.insert(frames.end(), sequence.frames.begin(), sequence.frames.end());
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
+}
+
+int SpriteCatalogue::Sheet::placeOf(int frame) const {
+    const std::vector<int> shown = shownFrames();
+    const auto found = std::lower_bound(shown.begin(), shown.end(), frame);
+    return found != shown.end() && *found == frame ? static_cast<int>(found - shown.begin()) : -1;
 }
 
 const std::vector<SpriteCatalogue::Sheet>& SpriteCatalogue::sheets() {

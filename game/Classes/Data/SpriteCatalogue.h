@@ -24,6 +24,12 @@ public:
         std::vector<Sequence> sequences; // the first one is what a new sprite shows
 
         const Sequence* findSequence(const std::string& sequenceName) const;
+        // The frames its sequences show, ascending: all the sheet's image holds, side by side in
+        // reading order (a frame no sequence shows takes no room and no memory).
+        std::vector<int> shownFrames() const;
+        // Where frame `frame` lies in the image, counting places from 0 in reading order; -1 for a
+        // frame no sequence shows.
+        int placeOf(int frame) const;
     };
 
     // All sheets, in loading order.

@@ -32,7 +32,8 @@ std::shared_ptr<const eng::ImageSheet> SpriteManager::sheet(const std::string& n
         sequences.push_back({s.name, s.frames, static_cast<double>(s.time), s.loopCount});
     }
     auto loaded = std::make_shared<const eng::ImageSheet>(eng::rt().texture(entry.image), entry.frameWidth,
-                                                          entry.frameHeight, entry.frameCount, std::move(sequences));
+                                                          entry.frameHeight, entry.frameCount, std::move(sequences),
+                                                          entry.shownFrames());
     found->sheet = loaded;
     return loaded;
 }
