@@ -78,15 +78,15 @@ try {
     slow = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, cpuRate: 4, seconds });
   });
   row(`Web, ${seconds} s of play at dpr 3 with 4x CPU (p95 ${round(slow?.p95, 1)} ms)`, slow?.fps, 'atLeast', 30, 'fps');
-  // The same draw calls from a bare page of plain canvases at the same size, in the same conditions.
+  // The game's own frames replayed by a bare page at the same size, in the same conditions.
   let bare = null;
-  await measure('a bare page making the game\'s draw calls, dpr 3 with 4x CPU', async () => {
+  await measure('a bare page replaying the game\'s frames, dpr 3 with 4x CPU', async () => {
     bare = await referenceFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, cpuRate: 4, seconds: Math.min(seconds, 15) });
   });
   const gameMs = slow?.fps ? 1000 / slow.fps : NaN;
-  row(`Web, frame time at dpr 3 with 4x CPU against a bare page making the same draw calls (game ${round(gameMs, 1)} ms, ` +
+  row(`Web, frame time at dpr 3 with 4x CPU against a bare page replaying the game's frames (game ${round(gameMs, 1)} ms, ` +
       `bare page ${round(bare?.frameMs, 1)} ms, ${round(bare?.drawImages)} drawImage a frame, ${bare?.width ?? '?'} x ${bare?.height ?? '?'} pixels)`,
-      gameMs / (bare?.frameMs ?? NaN), 'atMost', 1.3, 'times');
+      gameMs / (bare?.frameMs ?? NaN), 'atMost', 1.2, 'times');
 
   let lh = null;
   await measure('Lighthouse', async () => { lh = await lighthouseFigures({ url, chromiumPath: args.chromium }); });
