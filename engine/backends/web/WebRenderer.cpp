@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "WebJs.h"
+#include "engine/HiResImages.h"
+#include "web/CanvasDensity.h"
 
 namespace eng::web {
 namespace {
@@ -46,7 +48,8 @@ void WebRenderer::resize(int pixelWidth, int pixelHeight) {
 
 Texture WebRenderer::loadTexture(const std::string& path) {
     int size[2] = {0, 0};
-    const int id = snakeweb_load_image(path.c_str(), size);
+    const double scale = CanvasDensity::decodeScale(letterbox_.scale, HiResImages::densityOf(path));
+    const int id = snakeweb_load_image(path.c_str(), size, scale);
     if (id == 0) return {0, 0, 0, path};
     return {id, size[0], size[1], path};
 }

@@ -208,30 +208,33 @@ mergeInto(LibraryManager.library, {
     },
 
     // Decodes PNG bytes in the background into `entry`, whose pixels are `scale` times the size the
-    // game was told (a stand-in's scale is below 1). The picture is kept decoded, as an ImageBitmap
-    // where the browser has them: an <img> is a compressed picture the canvas decodes as it draws, and
-    // a software-rendered canvas keeps a small cache of those decodes, so drawing a hundred pictures a
+    // game was told: a stand-in (a base picture in place of a dense one still on its way) is smaller,
+    // and a picture finer than the canvas draws is decoded at the canvas's density (scale below 1),
+    // the browser shrinking it as it decodes. The picture is kept decoded, as an ImageBitmap where the
+    // browser has them: an <img> is a compressed picture the canvas decodes as it draws, and a
+    // software-rendered canvas keeps a small cache of those decodes, so drawing a hundred pictures a
     // frame from <img>s evicts and decodes them again frame after frame.
-    decodeInto: function(entry, bytes, path, scale, done) {
+    decodeInto: function(entry, bytes, path, scale, done, standIn) {
       var blob = new Blob([bytes], {type: 'image/png'});
+      var shrink = !standIn && scale < 1;
+      var size = {resizeWidth: Math.max(1, Math.round(entry.width * scale)),
+                  resizeHeight: Math.max(1, Math.round(entry.height * scale)), resizeQuality: 'high'};
       var decoded = function(image) {
-        if (entry.released) {  // let go while it was being decoded
+        if (entry.released || (standIn && entry.final)) {  // let go meanwhile, or the picture came first
           if (image.close) image.close();
           return;
         }
-        if (entry.scale === 1 && entry.image && scale !== 1) {  // the variant came first
-          if (image.close) image.close();
-          return;
-        }
+        if (!standIn) entry.final = true;
         if (entry.image && entry.image.close) entry.image.close();
         entry.image = image;
         entry.generation = (entry.generation || 0) + 1;  // draws of the old pixels are out of date
-        entry.scale = scale;
+        // From what was decoded: a browser that cannot shrink while decoding gives the whole picture.
+        entry.scale = image.width / entry.width;
         if (done) done();
       };
       var failed = function() { console.warn('cannot decode picture ' + path); };
       if (typeof createImageBitmap === 'function') {
-        createImageBitmap(blob).then(decoded, failed);
+        (shrink ? createImageBitmap(blob, size) : createImageBitmap(blob)).then(decoded, failed);
         return;
       }
       var url = URL.createObjectURL(blob);
@@ -240,9 +243,9 @@ mergeInto(LibraryManager.library, {
         URL.revokeObjectURL(url);
         // Drawn once into a canvas of its own, which holds the decoded pixels.
         var copy = document.createElement('canvas');
-        copy.width = image.naturalWidth;
-        copy.height = image.naturalHeight;
-        copy.getContext('2d').drawImage(image, 0, 0);
+        copy.width = shrink ? size.resizeWidth : image.naturalWidth;
+        copy.height = shrink ? size.resizeHeight : image.naturalHeight;
+        copy.getContext('2d').drawImage(image, 0, 0, copy.width, copy.height);
         decoded(copy);
       };
       image.onerror = function() { URL.revokeObjectURL(url); failed(); };
@@ -640,7 +643,7 @@ mergeInto(LibraryManager.library, {
   // draws from the frame its pixels are ready. A dense variant not fetched yet takes its size from the
   // site's index and draws as its base picture, magnified, until it has arrived.
   snakeweb_load_image__deps: ['$SW'],
-  snakeweb_load_image: function(pathPtr, out) {
+  snakeweb_load_image: function(pathPtr, out, decodeScale) {
     var path = PATH_FS.resolve(UTF8ToString(pathPtr));
     var pending = SnakeBundle.pendingVariant(path);
     var entry;
@@ -648,18 +651,18 @@ mergeInto(LibraryManager.library, {
       entry = {image: null, scale: 1, width: pending['size'][0], height: pending['size'][1], path: path};
       var base = SW.readPicture(pending['base']);
       if (base) {
-        SW.decodeInto(entry, base.bytes, pending['base'], base.width / entry.width);
+        SW.decodeInto(entry, base.bytes, pending['base'], base.width / entry.width, null, true);
       }
       var id = SW.images.length;
       SnakeBundle.fetchVariant(path).then(function(bytes) {
         // Copies made from the stand-in are made again from the variant.
-        SW.decodeInto(entry, bytes, path, 1, function() { SW.dropCopies(id); });
+        SW.decodeInto(entry, bytes, path, decodeScale, function() { SW.dropCopies(id); });
       }, function(err) { console.warn('dense picture ' + path + ' cannot be fetched: ' + err.message); });
     } else {
       var picture = SW.readPicture(path);
       if (!picture) return 0;
       entry = {image: null, scale: 1, width: picture.width, height: picture.height, path: path};
-      SW.decodeInto(entry, picture.bytes, path, 1);
+      SW.decodeInto(entry, picture.bytes, path, decodeScale);
     }
     SW.images.push(entry);
     HEAP32[(out >> 2) + 0] = entry.width;

@@ -102,10 +102,11 @@ const std::vector<SpriteCatalogue::Sheet>& SpriteCatalogue::sheets() {
 }
 
 const SpriteCatalogue::ScreenPictures& SpriteCatalogue::screenPictures(const std::string& screen) {
-    // The logo screen shows only its logo, held by the logo itself. The home screen shows the boards,
-    // buttons, coins, creatures and title lines; the game all of those and the field, the d-pad, the
-    // hearts, fire and the continue board's picture.
-    static const ScreenPictures home{{"option", "head", "frog", "button", "coin", "title"}, {}};
+    // The logo screen shows only its logo, held by the logo itself. The home screen shows the option
+    // board, buttons, coins, its creatures and the title lines; the game the field, the snake, the
+    // creatures, the d-pad, hearts, fire, buttons, coins, the boards' headings and the continue
+    // board's picture.
+    static const ScreenPictures home{{"option", "frog", "button", "coin", "title"}, {}};
     static const ScreenPictures game{{"tile", "dpad", "head", "body", "heart", "frog", "button", "fire", "coin", "title"},
                                      {failImage}};
     static const ScreenPictures none;
