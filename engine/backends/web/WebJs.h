@@ -16,7 +16,7 @@ int snakeweb_bundle_ready();
 int snakeweb_load_image(const char* path, int* size, double decodeScale);
 void snakeweb_release_image(int textureId);
 int snakeweb_images_decoding();  // pictures loaded whose pixels are not decoded yet
-void snakeweb_begin_frame(double columnLeft, double columnWidth);
+void snakeweb_begin_frame(double columnLeft, double columnWidth, int bandR, int bandG, int bandB);
 void snakeweb_end_frame();
 void snakeweb_draw_rect(const double* params);
 void snakeweb_draw_image(int textureId, const double* params);

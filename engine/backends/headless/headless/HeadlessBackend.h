@@ -25,12 +25,18 @@ struct DrawCall {
 
 class RecordingRenderer : public Renderer {
 public:
+    // How a text's size is measured: in canvas units, as Renderer::measureText.
+    using TextMeasure = std::function<void(const TextStyle& style, float& width, float& height)>;
+
     Texture loadTexture(const std::string& path) override;  // reads the PNG header for its size only
     void releaseTexture(int id) override;
     // It reads sizes only, at once; a test may make it stand in for a browser still decoding some.
     int picturesDecoding() const override { return decoding_; }
     void setPicturesDecoding(int count) { decoding_ = count; }
+    // A deterministic stand-in for a font, unless measureTextWith gave a measure of a real one.
     void measureText(const TextStyle& style, float& width, float& height) override;
+    // For tests of a layout in a real font: measures every text with `measure` from now on.
+    void measureTextWith(TextMeasure measure) { measure_ = std::move(measure); }
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
     void drawImage(const ImageDraw& draw) override;
@@ -52,6 +58,7 @@ private:
     std::map<int, Held> held_;  // by texture id
     int nextTexture_ = 1;
     int decoding_ = 0;
+    TextMeasure measure_;
 };
 
 struct PlayedSound {
