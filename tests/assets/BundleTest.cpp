@@ -40,7 +40,7 @@ std::vector<std::string> sheetNames() {
 
 class SheetTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(SheetTest, ImageIsAWholeGridOfFramesWithArtExactlyWhereSequencesLook) {
+TEST_P(SheetTest, ImageHoldsTheFramesSequencesShowSideBySideInReadingOrderAndNothingElse) {
     const auto* found = SpriteCatalogue::find(GetParam());
     ASSERT_NE(found, nullptr);
     const auto& sheet = *found;
@@ -49,22 +49,26 @@ TEST_P(SheetTest, ImageIsAWholeGridOfFramesWithArtExactlyWhereSequencesLook) {
     ASSERT_EQ(image.width % sheet.frameWidth, 0);
     ASSERT_EQ(image.height % sheet.frameHeight, 0);
     const int columns = image.width / sheet.frameWidth;
-    ASSERT_GE(columns * (image.height / sheet.frameHeight), sheet.frameCount);
+    const int rows = image.height / sheet.frameHeight;
 
     const auto used = usedFrames(sheet);
     for (int frame : used) {
         ASSERT_GE(frame, 1);
         ASSERT_LE(frame, sheet.frameCount);
     }
-    for (int frame = 1; frame <= sheet.frameCount; ++frame) {
-        const int x = (frame - 1) % columns * sheet.frameWidth;
-        const int y = (frame - 1) / columns * sheet.frameHeight;
+    // No row is left over at the end of the image.
+    ASSERT_FALSE(used.empty());
+    EXPECT_EQ(rows, (static_cast<int>(used.size()) - 1) / columns + 1) << sheet.name;
+    for (int frame : used) EXPECT_EQ(sheet.placeOf(frame), static_cast<int>(std::distance(used.begin(), used.find(frame))));
+    for (int place = 0; place < columns * rows; ++place) {
+        const int x = place % columns * sheet.frameWidth;
+        const int y = place / columns * sheet.frameHeight;
         const int opaque = image.opaquePixels(x, y, sheet.frameWidth, sheet.frameHeight);
-        if (used.count(frame) != 0) {
+        if (place < static_cast<int>(used.size())) {
             // A shown frame carries a real drawing, not a speck.
-            EXPECT_GT(opaque, sheet.frameWidth * sheet.frameHeight / 20) << sheet.name << " frame " << frame;
+            EXPECT_GT(opaque, sheet.frameWidth * sheet.frameHeight / 20) << sheet.name << " place " << place;
         } else {
-            EXPECT_EQ(opaque, 0) << sheet.name << " frame " << frame << " is shown by no sequence";
+            EXPECT_EQ(opaque, 0) << sheet.name << " place " << place << " after the last frame shown";
         }
     }
 }
@@ -193,8 +197,10 @@ TEST_P(SheetTest, DenseVariantHasArtInExactlyTheFramesOfTheBaseSheet) {
         Image dense;
         ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image, d)));
         ASSERT_EQ(dense.width, base.width * d);
+        ASSERT_EQ(dense.height, base.height * d);
         const int columns = base.width / sheet->frameWidth;
-        for (int frame = 1; frame <= sheet->frameCount; ++frame) {
+        const int places = columns * (base.height / sheet->frameHeight);
+        for (int frame = 1; frame <= places; ++frame) {  // the places of the image, numbered from 1
             const int x = (frame - 1) % columns * sheet->frameWidth;
             const int y = (frame - 1) / columns * sheet->frameHeight;
             const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;

@@ -281,13 +281,44 @@ Texture SdlRenderer::loadPicture(const std::string& path, bool inBackground) {
     return {id, width, height, path};
 }
 
+void SdlRenderer::releaseTexture(int id) {
+    if (id <= 0 || id > static_cast<int>(textures_.size())) return;
+    LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
+    if (!loaded.held()) return;
+    if (auto it = textureIds_.find(loaded.path); it != textureIds_.end() && it->second == id) textureIds_.erase(it);
+    // A dense variant still being decoded for it is dropped when it arrives.
+    loaded = LoadedTexture{};
+}
+
+int SdlRenderer::heldPictures() const {
+    return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const auto& t) { return t.held(); }));
+}
+
+std::size_t SdlRenderer::heldPictureBytes() const {
+    std::size_t bytes = 0;
+    const auto add = [&bytes](SDL_Texture* texture) {
+        int w = 0, h = 0;
+        if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0) bytes += static_cast<std::size_t>(w) * h * 4;
+    };
+    for (const LoadedTexture& loaded : textures_) {
+        add(loaded.texture.get());
+        add(loaded.silhouette.get());
+        for (const Tile& tile : loaded.tiles) {
+            add(tile.texture.get());
+            add(tile.silhouette.get());
+        }
+    }
+    return bytes;
+}
+
 void SdlRenderer::adoptDecodedPictures() {
     for (auto& [id, surface] : pictures_.takeDecoded()) {
         if (!surface) continue;  // the base picture stays
+        LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
+        if (!loaded.held()) continue;  // let go while it was being decoded
         TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
         if (!texture) continue;
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
         loaded.texture = std::move(texture);
         loaded.shownFile = loaded.path;
         loaded.silhouette.reset();

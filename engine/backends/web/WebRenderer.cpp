@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "WebJs.h"
+#include "engine/HiResImages.h"
+#include "web/CanvasDensity.h"
 
 namespace eng::web {
 namespace {
@@ -44,10 +46,17 @@ void WebRenderer::resize(int pixelWidth, int pixelHeight) {
 
 Texture WebRenderer::loadTexture(const std::string& path) {
     int size[2] = {0, 0};
-    const int id = snakeweb_load_image(path.c_str(), size);
+    const double scale = CanvasDensity::decodeScale(letterbox_.scale, HiResImages::densityOf(path));
+    const int id = snakeweb_load_image(path.c_str(), size, scale);
     if (id == 0) return {0, 0, 0, path};
     return {id, size[0], size[1], path};
 }
+
+void WebRenderer::releaseTexture(int id) {
+    if (id > 0) snakeweb_release_image(id);
+}
+
+int WebRenderer::picturesDecoding() const { return snakeweb_images_decoding(); }
 
 void WebRenderer::measureText(const TextStyle& style, float& width, float& height) {
     double box[2] = {0, 0};

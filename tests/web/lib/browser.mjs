@@ -10,7 +10,8 @@ import { within } from './wait.mjs';
 export const chromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
 
-// Resolves to { context, page, problems, close }; close() shuts Chromium and removes the profile.
+// Resolves to { context, page, problems, close, profile }; close() shuts Chromium and removes the
+// profile (its folder, by which the browser's processes can be told from others').
 export async function launchPhone({ chromiumPath, pixelRatio = 2, width = 390, height = 844, options = {} }) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-web-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -30,7 +31,7 @@ export async function launchPhone({ chromiumPath, pixelRatio = 2, width = 390, h
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { context, page, problems, close };
+  return { context, page, problems, close, profile };
 }
 
 // Every console error and uncaught exception of the page, as lines, in the returned array.

@@ -15,6 +15,8 @@ public:
     WebRenderer(int pixelWidth, int pixelHeight, Insets safeInsets);
 
     Texture loadTexture(const std::string& path) override;
+    void releaseTexture(int id) override;
+    int picturesDecoding() const override;
     void measureText(const TextStyle& style, float& width, float& height) override;
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
