@@ -23,9 +23,9 @@ void Game::create(eng::Group& view) {
 
 void Game::show(eng::ScenePhase phase) {
     if (phase == eng::ScenePhase::Will) {
-        // The home screen comes next: its pictures stay decoded while this one is up.
+        // Only this screen's pictures: the home screen's are decoded when the change to it is due.
         if (auto* sprites = services::find<SpriteManager>("spriteManager")) {
-            sprites->keepScreens({"Game", "Home"});
+            sprites->keepScreens({"Game"});
         }
         controller_->startPlay();
         return;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Classes/Data/SpriteManager.h"
 #include "engine/Texture.h"
 
 #include "engine/Image.h"
@@ -16,7 +17,7 @@ class Logo : public eng::Scene {
 public:
     static constexpr double imageWidth = 1028;  // px of the logo picture, shown T canvas units wide
     // The longest the logo waits past its end for the home screen's pictures to be decoded.
-    static constexpr double kDecodeDeadlineMs = 1500;
+    static constexpr double kDecodeDeadlineMs = SpriteManager::decodeDeadlineMs;
 
     void create(eng::Group& view) override;
     void show(eng::ScenePhase phase) override;

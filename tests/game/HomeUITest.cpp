@@ -83,7 +83,7 @@ TEST(HomeUI, CreaturesAndPromptRestartOnEveryShowing) {
         const long stopped = frogs(home);
         EXPECT_FALSE(home.ui().image("touch")->isVisible);
         EXPECT_FALSE(sprite(home, "image1").isVisible);
-        EXPECT_FALSE(sprite(home, "title1").isVisible);
+        EXPECT_EQ(home.ui().image("title1"), nullptr) << "the titles, and their picture, go with the screen";
         home.run(10000);
         EXPECT_EQ(frogs(home), stopped);
         home.showHome();

@@ -14,6 +14,7 @@ namespace game::test {
 namespace {
 
 constexpr const char* kLogo = "Res/Logo/logo.png";
+constexpr const char* kTitle = "Res/Titles/title.png";  // the home screen's own: its title lines
 
 // The pictures' own names in the bundle ("Res/..."), whatever folder the bundle lies in.
 std::string bundleName(const std::string& path) {
@@ -59,11 +60,17 @@ protected:
         }
         frames(30);
     }
-    // The game ends and the home screen comes back; its first frame, too, draws what was held.
+    // The game ends and the home screen comes back once its pictures, not held in play, are decoded
+    // (the backend stands in for a browser still decoding them); its first frame draws what was held.
     void leaveGame() {
-        const std::vector<std::string> before = held();
+        app.backend.recorder().setPicturesDecoding(1);
         findGameManager()->setStatus(games::GameStatus::Change);
         frames(7);
+        EXPECT_EQ(scene(), "Game") << "the change waits for the home screen's pictures";
+        const std::vector<std::string> before = held();
+        EXPECT_TRUE(std::binary_search(before.begin(), before.end(), kTitle)) << "loaded when the change is due";
+        app.backend.recorder().setPicturesDecoding(0);
+        for (int i = 0; i < 10 && scene() != "Home"; ++i) frames(1);
         ASSERT_EQ(scene(), "Home");
         for (const std::string& picture : drawn()) {
             EXPECT_TRUE(std::binary_search(before.begin(), before.end(), picture)) << picture << " was not loaded ahead";
@@ -91,6 +98,9 @@ TEST_F(PictureLifetimeTest, TheLogoGoesWithItsScreenAndTheHeldSetReturnsAfterEac
         enterGame();
         if (round == 0) inGame = held();
         EXPECT_EQ(held(), inGame) << "nothing grows from one game to the next";
+        for (const char* homeOnly : {kTitle, "Res/UIs/option.png"}) {
+            EXPECT_FALSE(std::binary_search(inGame.begin(), inGame.end(), homeOnly)) << homeOnly << " held in play";
+        }
         leaveGame();
         EXPECT_EQ(held(), home);
     }

@@ -35,7 +35,7 @@ Canvas SheetPainter::frame(const SpriteCatalogue::Sheet& sheet, int frameNumber,
     else if (name == "button") ButtonArt::paint(frameNumber, canvas, font_);
     else if (name == "fire") FireArt::paint(frameNumber, canvas);
     else if (name == "coin") CoinArt::paint(frameNumber, canvas);
-    else if (name == "title") TitleArt::paint(frameNumber, canvas, font_);
+    else if (name == "title" || name == "heading") TitleArt::paint(frameNumber, canvas, font_);
     return canvas;
 }
 
@@ -46,7 +46,7 @@ int SheetPainter::columns(const SpriteCatalogue::Sheet& sheet) {
     if (name == "dpad" || name == "option" || name == "heart") return 4;
     if (name == "head" || name == "body" || name == "frog") return 16;
     if (name == "button" || name == "fire") return 8;
-    if (name == "title") return 2;
+    if (name == "title" || name == "heading") return 2;
     return 8;
 }
 

@@ -122,7 +122,7 @@ void Board::fitText(eng::Text& text) const {
 
 void Board::initTitle() {
     const std::vector<double>& a = pos.at("title");
-    if (eng::Sprite* title = services::spriteManager().getSprite("title", nullptr, static_cast<float>(a[0]),
+    if (eng::Sprite* title = services::spriteManager().getSprite("heading", nullptr, static_cast<float>(a[0]),
                                                                  static_cast<float>(a[1]))) {
         title->setSequence(name);
         title->xScale = title->yScale = static_cast<float>(a[2] / 512);

@@ -87,7 +87,7 @@ protected:
     virtual void initPos();
     // The board's text and title, hidden in the root layer.
     virtual void initImages();
-    // The title: the sequence named after the board of the sheet "title", hidden, at the title anchor.
+    // The title: the sequence named after the board of the sheet "heading", hidden, at the title anchor.
     void initTitle();
     // One PressButton per entry of buttonNames.
     virtual void initButtons();

@@ -59,13 +59,12 @@ std::vector<Sheet> buildSheets() {
 
     sheets.push_back({"coin", imagePath("UIs", "coin"), 32, 32, 8, {{"play", {1, 2, 3, 4, 5, 6, 7, 8}, 500, 0}}});
 
-    // Title lines: frame 1 of a language's sequence is the first line, frame 2 the second.
-    sheets.push_back({"title", imagePath("Titles", "title"), 512, 256, 8,
-                      {{"EN", {2, 4}, 400, 0},
-                       {"KO", {1, 3}, 400, 0},
-                       {"result", {5}, 400, 0},
-                       {"pause", {7}, 400, 0},
-                       {"new", {6, 8}, 400, 0}}});
+    // Title lines: frame 1 of a language's sequence is the first line, frame 2 the second. The home
+    // screen shows them and the game the boards' headings, drawn alike: two sheets, so that a screen
+    // decodes only its own (the frames keep their numbers; a sheet packs the ones it shows).
+    sheets.push_back({"title", imagePath("Titles", "title"), 512, 256, 8, {{"EN", {2, 4}, 400, 0}, {"KO", {1, 3}, 400, 0}}});
+    sheets.push_back({"heading", imagePath("Titles", "heading"), 512, 256, 8,
+                      {{"result", {5}, 400, 0}, {"pause", {7}, 400, 0}, {"new", {6, 8}, 400, 0}}});
     return sheets;
 }
 
@@ -107,7 +106,7 @@ const SpriteCatalogue::ScreenPictures& SpriteCatalogue::screenPictures(const std
     // creatures, the d-pad, hearts, fire, buttons, coins, the boards' headings and the continue
     // board's picture.
     static const ScreenPictures home{{"option", "frog", "button", "coin", "title"}, {}};
-    static const ScreenPictures game{{"tile", "dpad", "head", "body", "heart", "frog", "button", "fire", "coin", "title"},
+    static const ScreenPictures game{{"tile", "dpad", "head", "body", "heart", "frog", "button", "fire", "coin", "heading"},
                                      {failImage}};
     static const ScreenPictures none;
     if (screen == "Home") {

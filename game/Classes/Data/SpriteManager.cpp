@@ -73,4 +73,9 @@ void SpriteManager::keepScreens(const std::vector<std::string>& screens) {
     keptImages_.swap(images);
 }
 
+void SpriteManager::whenScreensDecoded(const std::vector<std::string>& screens, std::function<void()> then) {
+    keepScreens(screens);
+    eng::rt().whenPicturesDecoded(decodeDeadlineMs, std::move(then));
+}
+
 }  // namespace game

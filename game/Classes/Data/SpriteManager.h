@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ public:
     // its own and those of the screens it leads to, so that no frame of theirs waits for a decode.
     // What the earlier call kept and this one does not is let go once nothing shows it.
     void keepScreens(const std::vector<std::string>& screens);
+
+    // Keeps these screens' pictures and calls `then` once they are decoded, or at the deadline: a
+    // change of screen waits so that the next screen's first frame finds its pictures.
+    static constexpr double decodeDeadlineMs = 1500;
+    void whenScreensDecoded(const std::vector<std::string>& screens, std::function<void()> then);
 
 private:
     struct Entry {

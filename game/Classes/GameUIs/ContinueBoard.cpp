@@ -15,7 +15,7 @@ namespace game::gameuis {
 
 namespace {
 
-constexpr double titleFrameWidth = 512;  // the "title" sheet's frames are 512 units wide
+constexpr double titleFrameWidth = 512;  // the "heading" sheet's frames are 512 units wide
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void ContinueBoard::initImages() {
     }
 
     if (eng::Sprite* badge =
-            sprites.getSprite("title", nullptr, toFloat(score.x + score.width / 2), toFloat(score.y))) {
+            sprites.getSprite("heading", nullptr, toFloat(score.x + score.width / 2), toFloat(score.y))) {
         badge->setSequence("new");
         badge->xScale = badge->yScale = toFloat(3 * score.width / titleFrameWidth);
         badge->rotation = -15;

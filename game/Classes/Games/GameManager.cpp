@@ -138,7 +138,12 @@ void GameManager::requestAds() {
     ads.setStatus(AdsManager::Status::Full);
 }
 
-void GameManager::changeScene() { eng::rt().scenes().gotoScene("Home", eng::SceneEffect::CrossFade, 100); }
+void GameManager::changeScene() {
+    // The home screen's pictures are not held in play: the change waits for their decode.
+    services::spriteManager().whenScreensDecoded({"Game", "Home"}, [] {
+        eng::rt().scenes().gotoScene("Home", eng::SceneEffect::CrossFade, 100);
+    });
+}
 
 Point GameManager::getNextPos(double x, double y, int code, double step) const {
     switch (code) {

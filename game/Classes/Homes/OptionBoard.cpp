@@ -6,6 +6,7 @@
 #include "Classes/Data/Services.h"
 #include "Classes/Homes/HomeManager.h"
 #include "Classes/Homes/UIManager.h"
+#include "engine/Runtime.h"
 #include "engine/Sprite.h"
 
 namespace game::homes {
@@ -22,6 +23,12 @@ std::string pictureName(int i) {
 }  // namespace
 
 OptionBoard::OptionBoard(UIManager& owner) : Board("option"), engine(&owner) {}
+
+OptionBoard::~OptionBoard() {
+    if (eng::Group* group = pictures_.get()) {
+        group->removeSelf();
+    }
+}
 
 void OptionBoard::initNames() {
     names.clear();
@@ -41,10 +48,19 @@ void OptionBoard::initPos() {
 }
 
 void OptionBoard::initImages() {
+    pictures_ = eng::rt().newGroup(nullptr).refAs<eng::Group>();
+    placePictures();
+}
+
+void OptionBoard::placePictures() {
+    eng::Group* group = pictures_.get();
+    if (!group) {
+        return;
+    }
     SpriteManager& sprites = services::spriteManager();
     for (int i = 1; i <= pictureCount; ++i) {
         const std::vector<double>& p = pos.at(pictureName(i));
-        eng::Sprite* picture = sprites.getSprite("option", nullptr, static_cast<float>(p[0]), static_cast<float>(p[1]));
+        eng::Sprite* picture = sprites.getSprite("option", group, static_cast<float>(p[0]), static_cast<float>(p[1]));
         if (!picture) {
             continue;
         }
@@ -52,6 +68,23 @@ void OptionBoard::initImages() {
         picture->xScale = picture->yScale = static_cast<float>(p[2] / pictureFrameWidth);
         picture->isVisible = false;
         addImage(pictureName(i), *picture);
+    }
+}
+
+void OptionBoard::holdPictures() {
+    if (!image(pictureName(1))) {
+        placePictures();
+    }
+}
+
+void OptionBoard::letPicturesGo() {
+    for (int i = 1; i <= pictureCount; ++i) {
+        if (auto held = images.find(pictureName(i)); held != images.end()) {
+            if (eng::DisplayObject* picture = held->second.get()) {
+                picture->removeSelf();
+            }
+            images.erase(held);
+        }
     }
 }
 

@@ -29,6 +29,9 @@ UIManager::~UIManager() {
             object->removeSelf();
         }
     }
+    if (eng::Group* group = titles_.get()) {
+        group->removeSelf();
+    }
 }
 
 void UIManager::initPos() {
@@ -51,7 +54,6 @@ void UIManager::initPos() {
 
 void UIManager::initImages() {
     SpriteManager& sprites = services::spriteManager();
-    const std::string lang = services::userManager().getCurLang();
     auto place = [&](const std::string& name, const std::string& sheet, double frameSize) -> eng::Sprite* {
         const std::vector<double>& p = pos.at(name);
         eng::Sprite* sprite = sprites.getSprite(sheet, nullptr, static_cast<float>(p[0]), static_cast<float>(p[1]));
@@ -63,13 +65,8 @@ void UIManager::initImages() {
         images_[name] = sprite->ref();
         return sprite;
     };
-    for (int line = 1; line <= 2; ++line) {
-        if (eng::Sprite* title = place("title" + std::to_string(line), "title", 512)) {
-            title->setSequence(lang);
-            title->setFrame(line);
-            title->rotation = -5;
-        }
-    }
+    titles_ = eng::rt().newGroup(nullptr).refAs<eng::Group>();
+    placeTitles();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (eng::Sprite* creature = place(names[i], "frog", 32)) {
             creature->setSequence(creatureSequences[i]);
@@ -87,6 +84,38 @@ void UIManager::initImages() {
     images_["touch"] = touch.ref();
 }
 
+void UIManager::placeTitles() {
+    eng::Group* group = titles_.get();
+    if (!group || image("title1")) {
+        return;
+    }
+    SpriteManager& sprites = services::spriteManager();
+    const std::string lang = services::userManager().getCurLang();
+    for (int line = 1; line <= 2; ++line) {
+        const std::string name = "title" + std::to_string(line);
+        const std::vector<double>& p = pos.at(name);
+        eng::Sprite* title = sprites.getSprite("title", group, static_cast<float>(p[0]), static_cast<float>(p[1]));
+        if (!title) {
+            continue;
+        }
+        title->xScale = title->yScale = static_cast<float>(p[2] / 512);
+        title->isVisible = false;
+        title->setSequence(lang);
+        title->setFrame(line);
+        title->rotation = -5;
+        images_[name] = title->ref();
+    }
+}
+
+void UIManager::removeTitles() {
+    for (const char* name : {"title1", "title2"}) {
+        if (eng::DisplayObject* title = image(name)) {
+            title->removeSelf();
+        }
+        images_.erase(name);
+    }
+}
+
 eng::DisplayObject* UIManager::image(const std::string& name) const {
     auto entry = images_.find(name);
     return entry == images_.end() ? nullptr : entry->second.get();
@@ -99,6 +128,8 @@ eng::Sprite* UIManager::sprite(const std::string& name) const {
 }
 
 void UIManager::startPlay() {
+    placeTitles();
+    optionBoard_->holdPictures();
     for (const char* name : {"title1", "title2"}) {
         if (eng::DisplayObject* title = image(name)) {
             title->isVisible = true;
@@ -131,12 +162,9 @@ void UIManager::setStatus(HomeStatus status) {
 
 void UIManager::hidePlay() {
     eng::rt().tweens().cancel(tag);
+    optionBoard_->letPicturesGo();
     setTouchVisible(false);
-    for (const char* name : {"title1", "title2"}) {
-        if (eng::DisplayObject* title = image(name)) {
-            title->isVisible = false;
-        }
-    }
+    removeTitles();
     setImageVisible(false);
 }
 

@@ -8,6 +8,7 @@
 #include "Classes/Commons/ButtonOwner.h"
 #include "Classes/Homes/HomeStatus.h"
 #include "engine/DisplayObject.h"
+#include "engine/Group.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
@@ -67,10 +68,15 @@ public:
 private:
     void initPos();
     void initImages();
+    // The title lines hold the title sheet, so they are there only while this screen is up; made in
+    // a group of their own, laid where they were first drawn, so that made again they keep that place.
+    void placeTitles();
+    void removeTitles();
     eng::Sprite* sprite(const std::string& name) const;
 
     HomeManager* engine_;
     std::map<std::string, eng::Ref<eng::DisplayObject>> images_;
+    eng::Ref<eng::Group> titles_;
     std::unique_ptr<OptionBoard> optionBoard_;
     std::unique_ptr<ConsentBoard> board_;
     std::unique_ptr<AttBoard> attBoard_;
