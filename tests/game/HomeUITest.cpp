@@ -91,6 +91,35 @@ TEST(HomeUI, CreaturesAndPromptRestartOnEveryShowing) {
     }
 }
 
+// The option pictures hold their sheet only while the home screen is up: after a game they are made
+// again, and the open board draws as it did before, in the same order (its pictures over its panel).
+TEST(HomeUI, TheOptionBoardDrawsAsBeforeAfterAGame) {
+    HomeFixture home(HomeFixture::answered());
+    const auto openBoard = [&home] {
+        home.tap(at::optionX, at::hudY);
+        home.run(600);
+        EXPECT_EQ(home.home().status(), HomeStatus::Option);
+        home.app.rt->render();
+        std::vector<std::string> drawn;
+        for (const auto& call : home.app.backend.recorder().lastFrame()) {
+            if (call.kind != "text") drawn.push_back(call.kind + " " + call.detail);  // the prompt blinks
+        }
+        home.tap(closeX, closeY);
+        home.run(600);
+        return drawn;
+    };
+    const std::vector<std::string> before = openBoard();
+    EXPECT_EQ(std::count_if(before.begin(), before.end(),
+                            [](const std::string& call) { return call.find("option.png") != std::string::npos; }),
+              3);
+    home.tap(at::backdropX, at::backdropY);  // into the game
+    home.run(1000);
+    EXPECT_EQ(home.ui().optionBoard().image("1"), nullptr) << "no option picture in play";
+    home.showHome();
+    home.run(1000);
+    EXPECT_EQ(openBoard(), before);
+}
+
 TEST(HomeUI, OptionBoardStoresThePictureAtTouchDownAndReportsTheLastChoice) {
     HomeFixture home(HomeFixture::answered());
     homes::OptionBoard& board = home.ui().optionBoard();

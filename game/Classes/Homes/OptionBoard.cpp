@@ -6,7 +6,6 @@
 #include "Classes/Data/Services.h"
 #include "Classes/Homes/HomeManager.h"
 #include "Classes/Homes/UIManager.h"
-#include "engine/Runtime.h"
 #include "engine/Sprite.h"
 
 namespace game::homes {
@@ -23,12 +22,6 @@ std::string pictureName(int i) {
 }  // namespace
 
 OptionBoard::OptionBoard(UIManager& owner) : Board("option"), engine(&owner) {}
-
-OptionBoard::~OptionBoard() {
-    if (eng::Group* group = pictures_.get()) {
-        group->removeSelf();
-    }
-}
 
 void OptionBoard::initNames() {
     names.clear();
@@ -48,19 +41,10 @@ void OptionBoard::initPos() {
 }
 
 void OptionBoard::initImages() {
-    pictures_ = eng::rt().newGroup(nullptr).refAs<eng::Group>();
-    placePictures();
-}
-
-void OptionBoard::placePictures() {
-    eng::Group* group = pictures_.get();
-    if (!group) {
-        return;
-    }
     SpriteManager& sprites = services::spriteManager();
     for (int i = 1; i <= pictureCount; ++i) {
         const std::vector<double>& p = pos.at(pictureName(i));
-        eng::Sprite* picture = sprites.getSprite("option", group, static_cast<float>(p[0]), static_cast<float>(p[1]));
+        eng::Sprite* picture = sprites.getSprite("option", nullptr, static_cast<float>(p[0]), static_cast<float>(p[1]));
         if (!picture) {
             continue;
         }
@@ -73,7 +57,7 @@ void OptionBoard::placePictures() {
 
 void OptionBoard::holdPictures() {
     if (!image(pictureName(1))) {
-        placePictures();
+        initImages();
     }
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "Classes/Commons/Board.h"
-#include "engine/Group.h"
-#include "engine/Ref.h"
 
 namespace game::homes {
 
@@ -16,27 +14,23 @@ public:
     static constexpr int defaultMode = 3;
 
     explicit OptionBoard(UIManager& engine);
-    ~OptionBoard() override;
 
     // Marks picture i (1 to 3) as chosen and stores it as the option "button".
     void setSelectOption(int i);
 
     // The pictures hold the option sheet, so they are there only while the home screen is up: the
-    // game in play then holds none of it. Made again (hidden) when absent; a shown board tints them.
+    // game in play then holds none of it. Made again (hidden) when absent; a board that shows tints
+    // them and brings them to the front.
     void holdPictures();
     void letPicturesGo();
 
     UIManager* engine;
     int selectedIndex = defaultMode;
 
-private:
-    eng::Ref<eng::Group> pictures_;  // made again, the pictures keep their place in the drawing order
-
 protected:
     void initNames() override;
     void initPos() override;
     void initImages() override;
-    void placePictures();
     void beforeBoard() override;
     void beganTouch(double x, double y) override;
     void pressButton(int index) override;
