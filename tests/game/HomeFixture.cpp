@@ -44,6 +44,7 @@ HomeFixture::HomeFixture(Options options)
     plugins.tracking = std::make_unique<eng::SimulatedTrackingPermission>(options.trackingAnswer);
     plugins.rating = std::make_unique<eng::SimulatedRatePopup>();
     plugins.analytics = std::make_unique<RecordingAnalytics>();
+    app.backend.setSavesKept(options.savesKept);
     app.createServices();
 
     eng::SceneManager& scenes = app.rt->scenes();

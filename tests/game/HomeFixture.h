@@ -39,6 +39,7 @@ public:
         std::optional<bool> storedSound;
         std::optional<std::string> trackingAnswer;  // the simulated tracking request's fixed answer
         float width = 640, height = 1280;           // the visible area, canvas units
+        bool savesKept = true;                      // false: a browser that cannot store
     };
 
     // The options of an install whose consent question was answered before (with `consent`).
