@@ -346,7 +346,7 @@ TEST(Bundle, TextTableHoldsEveryKeyInBothLanguages) {
             EXPECT_TRUE(i > 0 && contents[i - 1] == '\r') << "line " << lines;
         }
     }
-    EXPECT_EQ(lines, 6u);
+    EXPECT_EQ(lines, 7u);  // the header and six texts
 }
 
 TEST(TextTableRules, CommasStayInsideATextAndTheLastFieldLosesItsCarriageReturn) {
