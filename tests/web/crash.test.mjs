@@ -10,7 +10,8 @@
 //   node crash.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import { testArgs } from './lib/args.mjs';
-import { keptProfileBrowser } from './lib/keptProfile.mjs';
+import { keptProfileBrowser, reportServer } from './lib/keptProfile.mjs';
+import { drivenBy } from './lib/publish.mjs';
 import { serve } from './lib/serve.mjs';
 
 const args = testArgs();
@@ -19,8 +20,8 @@ const step = (what) => console.log(`crash test: ${what}`);
 
 // Runs in the page, after each of the game's frames (Module.postMainLoop), so a report leaves in the
 // frame that shows what it reports.
-function drive() {
-  const report = (what, data) => fetch('/report', { method: 'POST', body: JSON.stringify({ what, ...data }), keepalive: true });
+function drive(reportUrl) {
+  const report = (what, data) => fetch(reportUrl, { method: 'POST', mode: 'no-cors', body: JSON.stringify({ what, ...data }) });
   const key = (code) => { Module._snakeweb_key(code, 1); Module._snakeweb_key(code, 0); };  // the game's key numbers
   // A tap at a canvas point, as a finger gives it. The visible area (aw x ah canvas units around the
   // canvas's centre) is fitted into the page's screen element and centred there.
@@ -65,36 +66,22 @@ function drive() {
   }, 20);
 }
 
-const reports = [];
-const waiters = [];
-const onReport = (r) => { reports.push(r); waiters.splice(0).forEach((w) => w()); };
-// The next report of kind `what`, within timeoutMs.
-async function next(what, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const found = reports.findIndex((r) => r.what === what);
-    if (found >= 0) return reports.splice(found, 1)[0];
-    const left = end - Date.now();
-    if (left <= 0) throw new Error(`timed out waiting for the page's "${what}" report`);
-    await new Promise((resolve) => { const t = setTimeout(resolve, left); waiters.push(() => { clearTimeout(t); resolve(); }); });
-  }
-}
-
+const reports = await reportServer();
 const { server, url } = await serve(args.siteDir, {
-  page: (html) => html.replace('</body>', `<script>(${drive})();</script></body>`), onReport,
+  page: drivenBy(drive, reports.url),
 });
 const browser = await keptProfileBrowser(args, engine);
 try {
   step(`${engine}: first start on ${browser.profile}`);
   await browser.start(url);
-  let home = await next('home', 40000);
+  let home = await reports.next('home', 40000);
   for (const delayMs of [0, 5, 20]) {
-    const shown = (await next('shown', 40000)).shown;
+    const shown = (await reports.next('shown', 40000)).shown;
     await new Promise((resolve) => setTimeout(resolve, delayMs));
     await browser.kill();
-    reports.length = 0;
+    reports.forget();
     await browser.start(url);
-    home = await next('home', 40000);
+    home = await reports.next('home', 40000);
     step(`killed ${delayMs} ms after the counter showed ${shown}: ${home.coin} saved, ${home.shown} shown after the start`);
     assert.ok(home.whole, 'every save file is whole');
     assert.equal(home.consent, 'consent', 'the answer given before is kept');
@@ -109,4 +96,5 @@ try {
 } finally {
   await browser.close();
   server.close();
+  await reports.close();
 }

@@ -15,17 +15,12 @@ import { testArgs } from './lib/args.mjs';
 import { reportFailure } from './lib/browser.mjs';
 import { launchEngine, setOffline } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
+import { publishNextBuild, siteIndex } from './lib/publish.mjs';
 import { serveSite } from './lib/siteServer.mjs';
 
 const args = testArgs();
 const started = Date.now();
 const step = (what) => console.log(`site test: [${((Date.now() - started) / 1000).toFixed(1)} s] ${what}`);
-
-// The site's own index, as the page carries it.
-function siteIndex(dir) {
-  const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
-  return JSON.parse(page.match(/var snakeSite = (\{.*?\});<\/script>/)[1]);
-}
 
 function filesBelow(dir, prefix = '') {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
@@ -178,18 +173,7 @@ try {
   assert.deepEqual(problems.splice(0), [], 'no console errors offline');
 
   step('a new build is published: the open page keeps its build');
-  // The new build changes the text table's file and so its versioned name, the page and the worker.
-  const next = index.build.split('').reverse().join('');
-  const oldTable = index.bundle['/bundle/Res/script-1.csv'].url;
-  const newTable = oldTable.replace(/\.[0-9a-f]{10}\./, '.0123456789.');
-  fs.copyFileSync(path.join(live, oldTable), path.join(live, newTable));
-  fs.rmSync(path.join(live, oldTable));
-  for (const name of ['index.html', 'sw.js']) {
-    const file = path.join(live, name);
-    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replaceAll(index.build, next).replaceAll(oldTable, newTable));
-    for (const packed of ['.gz', '.br']) fs.rmSync(file + packed, { force: true });
-  }
-  for (const packed of ['.gz', '.br']) fs.rmSync(path.join(live, oldTable + packed), { force: true });
+  const { build: next, oldTable, newTable } = publishNextBuild(live);
   // The browser looks for a new worker when the page is opened; the new one fetches its set meanwhile.
   await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null,

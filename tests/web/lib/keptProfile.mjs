@@ -1,13 +1,14 @@
 // A browser as a player has it: the engine's own program on a profile folder kept from one start to
 // the next, ended the hard way (every process of it killed at once, as a phone ends an app or a
 // battery dies) and started again on the same folder. No driver can follow a browser across that (and
-// WebKit's driver keeps no profile at all), so the page drives itself: the test's server puts a script
-// in the page, and the script reports back to the server (see reportingServer).
+// WebKit's driver keeps no profile at all), so the page drives itself: the test puts a script in the
+// page, and the script reports back to a server of the test's (reportServer).
 //
 // keptProfileBrowser(args, engine) resolves to { profile, start(url), kill(), log(), close() }: start() opens the
 // browser on url, kill() ends every process of it and resolves once they are gone, close() kills it
 // and removes the profile.
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { chromiumFlags } from './browser.mjs';
@@ -89,5 +90,40 @@ export async function keptProfileBrowser(args, engine) {
       for (const helper of helpers.reverse()) await helper.stop();
       fs.rmSync(profile, { recursive: true, force: true });
     },
+  };
+}
+
+// Where a page that drives itself reports to: { url, next(what, timeoutMs, test), close() }. The page
+// posts JSON with a field `what` to url (from any origin); next() resolves to the first report of that
+// kind for which test(report) holds, taking it and every report before it off the list, and throws
+// after timeoutMs.
+export async function reportServer() {
+  const reports = [];
+  let wake = () => {};
+  const server = http.createServer((req, res) => {
+    let body = '';
+    req.on('data', (d) => { body = (body + d).slice(0, 65536); });
+    req.on('end', () => {
+      res.writeHead(204, { 'Access-Control-Allow-Origin': '*' }).end();
+      try { reports.push(JSON.parse(body)); } catch { return; }
+      wake();
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const next = async (what, timeoutMs, test = () => true) => {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const found = reports.findIndex((r) => r.what === what && test(r));
+      if (found >= 0) return reports.splice(0, found + 1)[found];
+      const left = end - Date.now();
+      if (left <= 0) throw new Error(`timed out waiting for the page's "${what}" report; last: ${JSON.stringify(reports.at(-1))}`);
+      await new Promise((resolve) => { const t = setTimeout(resolve, left); wake = () => { clearTimeout(t); resolve(); }; });
+    }
+  };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    next,
+    forget: () => { reports.length = 0; },
+    close: () => new Promise((resolve) => server.close(resolve)),
   };
 }

@@ -12,24 +12,11 @@ const types = {
 // Resolves to { server, url } once listening; server.close() stops it. `page`, when given, rewrites
 // the page (index.html) as it is served; `offline(true)` makes the server drop every request
 // unanswered, as a network that is gone, for the engines that cannot go offline themselves.
-// `onReport`, when given, takes the JSON a page posts to /report (a page that drives itself tells
-// the test what it sees that way).
-export function serve(dir, { page, onReport } = {}) {
+export function serve(dir, { page } = {}) {
   let dropping = false;
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     if (dropping) { req.socket.destroy(); return; }
-    if (onReport && req.method === 'POST' && req.url === '/report') {
-      let body = '';
-      req.on('data', (d) => { body = (body + d).slice(0, 65536); });
-      req.on('end', () => {
-        res.writeHead(204).end();
-        let report;
-        try { report = JSON.parse(body); } catch { return; }
-        onReport(report);
-      });
-      return;
-    }
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
