@@ -19,6 +19,16 @@ std::optional<std::chrono::milliseconds> milliseconds(const eng::Settings& setti
     return std::chrono::milliseconds(value);
 }
 
+// A back-off setting, no shorter than the least.
+std::optional<std::chrono::milliseconds> retryWait(const eng::Settings& settings, const std::string& key,
+                                                   const std::function<void(const std::string&)>& warn) {
+    const auto wait = milliseconds(settings, key, warn);
+    if (!wait || *wait >= CollectorSettings::kLeastRetry) return wait;
+    warn(key + " is less than " + std::to_string(CollectorSettings::kLeastRetry.count()) +
+         " ms (a second), the least wait between tries; that is used");
+    return CollectorSettings::kLeastRetry;
+}
+
 }  // namespace
 
 std::optional<std::chrono::milliseconds> CollectorSettings::sessionTimeout(
@@ -34,8 +44,8 @@ std::optional<CollectorSettings> CollectorSettings::read(const eng::Settings& se
     CollectorSettings read;
     read.endpoint = settings.get("analytics.endpoint");
     read.interval = milliseconds(settings, "analytics.intervalMs", warn);
-    read.firstRetry = milliseconds(settings, "analytics.retryMs", warn);
-    read.longestRetry = milliseconds(settings, "analytics.retryMaxMs", warn);
+    read.firstRetry = retryWait(settings, "analytics.retryMs", warn);
+    read.longestRetry = retryWait(settings, "analytics.retryMaxMs", warn);
     read.requestTimeout = milliseconds(settings, "analytics.timeoutMs", warn);
     return read;
 }

@@ -14,10 +14,14 @@
 //                                         batch interval, first and longest back-off, request time-out
 //   analytics.sessionTimeoutMs            back after this long in the background, a new session (20 s)
 struct CollectorSettings {
+    // The least back-off: a collector that fails at once is asked again no sooner than a second later.
+    static constexpr std::chrono::milliseconds kLeastRetry{1000};
+
     std::optional<std::string> endpoint;
     std::optional<std::chrono::milliseconds> interval, firstRetry, longestRetry, requestTimeout;
 
-    // None without both keys; `warn` hears of a value that is not a number of milliseconds.
+    // None without both keys; `warn` hears of a value that is not a number of milliseconds, and of a
+    // back-off below kLeastRetry, which is raised to it.
     static std::optional<CollectorSettings> read(const eng::Settings& settings,
                                                  const std::function<void(const std::string&)>& warn);
 

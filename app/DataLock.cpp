@@ -16,8 +16,18 @@ DataLock::~DataLock() {
 std::optional<std::string> DataLock::take(const std::filesystem::path& folder) {
     const std::string shown = eng::plainText::printable(folder.string());
     // O_NOFOLLOW: a link planted under the lock's name is no lock file. Not inherited by children.
-    const int fd = open((folder / kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return "cannot lock the data folder " + shown + ": " + std::strerror(errno);
+    const std::filesystem::path file = folder / kFileName;
+    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        const std::string named = eng::plainText::printable(file.string());
+        // Something planted under the lock's name: the message names what to remove.
+        if (error == ELOOP)
+            return "cannot lock the data folder " + shown + ": " + named + " is a symbolic link, not a lock file; remove it";
+        if (error == EISDIR)
+            return "cannot lock the data folder " + shown + ": " + named + " is a folder, not a lock file; remove it";
+        return "cannot lock the data folder " + shown + ": " + named + ": " + std::strerror(error);
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         close(fd);

@@ -17,7 +17,7 @@ public:
     DataLock& operator=(const DataLock&) = delete;
 
     // Takes the lock of `folder`; the one line to show when it cannot be had (another copy holds it,
-    // or the lock file cannot be made), naming the folder.
+    // or the lock file cannot be made), naming the folder, and the lock file when that is at fault.
     std::optional<std::string> take(const std::filesystem::path& folder);
 
 private:

@@ -18,6 +18,7 @@
 #include "GamepadKeys.h"
 #include "Main.h"
 #include "MixRecording.h"
+#include "RemovedAtExit.h"
 #include "engine/Letterbox.h"
 #include "engine/Runtime.h"
 #include "harness/Bot.h"
@@ -31,22 +32,6 @@
 #endif
 
 namespace {
-
-// A run's own temporary documents folder goes when the run ends, unless the run was asked to keep it.
-class RemovedAtExit {
-public:
-    RemovedAtExit() = default;
-    ~RemovedAtExit() {
-        std::error_code ignored;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-    }
-    RemovedAtExit(const RemovedAtExit&) = delete;
-    RemovedAtExit& operator=(const RemovedAtExit&) = delete;
-    void set(std::filesystem::path folder) { folder_ = std::move(folder); }
-
-private:
-    std::filesystem::path folder_;
-};
 
 // The documents folder: the one named, or a new temporary one. Empty, with the reason, when it cannot be had.
 std::filesystem::path headlessDocumentsFolder(const AppOptions& options, std::string& why) {
@@ -107,6 +92,24 @@ private:
 };
 #endif
 
+// The game time a script plays: what its waits and frames add up to.
+double playedMs(const std::vector<harness::ScriptCommand>& commands) {
+    using Kind = harness::ScriptCommand::Kind;
+    double ms = 0;
+    for (const auto& c : commands) {
+        if (c.kind == Kind::Wait || c.kind == Kind::Frame) ms += c.ms;
+        if (c.kind == Kind::Frames) ms += static_cast<double>(c.count) * harness::ScriptRunner::kFrameMs;
+    }
+    return ms;
+}
+
+// True, saying why, when the mix asked for cannot hold the run: told before the run starts.
+bool mixRefused(const AppOptions& options, double playMs) {
+    const auto problem = options.mixFile ? MixRecording::tooLong(playMs) : std::nullopt;
+    if (problem) std::cerr << "snake: " << *problem << "\n";
+    return problem.has_value();
+}
+
 // Starts the game on the headless backend (a replay's save files restored first) and hands it to
 // `play`, which returns the exit status.
 int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Recording* replay,
@@ -131,7 +134,7 @@ int withHeadlessGame(const AppOptions& options, PluginChoices plugins, const Rec
     RemovedAtExit temporary;
     if (!options.dataDir) {
         if (options.keepData) {
-            std::cerr << "snake: the documents folder " << documents.string() << " stays after the run\n";
+            std::cerr << "snake: the documents folder " << documents.string() << " stays after the run (--keep-data)\n";
         } else {
             temporary.set(documents);
         }
@@ -214,6 +217,14 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
         return 2;
     }
     const auto& commands = std::get<std::vector<harness::ScriptCommand>>(parsed);
+    if (replay) {
+        if (const auto refused = Recording::writingLine(commands)) {
+            std::cerr << "snake: " << refused->message("recording " + source) << "\n";
+            return 2;
+        }
+    }
+    // A script read live may play any length: its mix stops at the most a WAV file holds.
+    if (!live && mixRefused(options, playedMs(commands))) return 2;
 
     return withHeadlessGame(
         options, std::move(plugins), replay,
@@ -241,6 +252,7 @@ int runHeadless(const AppOptions& options, const HeadlessOptions& headless, Plug
 }
 
 int runBot(const AppOptions& options, const BotOptions& bot, PluginChoices plugins) {
+    if (mixRefused(options, *bot.minutes * 60000)) return 2;
     return withHeadlessGame(options, std::move(plugins), nullptr,
                             [&](eng::headless::HeadlessBackend& backend, eng::Runtime& runtime, std::uint64_t seed,
                                 const std::filesystem::path&) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 
+#include "WavWriter.h"
 #include "engine/Mixer.h"
 
 namespace {
@@ -48,16 +48,6 @@ std::optional<std::vector<float>> decodeStereo(const std::string& path, std::str
     return stereo;
 }
 
-void put16(std::ofstream& out, std::uint16_t v) {
-    const unsigned char b[2] = {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)};
-    out.write(reinterpret_cast<const char*>(b), 2);
-}
-
-void put32(std::ofstream& out, std::uint32_t v) {
-    put16(out, static_cast<std::uint16_t>(v & 0xffff));
-    put16(out, static_cast<std::uint16_t>(v >> 16));
-}
-
 }  // namespace
 
 MixRecording::MixRecording(eng::headless::RecordingAudio& audio) {
@@ -82,54 +72,46 @@ std::optional<MixRecording::Result> MixRecording::write(const std::filesystem::p
     }
     mpg123_exit();
 
-    // As the device takes it: blocks of 1024 frames, each start at its own frame.
+    // As the device takes it: blocks of 1024 frames, each start at its own frame, each block on its way
+    // to the file as soon as it is mixed.
     constexpr std::size_t kBlock = 1024;
-    std::vector<std::int16_t> pcm;
+    WavWriter wav(file, kRate);
     std::vector<float> block(2 * kBlock);
+    std::vector<std::int16_t> pcm(2 * kBlock);
     Result result;
     float peak = 0;
-    const auto renderTo = [&](std::size_t frame) {
-        while (pcm.size() / 2 < frame) {
-            const std::size_t frames = std::min(kBlock, frame - pcm.size() / 2);
+    const auto renderTo = [&](std::uint64_t frame) {
+        while (wav.frames() < frame && !wav.problem()) {
+            const auto frames = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, frame - wav.frames()));
             mixer.render(block.data(), frames);
             for (std::size_t i = 0; i < 2 * frames; ++i) {
                 const float s = std::clamp(block[i], -1.0f, 1.0f);
                 peak = std::max(peak, std::abs(s));
-                const auto v = static_cast<std::int16_t>(std::lround(s * 32767.0f));
-                if (v == 32767 || v == -32767) ++result.fullScaleSamples;
-                pcm.push_back(v);
+                pcm[i] = static_cast<std::int16_t>(std::lround(s * 32767.0f));
+                if (pcm[i] == 32767 || pcm[i] == -32767) ++result.fullScaleSamples;
             }
+            wav.append(pcm.data(), frames);
         }
     };
     for (const auto& played : starts_) {
-        renderTo(static_cast<std::size_t>(std::llround(std::max(0.0, played.timeMs) * kRate / 1000.0)));
+        renderTo(static_cast<std::uint64_t>(std::llround(std::max(0.0, played.timeMs) * kRate / 1000.0)));
         mixer.start(ids[played.path]);
         ++result.starts;
     }
-    // On until the last effect and the limiter's look-ahead have played out.
-    while (mixer.playing() > 0) renderTo(pcm.size() / 2 + kBlock);
-    renderTo(pcm.size() / 2 + kBlock);
-
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const auto bytes = static_cast<std::uint32_t>(pcm.size() * sizeof(std::int16_t));
-    out.write("RIFF", 4);
-    put32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, 2);
-    put32(out, kRate);
-    put32(out, kRate * 4);
-    put16(out, 4);
-    put16(out, 16);
-    out.write("data", 4);
-    put32(out, bytes);
-    for (const std::int16_t v : pcm) put16(out, static_cast<std::uint16_t>(v));
-    out.close();
-    if (!out) {
-        problem = "cannot write " + file.string();
+    // On until the last effect and the limiter's look-ahead have played out (a file that cannot grow
+    // any more ends it too).
+    while (mixer.playing() > 0 && !wav.problem()) renderTo(wav.frames() + kBlock);
+    renderTo(wav.frames() + kBlock);
+    if (auto failed = wav.finish()) {
+        problem = *failed;
         return std::nullopt;
     }
     result.peakDbfs = peak > 0 ? 20 * std::log10(static_cast<double>(peak)) : -200;
     return result;
+}
+
+std::optional<std::string> MixRecording::tooLong(double playMs) {
+    if (playMs <= kLongestPlayMs) return std::nullopt;
+    return "--mix: this run plays " + std::to_string(static_cast<long long>(std::ceil(playMs / 60000))) +
+           " minutes, longer than a mix holds (6 hours, so that its WAV file stays under 4 GiB)";
 }

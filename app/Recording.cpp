@@ -100,6 +100,13 @@ std::optional<Recording> Recording::read(const std::filesystem::path& file, std:
                 return refuse(number, *problem);
             if (!names.insert(name).second) return refuse(number, "a second copy of " + name);
             recording.files.emplace_back(name, std::move(contents));
+        } else if (line.rfind(SessionRecorder::kSystemPrefix, 0) == 0) {
+            if (recording.system) return refuse(number, "a second system line");
+            std::string problem;
+            const auto json = nlohmann::json::parse(line.substr(std::string_view(SessionRecorder::kSystemPrefix).size()),
+                                                    nullptr, false);
+            recording.system = eng::SystemDescription::fromJson(json, problem);
+            if (!recording.system) return refuse(number, "the system " + problem);
         } else if (!line.empty() && line[0] != '#') {
             break;  // the header is over; the script checks the rest
         }
@@ -109,6 +116,20 @@ std::optional<Recording> Recording::read(const std::filesystem::path& file, std:
         return std::nullopt;
     }
     return recording;
+}
+
+std::optional<harness::ScriptError> Recording::writingLine(const std::vector<harness::ScriptCommand>& script) {
+    using Kind = harness::ScriptCommand::Kind;
+    for (const auto& command : script) {
+        if (command.kind == Kind::Dump && command.path != "-")
+            return harness::ScriptError{command.line, "'dump " + command.path +
+                                                          "' would write a file, which a recording may not do "
+                                                          "(give the replay --dump-at-exit FILE, or 'dump -' prints)"};
+        if (command.kind == Kind::Screenshot)
+            return harness::ScriptError{command.line, "'screenshot " + command.path +
+                                                          "' would write a file, which a recording may not do"};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> Recording::restoreFiles(const std::filesystem::path& documents) const {

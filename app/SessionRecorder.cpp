@@ -37,11 +37,13 @@ SessionRecorder::~SessionRecorder() {
 }
 
 void SessionRecorder::writeHeader(const std::vector<std::string>& summary, const std::vector<std::string>& replayArgs,
-                                  const std::filesystem::path& documents) {
+                                  const std::filesystem::path& documents,
+                                  const std::optional<eng::SystemDescription>& system) {
     pending_ << "# Snake Snacks session recording\n";
     for (const auto& line : summary) pending_ << "# " << line << "\n";
     pending_ << "# replay it with: snake --headless --replay THIS_FILE [--dump-at-exit FILE]\n";
     pending_ << kArgsPrefix << nlohmann::json(replayArgs).dump() << "\n";
+    if (system) pending_ << kSystemPrefix << system->toJson().dump(-1, ' ', true) << "\n";
     // Only the save files: settings, notes, dumps, logs and the analytics identity stay where they are.
     for (const char* name : kSaveFiles) {
         const eng::SafeFile::Read read =

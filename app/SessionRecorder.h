@@ -15,6 +15,7 @@
 #include "engine/Events.h"
 #include "engine/Gamepad.h"
 #include "engine/TouchEvent.h"
+#include "engine/plugins/SystemDescription.h"
 
 // Writes a windowed run as it plays, as a script the headless runner can play again: a header of
 // comments holding the game options to replay it and the save files the run started from, then
@@ -33,9 +34,11 @@ public:
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // `replayArgs` are the options that make a headless run match this one (seed, device, ...);
-    // `summary` lines are written as they stand for whoever reads the file.
+    // `summary` lines are written as they stand for whoever reads the file; `system` is the system the
+    // run's analytics describe, which its replay describes too.
     void writeHeader(const std::vector<std::string>& summary, const std::vector<std::string>& replayArgs,
-                     const std::filesystem::path& documents);
+                     const std::filesystem::path& documents,
+                     const std::optional<eng::SystemDescription>& system = std::nullopt);
 
     void frame(std::int64_t ticks);
     void touch(eng::TouchPhase phase, double x, double y);
@@ -61,6 +64,7 @@ public:
     // The names the header's lines start with, for the reader.
     static constexpr const char* kArgsPrefix = "# args ";
     static constexpr const char* kFilePrefix = "# file ";
+    static constexpr const char* kSystemPrefix = "# system ";
 
 private:
     std::filesystem::path file_;

@@ -127,6 +127,14 @@ bool WindowDriver::beforeEvents(double nowMs, eng::sdl::SyntheticEvents& events)
                     pads_.erase(c.pad);
                     events.unplugPad(c.pad);
                 } else {
+                    if (!pads_.contains(c.pad) && pads_.size() >= kMostPads) {
+                        std::cerr << harness::ScriptError{c.line, "a controller more than the " +
+                                                                      std::to_string(kMostPads) +
+                                                                      " a window takes at once (unplug one first: pad N gone)"}
+                                         .message()
+                                  << "\n";
+                        return false;
+                    }
                     eng::GamepadState& state = pads_[c.pad];
                     state = harness::padAfter(c, state);
                     if (!events.pad(c.pad, state)) {

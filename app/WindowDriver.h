@@ -29,6 +29,10 @@ public:
         std::function<bool(const std::string& path)> screenshot;
     };
 
+    // The most controllers a script keeps plugged in at once, as a machine has ports for them: each is
+    // a virtual joystick SDL makes and scans, and thousands would hold the window for minutes.
+    static constexpr std::size_t kMostPads = 16;
+
     // Checks that every command has a window form; the reason otherwise.
     static std::optional<std::string> check(const std::vector<harness::ScriptCommand>& commands);
 

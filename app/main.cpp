@@ -134,7 +134,8 @@ void writeRecordingHeader(SessionRecorder& recorder, const AppOptions& options, 
             (plugins.trackingAnswer ? ", tracking answered " + *plugins.trackingAnswer : ""),
         std::string("version ") + game::Config::kAppVersion,
     };
-    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language, documents), documents);
+    recorder.writeHeader(summary, replayArguments(options, plugins, seed, language, documents), documents,
+                         plugins.system);
 }
 
 // What a windowed run needs besides the window: the recorder and the stepped clock when recording.
@@ -160,9 +161,7 @@ std::variant<std::vector<harness::ScriptCommand>, std::string> readDriveScript(c
 
 void startGame(eng::Runtime& runtime, eng::sdl::SdlBackend& backend, std::optional<std::uint64_t> seed,
                const PluginChoices& plugins, SessionRecorder* recorder) {
-    PluginChoices choices = plugins;
-    choices.system = eng::SystemDescription::ofThisLinux();  // as the collector's SDKs describe this machine
-    installPlugins(runtime, choices, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
+    installPlugins(runtime, plugins, collectorSender(runtime.settings(), runtime.files().documentsDir(), false));
 #if SNAKE_HAS_GAME
     (void)runtime;
     game::startApp(seed);  // seeds (from the clock without a seed) and sends "start" itself
@@ -293,6 +292,7 @@ int runWindow(const AppOptions& options, PluginChoices plugins) {
         drive = std::get<std::vector<harness::ScriptCommand>>(std::move(read));
     }
     std::optional<std::uint64_t> seed = options.seed;
+    plugins.system = eng::SystemDescription::ofThisLinux();  // as the collector's SDKs describe this machine
     if (options.recordFile) {
         session.recorder = std::make_unique<SessionRecorder>(*options.recordFile);
         if (!session.recorder->isOpen()) {
@@ -401,6 +401,8 @@ int main(int argc, char** argv) {
                       << replay->argsLine << ": " << *problem << "\n";
             return 2;
         }
+        // The replay's analytics describe the system the recorded run's did.
+        plugins.system = replay->system;
     }
     auto error = commandLine.parse(args);
     if (!error && headless.headless && (options.recordFile || options.driveScript)) {

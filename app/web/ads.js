@@ -18,11 +18,31 @@
 // The game sees the ad service's phases ("init", "loaded", "displayed", "reward", "closed", "failed"),
 // which this file queues; the game's loop takes them between frames (Module.webAds.next), and between
 // beforeAd and afterAd it runs no frames and its sound is held.
+//
+// Nothing of the ad service or the consent tool may hold the game: each wait has a deadline (below),
+// and a call into their code that throws is caught, with one console line for each kind of call. An
+// ad break that passes its deadline ends "failed" with the status 'timeout', as the API's own
+// time-out does, so the game's request ends and its caller is called back.
 (function() {
   var SCRIPT = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js';
   var BANNER_HEIGHT = 50;  // CSS pixels: a mobile banner's height
   var BANNER_MAX_WIDTH = 1200;  // a display unit is at most 1200 px either way: wider windows centre it
   var GOOGLE_VENDOR = 755;  // the ad service's vendor id in the TCF's global vendor list
+  // The deadlines, in milliseconds (tests and automation may set others in Module.webAdsDeadlines
+  // before the page's scripts run).
+  var DEADLINES = {
+    // The ad script's load: past it the game goes on without advertisements until the script comes.
+    script: 15000,
+    // The consent tool's answer: past it the loads go with the game's own answer.
+    consentTool: 10000,
+    // From an ad break placed (or a reward's show function called) to its beforeAd or its end: the
+    // API decides at once on the ad it has preloaded.
+    start: 5000,
+    // From beforeAd to afterAd: the longest ad that plays (a 60 s video) and a margin of 30 s.
+    play: 90000,
+    // From afterAd to adBreakDone, which the API calls straight after.
+    done: 2000,
+  };
 
   // What each kind of advertisement of the game is on the web: one placement per kind.
   var PLACEMENTS = {
@@ -56,8 +76,8 @@
     ready: false,       // adConfig's onReady came: ad breaks may be placed
     wanted: {},         // kind -> true: the game asked to load it
     loaded: {},         // kind -> true: it may be shown
-    breaks: {},         // kind -> the ad break under way; late callbacks of an older one are dropped
-    showReward: null,   // the offered reward's showAdFn
+    breaks: {},         // kind -> the ad break under way ({stage, deadline, show: a reward's showAdFn});
+                        // late callbacks of an older one are dropped
     holding: false,     // between beforeAd and afterAd
     offerOpen: false,   // the game's offer of the rewarded ad is on screen
     sound: true,        // the game's sound switch, for adConfig
@@ -70,6 +90,25 @@
     log: [],            // every event, for the console and tests
   };
   Module['webAds'] = ads;
+  ads.deadlines = Object.assign({}, DEADLINES, Module['webAdsDeadlines'] || {});
+
+  // Calls into the ad service's or the consent tool's code: true when the call returned; one that
+  // threw is logged, once for each `what`.
+  var thrown = {};
+  function thirdParty(what, call) {
+    try {
+      call();
+      return true;
+    } catch (err) {
+      note('thrown', '', what);
+      if (!thrown[what]) {
+        thrown[what] = true;
+        console.warn('ads: ' + what + ' threw (' + String(err && err.message || err).slice(0, 200) +
+          '); the game goes on without it');
+      }
+      return false;
+    }
+  }
 
   function emit(phase, kind, data) {
     var event = [phase, kind || '', data || ''];
@@ -82,8 +121,8 @@
   function api() {
     return (window.adsbygoogle = window.adsbygoogle || []);
   }
-  function adBreak(placement) { api().push(placement); }
-  function adConfig(config) { api().push(config); }
+  function adBreak(placement) { return thirdParty('the ad service', function() { api().push(placement); }); }
+  function adConfig(config) { thirdParty('the ad service', function() { api().push(config); }); }
 
   // Sound off and frames stopped at once, as the API asks before it shows an advertisement.
   function hold(on) {
@@ -124,7 +163,10 @@
   function loadScript() {
     ads.script = 'loading';
     // Nothing is requested before the game starts the network with the player's answer.
-    api().pauseAdRequests = 1;
+    if (!thirdParty('the ad service', function() { api().pauseAdRequests = 1; })) {
+      ads.script = 'failed';
+      return;
+    }
     var script = document.createElement('script');
     script.async = true;
     script.crossOrigin = 'anonymous';
@@ -132,10 +174,18 @@
     if (ads.test) script.setAttribute('data-adbreak-test', 'on');
     script.onload = function() { ads.script = 'loaded'; };
     script.onerror = function() {
+      var late = ads.script === 'late';
       ads.script = 'failed';
-      console.warn('ads: the advertisement script could not be loaded; the game runs without advertisements');
+      if (!late) console.warn('ads: the advertisement script could not be loaded; the game runs without advertisements');
     };
     document.head.appendChild(script);
+    setTimeout(function() {
+      if (ads.script !== 'loading') return;
+      ads.script = 'late';
+      note('scriptLate');
+      console.warn('ads: the advertisement script has not come within ' + ads.deadlines.script / 1000 +
+        ' s; the game goes on without advertisements until it does');
+    }, ads.deadlines.script);
   }
 
   // The player's answer, for the requests from now on: personalised ads only with consent. The
@@ -143,9 +193,11 @@
   // nothing goes.
   function personalise() {
     var consent = ads.cmp === 'answered' ? ads.cmpConsent : ads.gameConsent;
-    var q = api();
-    q.requestNonPersonalizedAds = consent ? 0 : 1;
-    q.pauseAdRequests = 0;
+    thirdParty('the ad service', function() {
+      var q = api();
+      q.requestNonPersonalizedAds = consent ? 0 : 1;
+      q.pauseAdRequests = 0;
+    });
   }
 
   // With the first load the service is set up, so that its preloading already carries the answer.
@@ -159,30 +211,70 @@
   // Consent to storing on the device (purpose 1) and to personalised ads (purposes 3 and 4) for the
   // ad service's vendor.
   function tcfConsent(tcData) {
-    var purposes = (tcData.purpose && tcData.purpose.consents) || {};
-    var vendors = (tcData.vendor && tcData.vendor.consents) || {};
-    return !!(purposes[1] && purposes[3] && purposes[4] && vendors[GOOGLE_VENDOR]);
+    var purposes = tcData.purpose.consents, vendors = tcData.vendor.consents;
+    return purposes[1] === true && purposes[3] === true && purposes[4] === true && vendors[GOOGLE_VENDOR] === true;
   }
 
+  // The tool's answer in its event: 'consent', 'not' or 'notApplies'; '' while it has none (its
+  // dialog is up); null for an event not of the TCF's form, which counts as no answer.
+  function tcfAnswer(tcData, success) {
+    if (success !== true || !tcData || typeof tcData !== 'object') return null;
+    var status = tcData.eventStatus;
+    if (status === 'cmpuishown') return '';
+    if (status !== 'tcloaded' && status !== 'useractioncomplete') return null;
+    if (tcData.gdprApplies === false) return 'notApplies';
+    var isTable = function(v) { return !!v && typeof v === 'object'; };
+    if (tcData.gdprApplies !== true || !isTable(tcData.purpose) || !isTable(tcData.purpose.consents) ||
+        !isTable(tcData.vendor) || !isTable(tcData.vendor.consents)) {
+      return null;
+    }
+    return tcfConsent(tcData) ? 'consent' : 'not';
+  }
+
+  // The loads the game asked for meanwhile go now.
+  function sendWanted() {
+    if (!Object.keys(ads.wanted).length) return;
+    configure();
+    Object.keys(ads.wanted).forEach(request);
+  }
+
+  // A tool that throws is no tool; one that gives no answer of the TCF's form within its deadline
+  // ('silent') leaves the loads to the game's own answer, until it answers. The game's own consent
+  // question is asked in either case.
   function listenToConsentTool() {
     if (typeof window.__tcfapi !== 'function') return;
     ads.cmp = 'waiting';
-    window.__tcfapi('addEventListener', 2, function(tcData, success) {
-      if (!success || !tcData) return;
-      if (tcData.eventStatus !== 'tcloaded' && tcData.eventStatus !== 'useractioncomplete') return;
-      if (tcData.gdprApplies === false) {
-        ads.cmp = 'notApplies';
-      } else {
-        ads.cmp = 'answered';
-        ads.cmpConsent = tcfConsent(tcData);
-      }
-      note('consentTool', '', ads.cmp === 'answered' ? (ads.cmpConsent ? 'consent' : 'not') : 'notApplies');
-      // The loads the game asked for meanwhile go now; a change of mind in the tool's own dialog
-      // counts for the requests from then on.
-      if (!Object.keys(ads.wanted).length) return;
-      configure();
-      Object.keys(ads.wanted).forEach(request);
+    var garbage = false;
+    var deadline = setTimeout(function() {
+      if (ads.cmp !== 'waiting') return;
+      ads.cmp = 'silent';
+      note('consentTool', '', 'silent');
+      console.warn('ads: the consent tool gave no answer within ' + ads.deadlines.consentTool / 1000 +
+        ' s; the game asks the player itself');
+      sendWanted();
+    }, ads.deadlines.consentTool);
+    var listening = thirdParty('the consent tool', function() {
+      window.__tcfapi('addEventListener', 2, function(tcData, success) {
+        var answer = null;
+        try { answer = tcfAnswer(tcData, success); } catch (err) { answer = null; }
+        if (answer === null && !garbage) {
+          garbage = true;
+          note('consentTool', '', 'garbage');
+          console.warn('ads: an answer of the consent tool is not of the TCF\'s form; it is left out');
+        }
+        if (!answer) return;
+        clearTimeout(deadline);
+        ads.cmp = answer === 'notApplies' ? 'notApplies' : 'answered';
+        ads.cmpConsent = answer === 'consent';
+        note('consentTool', '', answer);
+        // A change of mind in the tool's own dialog counts for the requests from then on.
+        sendWanted();
+      });
     });
+    if (!listening) {
+      clearTimeout(deadline);
+      ads.cmp = 'none';
+    }
   }
 
   function whenReady() {
@@ -206,10 +298,21 @@
     offerReward(kind, placement);
   }
 
+  // The break's deadline from now: past it, the break ends 'timeout'.
+  function arm(kind, current, ms) {
+    clearTimeout(current.deadline);
+    current.deadline = setTimeout(function() {
+      if (ads.breaks[kind] !== current) return;
+      note('deadline', kind, current.stage);
+      endBreak(kind, {breakStatus: 'timeout'});
+    }, ms);
+  }
+
   // Places an ad break for a kind; `live` tells its callbacks whether it is still the kind's break.
-  // The ad shows at once, or (a reward) once the function handed to beforeReward is called.
+  // The ad shows at once, or (a reward) once the function handed to beforeReward is called; from
+  // then on each step has its deadline.
   function placeBreak(kind, placement, rewardCallbacks) {
-    var current = {};
+    var current = {stage: 'placed', deadline: null};
     ads.breaks[kind] = current;
     var live = function() { return ads.breaks[kind] === current; };
     var config = {
@@ -217,23 +320,33 @@
       name: placement.name,
       beforeAd: function() {
         if (!live()) return;
+        current.stage = 'playing';
+        arm(kind, current, ads.deadlines.play);
         hold(true);
         emit('displayed', kind);
       },
-      afterAd: function() { if (live()) hold(false); },
+      afterAd: function() {
+        if (!live()) return;
+        current.stage = 'after';
+        arm(kind, current, ads.deadlines.done);
+        hold(false);
+      },
       adBreakDone: function(info) { if (live()) endBreak(kind, info); },
     };
-    adBreak(rewardCallbacks ? Object.assign(config, rewardCallbacks(live)) : config);
+    if (!rewardCallbacks) arm(kind, current, ads.deadlines.start);
+    if (!adBreak(rewardCallbacks ? Object.assign(config, rewardCallbacks(live, current)) : config) && live()) {
+      endBreak(kind, {breakStatus: 'error'});
+    }
   }
 
   // A rewarded ad break placed ahead of time: beforeReward says an ad is ready and hands over the
   // function that shows it, which the pause board's request calls at once.
   function offerReward(kind, placement) {
-    placeBreak(kind, placement, function(live) {
+    placeBreak(kind, placement, function(live, current) {
       return {
         beforeReward: function(showAdFn) {
           if (!live()) return;
-          ads.showReward = showAdFn;
+          current.show = showAdFn;
           ads.loaded[kind] = true;
           emit('loaded', kind);
         },
@@ -244,11 +357,10 @@
   }
 
   function endBreak(kind, info) {
+    var ended = ads.breaks[kind];
+    if (ended) clearTimeout(ended.deadline);
     delete ads.breaks[kind];
-    if (PLACEMENTS[kind] && PLACEMENTS[kind].type === 'reward') {
-      ads.loaded[kind] = false;
-      ads.showReward = null;
-    }
+    if (PLACEMENTS[kind] && PLACEMENTS[kind].type === 'reward') ads.loaded[kind] = false;
     hold(false);
     var status = info && typeof info.breakStatus === 'string' ? info.breakStatus : 'other';
     emit(BREAK_ENDS[status] || 'failed', kind, status);
@@ -278,7 +390,7 @@
       }
       showStrip();
     }).observe(unit, {attributes: true, attributeFilter: ['data-ad-status']});
-    api().push({});
+    thirdParty('the ad service', function() { api().push({}); });
   }
 
   // The game's calls (WebAdNetwork.cpp).
@@ -332,9 +444,11 @@
   // "No thanks" on the offer: the offered break is dropped (the service ends it "ignored" at the next
   // break, which then reaches nobody) and the game's request ends closed, without a reward.
   ads.decline = function(kind) {
-    if (ads.breaks[kind]) delete ads.breaks[kind];
+    if (ads.breaks[kind]) {
+      clearTimeout(ads.breaks[kind].deadline);
+      delete ads.breaks[kind];
+    }
     ads.loaded[kind] = false;
-    ads.showReward = null;
     emit('closed', kind, 'declined');
   };
 
@@ -346,10 +460,15 @@
       return;
     }
     if (placement && placement.type === 'reward') {
-      var show = ads.showReward;
-      if (!show || !ads.breaks[kind]) return emit('failed', kind, 'no ad ready');
-      ads.showReward = null;
-      show();
+      var offered = ads.breaks[kind];
+      var show = offered && offered.show;
+      if (typeof show !== 'function') return emit('failed', kind, 'no ad ready');
+      offered.show = null;
+      offered.stage = 'shown';
+      arm(kind, offered, ads.deadlines.start);
+      if (!thirdParty('the ad service', function() { show(); }) && ads.breaks[kind] === offered) {
+        endBreak(kind, {breakStatus: 'error'});
+      }
       return;
     }
     if (!placement || !ads.ready) return emit('failed', kind, 'no ad ready');

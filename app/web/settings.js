@@ -1,8 +1,10 @@
 // The site's settings: "settings.json" beside index.html, which the site's operator edits (the build
 // puts one with every value empty there). The page reads it once before the game starts, past the HTTP
-// cache (offline, the service worker answers with the last copy it had), and keeps only the keys below
-// with values of their form; anything else is left out with one console line. No settings file (none
-// published, or offline before the worker had one) means every value is empty.
+// cache (once the service worker holds a copy, it answers with that copy at once and takes the
+// network's answer for the next start), and keeps only the keys below with values of their form;
+// anything else is left out with one console line. No settings file (none published, or offline
+// before the worker had one) means every value is empty; so does a network that does not answer
+// within WAIT_MS, with one console line: a phone with one bar of signal still starts the game.
 //
 // The game reads them as its deployment settings (Module.pageSettings, copied into the engine's
 // settings at start); page scripts that need them before the game starts add a function to
@@ -10,6 +12,8 @@
 (function() {
   var FILE = 'settings.json';
   var LARGEST = 64 * 1024;
+  // A few round trips of a slow mobile link: the file is small, and the game waits for it.
+  var WAIT_MS = 2500;
   var KEYS = {
     'ads.web.client': /^ca-pub-[0-9]{1,32}$/,  // the publisher id; empty: the simulated ad network
     'ads.web.bannerSlot': /^[0-9]{1,32}$/,     // the banner's display ad unit id; empty: no banner
@@ -47,9 +51,21 @@
     return settings;
   }
 
+  // The file's value, or null; past WAIT_MS (headers and body alike) the request is given up.
   function read() {
     if (typeof fetch !== 'function') return Promise.resolve({});
-    return fetch(FILE, {cache: 'no-store', credentials: 'same-origin'}).then(function(response) {
+    var abort = typeof AbortController === 'function' ? new AbortController() : null;
+    var timer = null;
+    var deadline = new Promise(function(resolve) {
+      timer = setTimeout(function() {
+        if (abort) abort.abort();
+        console.warn(FILE + ' did not come within ' + WAIT_MS / 1000 + ' s: every setting is at its default');
+        resolve(null);
+      }, WAIT_MS);
+    });
+    var options = {cache: 'no-store', credentials: 'same-origin'};
+    if (abort) options.signal = abort.signal;
+    var answer = fetch(FILE, options).then(function(response) {
       if (!response.ok) return null;
       return response.text().then(function(text) {
         if (text.length > LARGEST) {
@@ -61,7 +77,14 @@
           return null;
         }
       });
-    }, function() { return null; }).then(accept);
+    }).then(function(file) {
+      clearTimeout(timer);
+      return file;
+    }, function() {
+      clearTimeout(timer);
+      return null;
+    });
+    return Promise.race([answer, deadline]).then(accept);
   }
 
   var reading = read();

@@ -85,31 +85,67 @@ self.addEventListener('message', (event) => {
   if (event.data && event.data.cleanUp) event.waitUntil(deleteOldCaches());
 });
 
-async function respond(request, url) {
+// Dense art not kept yet comes from the network: its answer within LAZY_ANSWER_MS and the whole file
+// within LAZY_WHOLE_MS (a 600 kB picture at 10 kB/s), or the request is given up and the page asks
+// again later. A request left open would keep this worker busy, and a new build's worker waits for
+// an old one to be idle before it takes over.
+const LAZY_ANSWER_MS = 10000;
+const LAZY_WHOLE_MS = 60000;
+
+// A file of this build from the cache; dense art not kept yet from the network, kept as it streams
+// to the page.
+async function respond(event, url) {
   const cache = await caches.open(CACHE);
   const hit = await cache.match(url);
   if (hit) return hit;
-  const response = await fetch(request);
-  if (response.ok && lazy.has(url)) await cache.put(url, response.clone());
+  if (!lazy.has(url)) return fetch(event.request);
+  const abort = new AbortController();
+  let timer = setTimeout(() => abort.abort(), LAZY_ANSWER_MS);
+  const response = await fetch(event.request, { signal: abort.signal }).finally(() => clearTimeout(timer));
+  if (!response.ok) return response;
+  timer = setTimeout(() => abort.abort(), LAZY_WHOLE_MS);
+  event.waitUntil(cache.put(url, response.clone()).catch(() => {}).finally(() => clearTimeout(timer)));
   return response;
 }
 
-// The settings from the network first, so an edit takes effect at the next start; offline, from the
-// last copy the network gave, and with none, an empty set (every setting at its default) rather
-// than a failed request.
-async function settings(request) {
-  const cache = await caches.open(CACHE);
-  let response;
+const noSettings = () =>
+  new Response('{}', { headers: { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' } });
+
+// How long the worker waits for the network's settings: a wait left open would keep this worker busy,
+// and a new build's worker waits for an old one to be idle before it takes over.
+const SETTINGS_WAIT_MS = 10000;
+
+// The settings as the network has them now, kept for the next start: an edit of the operator's takes
+// effect then. A file taken down (404, 410) takes the copy with it; a passing server fault or no
+// network keeps it. Resolves to the network's response (read whole), or null without one in time.
+async function revalidate(cache) {
+  const abort = new AbortController();
+  const timer = setTimeout(() => abort.abort(), SETTINGS_WAIT_MS);
   try {
-    response = await fetch(request);
+    const response = await fetch(new Request(settingsUrl, { cache: 'no-store', credentials: 'same-origin', signal: abort.signal }));
+    const body = await response.arrayBuffer();
+    const copy = new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers });
+    if (response.ok) await cache.put(settingsUrl, copy.clone());
+    else if (response.status === 404 || response.status === 410) await cache.delete(settingsUrl);
+    return copy;
   } catch (err) {
-    return (await cache.match(settingsUrl)) ??
-      new Response('{}', { headers: { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' } });
+    return null;
+  } finally {
+    clearTimeout(timer);
   }
-  if (response.ok) await cache.put(settingsUrl, response.clone());
-  else if (response.status === 404 || response.status === 410) await cache.delete(settingsUrl);  // taken down
-  else return (await cache.match(settingsUrl)) ?? response;  // a passing server fault
-  return response;
+}
+
+// The settings from the copy this worker keeps, at once, while the network's answer is fetched for
+// the next start (a silent network must not hold a start that has every file of the build here).
+// With no copy yet, the network's answer, and with none, an empty set (every setting at its
+// default) rather than a failed request; the page gives up on a network that does not answer.
+async function settings(event) {
+  const cache = await caches.open(CACHE);
+  const copy = await cache.match(settingsUrl);
+  const fresh = revalidate(cache);
+  event.waitUntil(fresh);
+  if (copy) return copy;
+  return (await fresh) ?? noSettings();
 }
 
 self.addEventListener('fetch', (event) => {
@@ -118,15 +154,15 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   url.hash = '';
   if (request.mode === 'navigate') {
-    if (url.href === pageUrl || url.href === pageUrl + 'index.html') event.respondWith(respond(request, pageUrl));
+    if (url.href === pageUrl || url.href === pageUrl + 'index.html') event.respondWith(respond(event, pageUrl));
     return;
   }
   if (url.href === settingsUrl) {
-    event.respondWith(settings(request));
+    event.respondWith(settings(event));
     return;
   }
   // Only this build's files and the settings; anything else (other sites) is the network's.
-  if (known.has(url.href) || lazy.has(url.href)) event.respondWith(respond(request, url.href));
+  if (known.has(url.href) || lazy.has(url.href)) event.respondWith(respond(event, url.href));
 });
 
 // A page starting while this worker waits asks it to take over at once: it does when that page is the

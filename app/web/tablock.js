@@ -3,8 +3,8 @@
 // the page); a tab that finds it taken does not start the game, so it writes nothing, and says on its
 // canvas that the game is open in another tab. It waits for the lock meanwhile, and starts the game
 // once the other tab has gone (closed, or reloaded a moment before). Where the Web Locks API is
-// missing, a tab marks itself in localStorage every second instead, and a mark fresher than a few
-// seconds from another tab counts as the lock.
+// missing, a tab marks itself in localStorage every second instead, and another tab's mark dated
+// within a few seconds of now counts as the lock.
 //
 // Module.tabLock is 'waiting', 'owner' or 'other' (for tests and automation).
 (function() {
@@ -96,9 +96,12 @@
       try { return JSON.parse(localStorage.getItem(MARK) || 'null'); } catch (err) { return null; }
     };
     var write = function() { localStorage.setItem(MARK, JSON.stringify({id: id, at: Date.now()})); };
+    // Another tab's mark counts only within FRESH_MS of now, either way: a mark dated ahead (a clock
+    // set back since, or a value no tab wrote) is as stale as an old one, or it would lock every tab
+    // out for good.
     var taken = function() {
       var mark = read();
-      return mark && mark.id !== id && typeof mark.at === 'number' && Date.now() - mark.at < FRESH_MS;
+      return !!mark && mark.id !== id && typeof mark.at === 'number' && Math.abs(Date.now() - mark.at) < FRESH_MS;
     };
     var attempt = function() {
       if (taken()) {

@@ -1,5 +1,7 @@
 #include "engine/plugins/SystemDescription.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "engine/SafeFile.h"
@@ -110,6 +112,43 @@ SystemDescription SystemDescription::ofThisLinux() {
     if (::uname(&names) == 0) release = names.release;
 #endif
     return forLinux(release, firstLine("/sys/class/dmi/id/product_name"), firstLine("/sys/class/dmi/id/sys_vendor"));
+}
+
+nlohmann::json SystemDescription::toJson() const {
+    return {{"platform", platform}, {"osVersion", osVersion}, {"device", device}, {"manufacturer", manufacturer}};
+}
+
+std::optional<SystemDescription> SystemDescription::fromJson(const nlohmann::json& json, std::string& problem) {
+    static constexpr std::array<const char*, 6> kPlatforms{"ios", "android", "windows", "mac_osx", "linux", "webgl"};
+    static constexpr std::array<const char*, 4> kFields{"platform", "osVersion", "device", "manufacturer"};
+    problem = "expected a JSON object of four strings: platform, osVersion, device, manufacturer";
+    if (!json.is_object() || json.size() != kFields.size()) return std::nullopt;
+    for (const char* field : kFields) {
+        if (!json.contains(field) || !json[field].is_string()) return std::nullopt;
+    }
+    SystemDescription d;
+    d.platform = json["platform"].get<std::string>();
+    d.osVersion = json["osVersion"].get<std::string>();
+    d.device = json["device"].get<std::string>();
+    d.manufacturer = json["manufacturer"].get<std::string>();
+    if (std::find_if(kPlatforms.begin(), kPlatforms.end(), [&](const char* p) { return d.platform == p; }) ==
+        kPlatforms.end()) {
+        problem = "the platform is not one the collector knows (ios, android, windows, mac_osx, linux, webgl)";
+        return std::nullopt;
+    }
+    const std::string prefix = d.platform + " ";
+    if (d.osVersion.rfind(prefix, 0) != 0 || d.osVersion != prefix + version(d.osVersion.substr(prefix.size()))) {
+        problem = "the system version is not the platform followed by up to three numbers";
+        return std::nullopt;
+    }
+    for (const std::string* text : {&d.device, &d.manufacturer}) {
+        if (*text != shortText(*text)) {
+            problem = "the device and its maker are plain texts of at most 32 characters";
+            return std::nullopt;
+        }
+    }
+    problem.clear();
+    return d;
 }
 
 }  // namespace eng

@@ -160,35 +160,30 @@ TEST_F(CollectorSenderTest, ABatchTooLargeIsSplit) {
 }
 
 // The doubling itself is checked on a clock of the test's own (BackOffTest); this is the one run on
-// the real clock, with bounds a loaded machine cannot break: each announced wait follows the doubling,
-// and no try comes before its wait is over (load only ever makes a try later).
+// the real clock, with bounds a loaded machine cannot break: no try comes before the least wait of its
+// doubling is over (load only ever makes a try later). The same failure try after try is told once;
+// after a success the next failure is told again.
 TEST_F(CollectorSenderTest, BackOffDoublesUpToItsCap) {
     auto analytics = install();
     ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 1; }));
     collector.control({{"mode", "503"}});
     analytics->addDesignEvent("ads:full", std::nullopt);
-    ASSERT_TRUE(collector.waitFor([](const json& s) { return s["requests"].size() >= 6; }));
-    // The collector counts a request before the sender has read its answer and said the next wait.
-    ASSERT_TRUE(eventually([&] { return consoleLinesWith("next try in ") >= 5; })) << "the fifth wait is said";
-    analytics.reset();
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return s["requests"].size() >= 7; }));
+    EXPECT_EQ(consoleLinesWith("events: answer 503; the events stay queued, next try in "), 1u);
     json requests = collector.stats()["requests"];
     requests.erase(requests.begin());  // the first batch, taken
-    std::vector<long> waits;
-    for (const auto& line : console()) {
-        const auto at = line.find("next try in ");
-        if (at != std::string::npos) waits.push_back(std::stol(line.substr(at + 12)));
-    }
-    ASSERT_GE(waits.size(), 5u);
-    for (std::size_t i = 0; i < waits.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < requests.size(); ++i) {
         const long delay = std::min(200L, 20L << std::min<std::size_t>(i, 8));
-        EXPECT_GE(waits[i], delay / 2) << "wait " << i + 1;
-        EXPECT_LE(waits[i], delay) << "wait " << i + 1;
-    }
-    // The last request is the one the app's end makes at once.
-    for (std::size_t i = 0; i + 2 < requests.size() && i < waits.size(); ++i) {
         const double gap = requests[i + 1]["at"].get<double>() - requests[i]["at"].get<double>();
-        EXPECT_GE(gap, static_cast<double>(waits[i]) / 1000 - 0.005) << "try " << i + 2;
+        EXPECT_GE(gap, static_cast<double>(delay / 2) / 1000 - 0.005) << "try " << i + 2;
     }
+    collector.control({{"mode", "ok"}});
+    ASSERT_TRUE(collector.waitFor([](const json& s) { return eventsTaken(s) == 2; }));
+    collector.control({{"mode", "503"}});
+    analytics->addDesignEvent("ads:full", std::nullopt);
+    ASSERT_TRUE(eventually([&] { return consoleLinesWith("events: answer 503; the events stay queued") == 2; }))
+        << "told again after the success";
+    analytics.reset();
 }
 
 TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {

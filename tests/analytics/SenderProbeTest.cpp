@@ -201,6 +201,56 @@ TEST_F(SenderProbeTest, AQueueThatCannotLetGoOfSentEventsStopsSendingAndNeverSen
     EXPECT_EQ(collector.stats()["requests"].size(), 2u) << "nor at the end";
 }
 
+// A queue this run cannot write (another process's lock here; a read-only file takes the same way):
+// what it holds is not sent, since it could not be let go of and would go again at every start, and
+// the run says so once. Once it can be written again, every event arrives, each once.
+TEST_F(SenderProbeTest, AQueueThatCannotBeWrittenSendsNothingAndSaysSoOnce) {
+    const auto queueFile = documents() / CollectorSender::kQueueFile;
+    sqlite3* opened = nullptr;
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> held(nullptr, sqlite3_close);
+    {
+        auto o = options("http://127.0.0.1:9");  // nobody answers: the events stay queued
+        o.exitWait = milliseconds(0);
+        auto analytics = install(std::move(o));
+        addSome(*analytics);
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(queueFile); }));
+        ASSERT_EQ(sqlite3_open(queueFile.c_str(), &opened), SQLITE_OK);
+        held.reset(opened);
+        sqlite3_busy_timeout(opened, 2000);
+        ASSERT_TRUE(eventually([&] {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(opened, "SELECT COUNT(*) FROM events", -1, &statement, nullptr);
+            const int rows = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+            sqlite3_finalize(statement);
+            return rows >= 6;
+        }));
+        ASSERT_EQ(sqlite3_exec(opened, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        // New events cannot be stored now: said once however often it happens.
+        analytics->addDesignEvent("locked:1", std::nullopt);
+        ASSERT_TRUE(eventually([&] { return consoleLinesWith("cannot add new events to the queue") == 1; }, milliseconds(3000)));
+        analytics->addDesignEvent("locked:2", std::nullopt);
+        std::this_thread::sleep_for(milliseconds(1300));  // a store waits 1 s for the lock
+        EXPECT_EQ(consoleLinesWith("cannot add new events to the queue"), 1u);
+    }
+    for (int start = 0; start < 2; ++start) {
+        auto analytics = install();
+        ASSERT_TRUE(eventually([&] { return consoleLinesWith("for writing") == static_cast<std::size_t>(start + 1); },
+                               milliseconds(3000)));
+        addSome(*analytics);
+        run(100);
+    }
+    EXPECT_EQ(collector.stats()["requests"].size(), 0u) << "nothing goes from a queue that cannot let go of it";
+    EXPECT_EQ(consoleLinesWith("cannot remove sent events"), 0u);
+
+    sqlite3_exec(opened, "ROLLBACK", nullptr, nullptr, nullptr);
+    held.reset();
+    auto analytics = install();
+    const std::size_t all = logged().size();
+    ASSERT_TRUE(collector.waitFor([&](const json& s) { return eventsTaken(s) >= all; }));
+    analytics.reset();
+    EXPECT_EQ(withoutTimes(collector.stats()["accepted"]), withoutTimes(logged())) << "every event, each once";
+}
+
 TEST_F(SenderProbeTest, ADamagedQueueIsKeptAsideAndANewOneStarted) {
     const auto queueFile = documents() / CollectorSender::kQueueFile;
     std::string random(8192, '\0');

@@ -80,12 +80,13 @@ private:
 
 class SnakeSenderTest : public ::testing::Test {
 protected:
-    std::filesystem::path settings(const std::string& endpoint) {
+    std::filesystem::path settings(const std::string& endpoint, int retryMs = 1000) {
         const auto file = folder / "settings.txt";
         std::ofstream(file) << "analytics.gameKey = " << LoopbackCollector::kGameKey << "\n"
                             << "analytics.secret = " << LoopbackCollector::kSecret << "\n"
                             << (endpoint.empty() ? "" : "analytics.endpoint = " + endpoint + "\n")
-                            << "analytics.intervalMs = 100\nanalytics.retryMs = 50\n";
+                            << "analytics.intervalMs = 100\nanalytics.retryMs = " << retryMs << "\n"
+                            << "analytics.retryMaxMs = " << retryMs << "\n";
         return file;
     }
     std::vector<std::string> bot(const std::string& minutes, const std::filesystem::path& data) {
@@ -125,6 +126,33 @@ TEST_F(SnakeSenderTest, AKillDuringABatchLosesNothingAndSendsNothingTwice) {
     std::set_difference(arrived.begin(), arrived.end(), wanted.begin(), wanted.end(), std::back_inserter(twice));
     EXPECT_EQ(lost, std::vector<std::string>{}) << "every logged event arrived";
     EXPECT_EQ(twice, std::vector<std::string>{}) << "none arrived twice";
+}
+
+// Settings that ask for no wait at all between tries against a collector that fails at once: the
+// wait is raised to a second, said once, and so is the failure, however often it comes.
+TEST_F(SnakeSenderTest, ACollectorThatFailsAtOnceIsAskedAtMostTwiceASecondAndToldOnce) {
+    collector.control({{"mode", "503"}});
+    const auto start = std::chrono::steady_clock::now();
+    // Two hours of bot play: a few seconds of the real time the sender runs on.
+    Snake run({"--headless", "--bot", "120", "--seed", "5", "--data", (folder / "data").string(), "--settings",
+               settings(collector.endpoint(), 1).string()},
+              folder / "run");
+    ASSERT_EQ(run.wait(), 0) << run.output();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string said = run.output();
+    for (const char* key : {"analytics.retryMs", "analytics.retryMaxMs"}) {
+        EXPECT_NE(said.find(std::string(key) + " is less than 1000 ms (a second), the least wait between tries"),
+                  std::string::npos)
+            << said;
+    }
+    std::size_t told = 0;
+    for (std::size_t at = said.find("next try in"); at != std::string::npos; at = said.find("next try in", at + 1)) ++told;
+    EXPECT_EQ(told, 1u) << said;
+    // Each wait is at least half a second (its random half aside), and the end makes one more try.
+    const json stats = collector.stats();
+    const auto tries = stats["init"].get<std::size_t>() + stats["requests"].size();
+    EXPECT_GE(tries, 2u) << seconds << " s";
+    EXPECT_LE(static_cast<double>(tries), 2 * seconds + 2) << seconds << " s";
 }
 
 TEST_F(SnakeSenderTest, SendingChangesNoDumpAndNoKeyIsWrittenOrPrinted) {

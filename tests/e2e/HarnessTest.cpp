@@ -189,6 +189,29 @@ TEST(Harness, AnOverlongLineOfLiveInputIsRefusedWithItsNumber) {
     }
 }
 
+// A driven window takes as many controllers at once as a machine has ports (16): the next one stops
+// the run with its line; one unplugged first makes room.
+TEST(Harness, ADrivenWindowTakesNoMoreControllersAtOnceThanAMachineHasPorts) {
+    e2e::TempFolder scratch;
+    std::string sixteen;
+    for (int pad = 0; pad < 16; ++pad) sixteen += "pad " + std::to_string(pad) + " a down\n";
+    const std::vector<std::pair<std::string, int>> scripts{
+        {sixteen + "pad 0 gone\npad 16 a down\nframes 2\nquit\n", 0},
+        {sixteen + "pad 16 a down\nframes 2\nquit\n", 2},
+    };
+    for (const auto& [script, status] : scripts) {
+        e2e::TempFolder data;
+        e2e::writeFile(scratch / "pads.txt", script);
+        const auto run = e2e::runSnake({"--offscreen", "--device", "540x1080", "--drive", (scratch / "pads.txt").string(),
+                                        "--data", data.path().string()});
+        EXPECT_EQ(run.exitStatus, status) << run.err;
+        if (status != 0) {
+            EXPECT_NE(run.err.find("line 17: a controller more than the 16 a window takes at once"), std::string::npos)
+                << run.err;
+        }
+    }
+}
+
 // A full disk: every write the user asked for fails aloud, in the message and the exit status.
 TEST(Harness, AWriteThatFailsIsReportedAndEndsTheRunWithAnError) {
     struct Case {
@@ -254,6 +277,9 @@ TEST(Harness, WritesThatTheSystemRefusesAreToldWithTheirReason) {
          "session.txt: File too large"},
         {"HOME=/proc/1/x; export HOME; unset XDG_DATA_HOME; " + window,
          "no documents folder for the saves: Couldn't create directory '/proc/1/x': 'No such file or directory'"},
+        // An empty HOME is no home: the saves never go to the root's /.local/share.
+        {"HOME=; export HOME; XDG_DATA_HOME=; export XDG_DATA_HOME; " + window,
+         "no documents folder for the saves: neither XDG_DATA_HOME nor HOME environment is set"},
     };
     for (const Case& c : cases) {
         const auto [status, said] = runShell(c.command);

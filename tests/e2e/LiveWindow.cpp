@@ -104,8 +104,8 @@ int LiveWindow::finish() {
     return wait();
 }
 
-int LiveWindow::kill() {
-    ::kill(pid_, SIGKILL);
+int LiveWindow::kill(int signal) {
+    ::kill(pid_, signal);
     return wait();
 }
 

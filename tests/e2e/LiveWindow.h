@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,8 +43,8 @@ public:
                            int looks = 300);
     // Sends `quit`, closes the input and waits for the exit; the exit status.
     int finish();
-    // SIGKILL, no warning; the status the run ended with.
-    int kill();
+    // SIGKILL (or another signal), no warning; the status the run ended with.
+    int kill(int signal = SIGKILL);
     pid_t pid() const { return pid_; }
 
 private:

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/resource.h>
+
 #include <nlohmann/json.hpp>
 
 #include "HarnessRun.h"
@@ -53,6 +55,57 @@ TEST(Mix, ABotGameMixedAsHeardNeverPassesMinusOneDecibel) {
     EXPECT_GE(wav.size(), 44 + 4 * std::size_t{44100} * 150) << "the whole 150 s of play";
     mixOnce("b");
     EXPECT_TRUE(wav == e2e::readFile(folder / "b.wav")) << "the same run mixes to the same file";
+}
+
+// The mix is written beside its place and renamed over it: a write that fails (here a file-size limit
+// well below the mix) leaves the old mix as it was and no temporary file behind.
+TEST(Mix, AMixThatCannotBeWrittenLeavesTheOldOne) {
+    e2e::TempFolder folder;
+    const auto mix = folder / "old.wav";
+    e2e::writeFile(mix, "the old mix\n");
+    // Into a game: its first effects come some 5 s in, and the mix holds everything up to them (1 MB).
+    e2e::writeFile(folder / "script.txt", e2e::toHomeWithConsent() + e2e::startGame() + "wait 1000\n");
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64 * 1024;  // the saves and the analytics log fit, the mix does not
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto run = e2e::runSnake({"--headless", "--script", (folder / "script.txt").string(), "--data",
+                                    (folder / "data").string(), "--mix", mix.string()});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("cannot write the mix: cannot write " + mix.string() + ": File too large"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(e2e::readFile(mix) == "the old mix\n") << "the old mix is gone";
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    // Without the limit the new mix takes the old one's place.
+    const auto again = e2e::runSnake({"--headless", "--script", (folder / "script.txt").string(), "--data",
+                                      (folder / "data").string(), "--mix", mix.string()});
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(e2e::readFile(mix).substr(0, 4), "RIFF");
+}
+
+// A run longer than a WAV file can hold is refused before it starts, with the reason.
+TEST(Mix, ARunLongerThanAMixHoldsIsRefusedBeforeItStarts) {
+    e2e::TempFolder folder;
+    e2e::writeFile(folder / "day.txt", "wait 86400000\n");
+    const std::vector<std::vector<std::string>> runs{
+        {"--bot", "361"},
+        {"--script", (folder / "day.txt").string()},
+    };
+    for (const auto& args : runs) {
+        std::vector<std::string> all{"--headless", "--data", (folder / "data").string(), "--mix",
+                                     (folder / "long.wav").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto run = e2e::runSnake(all);
+        EXPECT_EQ(run.exitStatus, 2) << args[0];
+        EXPECT_NE(run.err.find("minutes, longer than a mix holds (6 hours, so that its WAV file stays under 4 GiB)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "data")) << "nothing started";
+        EXPECT_FALSE(std::filesystem::exists(folder / "long.wav"));
+    }
 }
 
 TEST(Mix, NeedsAHeadlessRun) {

@@ -97,15 +97,6 @@ json withoutAnalyticsIdentity(json dump) {
     return dump;
 }
 
-// The dump without the machine's description in its analytics events: the window describes the machine
-// it runs on, a headless replay a neutral one.
-json withoutMachine(json dump) {
-    for (auto& event : dump["analytics"]) {
-        for (const char* key : {"os_version", "device", "manufacturer"}) event.erase(key);
-    }
-    return dump;
-}
-
 // Replays the recording headless and compares its final dump with the window's.
 void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::string& name, json windowDump,
                                      bool sameInstall = true) {
@@ -113,8 +104,8 @@ void expectReplayGivesTheWindowsDump(const e2e::TempFolder& dir, const std::stri
     const auto run = e2e::runSnake({"--headless", "--replay", (dir / (name + ".txt")).string(), "--dump-at-exit",
                                     out.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    json replayed = withoutMachine(json::parse(e2e::readFile(out)));
-    windowDump = withoutMachine(std::move(windowDump));
+    // Whole: the replay's analytics describe the system the window's did, from the recording.
+    json replayed = json::parse(e2e::readFile(out));
     if (!sameInstall) {
         replayed = withoutAnalyticsIdentity(std::move(replayed));
         windowDump = withoutAnalyticsIdentity(std::move(windowDump));
@@ -211,16 +202,25 @@ TEST(RecordReplay, ReplayStartsFromTheSaveFilesTheRecordedRunFound) {
 }
 
 // The tracking answer an earlier run left with the saves is no save file: it travels as the option.
+// The window describes the machine it runs on to analytics, whatever --platform says, and the recording
+// carries that description, so the replay's events describe it too.
 TEST(RecordReplay, ARememberedTrackingAnswerIsRecordedAsTheTrackingOption) {
     e2e::TempFolder dir;
     std::filesystem::create_directories(dir / "data");
     e2e::writeFile(dir / "data" / "tracking.json", "denied\n");
-    const auto run = e2e::runSnake({"--offscreen", "--frames", "2", "--platform", "ios", "--device", "540x1080",
-                                    "--data", (dir / "data").string(), "--record", (dir / "rec.txt").string()});
+    // Past the logo (3.2 s), where the services start and analytics says the session began.
+    const auto run = e2e::runSnake({"--offscreen", "--frames", "220", "--platform", "ios", "--device", "540x1080",
+                                    "--data", (dir / "data").string(), "--record", (dir / "rec.txt").string(),
+                                    "--dump-at-exit", (dir / "rec-window.json").string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const std::string recording = e2e::readFile(dir / "rec.txt");
     EXPECT_NE(recording.find("\"--tracking\",\"denied\""), std::string::npos) << recording.substr(0, 600);
     EXPECT_EQ(recording.find("# file \"tracking.json\""), std::string::npos);
+    EXPECT_NE(recording.find("\n# system {\"device\":"), std::string::npos) << recording.substr(0, 600);
+    const json window = json::parse(e2e::readFile(dir / "rec-window.json"));
+    ASSERT_FALSE(window["analytics"].empty());
+    EXPECT_EQ(window["analytics"][0]["platform"], "linux");
+    expectReplayGivesTheWindowsDump(dir, "rec", window);
 }
 
 // The attack of a crafted recording: its own documents folder and dump path, and a file of its own
@@ -249,10 +249,55 @@ TEST(RecordReplay, ACraftedRecordingCanChooseNoPathAndPlantNoFile) {
     const json dump = json::parse(e2e::readFile(dir / "fine.json"));
     EXPECT_EQ(dump["files"]["gamefile.json"]["coin"], 12);
     EXPECT_EQ(dump["files"]["optionfile.json"]["lang"], 1) << "English, as the user asked";
+    // A system description is data of its own kind: what the collector takes, nothing else.
+    const std::string fields = "\"platform\":\"linux\",\"osVersion\":\"linux 6.1\",\"device\":\"unknown\"";
+    const std::vector<std::pair<std::string, std::string>> systems{
+        {"{" + fields + ",\"manufacturer\":\"\\u001b]0;owned\\u0007\"}", "the device and its maker are plain texts"},
+        {"{" + fields + "}", "expected a JSON object of four strings"},
+        {"[]", "expected a JSON object of four strings"},
+        {"{" + fields + ",\"manufacturer\":\"x\",\"path\":\"/etc\"}", "expected a JSON object of four strings"},
+    };
+    for (const auto& [system, reason] : systems) {
+        e2e::writeFile(dir / "system.txt", "# args [\"--seed\",\"4\"]\n# system " + system + "\nframe 16\n");
+        const auto refused = e2e::runSnake({"--headless", "--replay", (dir / "system.txt").string()});
+        EXPECT_EQ(refused.exitStatus, 2) << system;
+        EXPECT_NE(refused.err.find("system.txt line 2: the system " + reason), std::string::npos) << refused.err;
+    }
     e2e::writeFile(dir / "dangling.txt", "# args [\"--seed\"]\nframe 16\n");
     const auto dangling = e2e::runSnake({"--headless", "--replay", (dir / "dangling.txt").string()});
     EXPECT_EQ(dangling.exitStatus, 2);
     EXPECT_NE(dangling.err.find("dangling.txt line 1: --seed has no value"), std::string::npos) << dangling.err;
+}
+
+// The body of a crafted recording: a line that would write where it says is refused with its number
+// before the game starts. The replay's own --dump-at-exit stays the user's, and `dump -` only prints.
+TEST(RecordReplay, ACraftedRecordingsBodyWritesNoFile) {
+    e2e::TempFolder dir;
+    const auto victim = dir / "victim.txt";
+    const auto mine = dir / "mine.json";
+    e2e::writeFile(victim, "mine\n");
+    const std::string header = "# args [\"--seed\",\"4\"]\nwait 100\n";
+    for (const std::string& line : {"dump " + victim.string(), "screenshot " + (dir / "planted.png").string()}) {
+        SCOPED_TRACE(line);
+        e2e::writeFile(dir / "evil.txt", header + line + "\nwait 100\n");
+        const auto run = e2e::runSnake({"--headless", "--replay", (dir / "evil.txt").string(), "--dump-at-exit",
+                                        mine.string()});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.err.find("recording " + (dir / "evil.txt").string() + " line 3: '" + line +
+                               "' would write a file, which a recording may not do"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(e2e::readFile(victim), "mine\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "planted.png"));
+        EXPECT_FALSE(std::filesystem::exists(mine)) << "refused before the game ran";
+    }
+    e2e::writeFile(dir / "prints.txt", header + "dump -\nwait 100\n");
+    const auto prints = e2e::runSnake({"--headless", "--replay", (dir / "prints.txt").string(), "--dump-at-exit",
+                                       mine.string()});
+    ASSERT_EQ(prints.exitStatus, 0) << prints.err;
+    ASSERT_EQ(prints.dumps().size(), 1u);
+    EXPECT_EQ(prints.dumps()[0]["clock"], 100);
+    EXPECT_EQ(json::parse(e2e::readFile(mine))["clock"], 200);
 }
 
 TEST(RecordReplay, AFileThatIsNoRecordingIsRefused) {

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,6 +169,34 @@ TEST(DataFolder, ASecondCopyOnTheSameFolderStopsWithOneLineAndTouchesNothing) {
         << "the folder is free once the first copy has ended";
 }
 
+// Something planted under the lock's name is never taken for the lock: the run stops, naming the file
+// to remove.
+TEST(DataFolder, APlantedLockFileIsNamedInTheMessage) {
+    TempFolder scratch;
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> plants{
+        {"is a symbolic link, not a lock file; remove it",
+         [&](const fs::path& lock) { fs::create_symlink(scratch / "elsewhere", lock); }},
+        {"is a folder, not a lock file; remove it", [](const fs::path& lock) { fs::create_directory(lock); }},
+    };
+    for (const auto& [said, plant] : plants) {
+        TempFolder data;
+        const fs::path lock = data / "snake.lock";
+        plant(lock);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--bot", "1"},
+                                                     std::vector<std::string>{"--offscreen", "--frames", "3", "--device", "540x1080"}}) {
+            std::vector<std::string> all = args;
+            all.insert(all.end(), {"--data", data.path().string()});
+            const auto run = runSnake(all);
+            EXPECT_EQ(run.exitStatus, 1) << args[0];
+            EXPECT_NE(run.err.find("snake: cannot lock the data folder " + data.path().string() + ": " + lock.string() +
+                                   " " + said),
+                      std::string::npos)
+                << run.err;
+        }
+        EXPECT_FALSE(fs::exists(scratch / "elsewhere")) << "nothing made through the link";
+    }
+}
+
 TEST(DataFolder, AHeadlessRunWithoutDataRemovesItsTemporaryFolderUnlessAskedToKeepIt) {
     TempFolder temporary;
     const char* before = std::getenv("TMPDIR");
@@ -183,6 +214,39 @@ TEST(DataFolder, AHeadlessRunWithoutDataRemovesItsTemporaryFolderUnlessAskedToKe
     ASSERT_EQ(left.size(), 1u) << "only the kept folder stays";
     EXPECT_NE(kept.err.find(left[0].string() + " stays after the run"), std::string::npos) << kept.err;
     EXPECT_TRUE(fs::is_regular_file(left[0] / "gamefile.json"));
+
+    EXPECT_NE(kept.err.find("(--keep-data)"), std::string::npos) << kept.err;
+
+    // Stopped from outside, the run still takes its folder with it, unless asked to keep it. (A signal
+    // this test was started to ignore, as a background job's Ctrl-C is, would stay ignored in the run.)
+    fs::remove_all(left[0]);
+    for (const bool keep : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            const auto ignored = std::signal(signal, SIG_DFL);
+            SCOPED_TRACE(std::to_string(signal) + (keep ? " --keep-data" : ""));
+            ::setenv("TMPDIR", temporary.path().c_str(), 1);
+            std::vector<std::string> args;
+            if (keep) args.push_back("--keep-data");
+            LiveWindow run(args, temporary / "err.txt", LiveWindow::Clock::Headless);
+            before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+            std::signal(signal, ignored);
+            run.send("wait 4000\n");
+            ASSERT_EQ(run.state()["scene"], "Home");
+            EXPECT_EQ(run.kill(signal), 128 + signal) << "ended by the signal, as without the handler";
+            const std::string err = readFile(temporary / "err.txt");
+            std::vector<fs::path> data;
+            for (const auto& entry : fs::directory_iterator(temporary.path()))
+                if (entry.path().filename().string().rfind("snake-data-", 0) == 0) data.push_back(entry.path());
+            if (keep) {
+                ASSERT_EQ(data.size(), 1u) << err;
+                EXPECT_TRUE(fs::is_regular_file(data[0] / "gamefile.json"));
+                fs::remove_all(data[0]);
+            } else {
+                EXPECT_TRUE(data.empty()) << err;
+                EXPECT_NE(err.find("is removed (--keep-data keeps it)"), std::string::npos) << err;
+            }
+        }
+    }
 
     const auto both = runHeadless({"--keep-data", "--data", temporary.path().string()}, "wait 10\n");
     EXPECT_EQ(both.exitStatus, 2);

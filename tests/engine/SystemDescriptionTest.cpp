@@ -17,6 +17,11 @@ void expectWithinTheCollectorsRules(const SystemDescription& d) {
         EXPECT_FALSE(text.empty());
         EXPECT_LE(text.size(), 32u) << text;
     }
+    // ... and a recording carries it through unchanged.
+    std::string problem;
+    const auto back = SystemDescription::fromJson(d.toJson(), problem);
+    ASSERT_TRUE(back) << problem;
+    EXPECT_EQ(back->toJson(), d.toJson());
 }
 
 TEST(SystemDescriptionTest, ABrowsersUserAgentGivesTheSystemItRunsOn) {

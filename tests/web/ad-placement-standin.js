@@ -10,6 +10,9 @@
 // the next ad breaks of each kind, in order ('viewed' when empty); with `holdAd` an ad stays on screen
 // until the test calls `release()`; `banner` is the data-ad-status of display units. A page that must
 // be steered from its first request sets `window.adStandInPreset` (the same fields) beforehand.
+// A service that misbehaves takes these in place of a breakStatus: 'silent' (the break never calls
+// anything back), 'stuck' (beforeAd, then nothing) and, for a reward, 'deaf' (its show function does
+// nothing).
 (function() {
   const earlier = Array.isArray(window.adsbygoogle) ? window.adsbygoogle : [];
   const standIn = (window.adStandIn = {
@@ -38,6 +41,7 @@
     record('beforeAd', placement.type);
     placement.beforeAd?.();
     standIn.showing = placement.type;
+    if (status === 'stuck') return;
     const finish = () => {
       standIn.showing = null;
       standIn.release = null;
@@ -62,13 +66,15 @@
     if (!ready) return later(() => done(placement, 'notReady'));
     const queue = placement.type === 'reward' ? standIn.rewards : standIn.interstitials;
     const status = queue.length ? queue.shift() : 'viewed';
-    if (status !== 'viewed' && status !== 'dismissed') return later(() => done(placement, status));
+    if (status === 'silent') return undefined;
+    const shows = ['viewed', 'dismissed', 'stuck', 'deaf'].includes(status);
+    if (!shows) return later(() => done(placement, status));
     if (placement.type !== 'reward') return later(() => play(placement, status));
     offer = placement;
     later(() => {
       record('beforeReward');
       placement.beforeReward?.(() => {
-        if (offer !== placement) return;
+        if (offer !== placement || status === 'deaf') return;
         offer = null;
         play(placement, status);
       });

@@ -12,7 +12,11 @@
 //   - a window 1600 px wide gets a banner of at most 1200 px, centred;
 //   - a consent tool on the page (a stand-in __tcfapi): its answer is the game's, requests wait for it;
 //   - an ad script that cannot load: no ads, one console line; no publisher (a settings file whose
-//     values are not of their form): the simulated network.
+//     values are not of their form): the simulated network;
+//   - nothing of the service holds the game (with short deadlines): a consent tool that throws, never
+//     answers or answers garbage leaves the game's own question and the loads to the game's answer;
+//     an ad script that never comes; breaks that never call back, stop at beforeAd, or a reward whose
+//     show function does nothing end "failed" at their deadline, and the game goes on.
 //
 //   node ads.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import { chromium } from 'playwright-core';
@@ -37,15 +41,17 @@ const { server, url } = await serve(siteDir);
 const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumFlags });
 
 // A fresh phone-sized page. `settings` is served as the site's settings.json (null: the build's own);
-// `script` answers the ad script's request: 'standIn' or 'fail'. Nothing leaves the machine.
-// `preset` steers the stand-in from its first request; `initScript` runs in the page before its own.
+// `script` answers the ad script's request: 'standIn', 'fail' or 'hold' (never answered). Nothing leaves the machine.
+// `preset` steers the stand-in from its first request; `initScript` runs in the page before its own;
+// `deadlines` are the page's ad deadlines (Module.webAdsDeadlines), for a test that waits them out.
 async function open(name, { settings = null, script = 'standIn', expectConsole = [], viewport = { width: 390, height: 844 },
-  preset = null, initScript = null, locale = 'en-US' } = {}) {
+  preset = null, initScript = null, locale = 'en-US', deadlines = null } = {}) {
   const context = await browser.newContext({
     viewport, deviceScaleFactor: 2, isMobile: viewport.width < viewport.height, hasTouch: true, locale,
   });
   if (preset) await context.addInitScript((p) => { window.adStandInPreset = p; }, preset);
   if (initScript) await context.addInitScript(initScript);
+  if (deadlines) await context.addInitScript((d) => { window.Module = { webAdsDeadlines: d }; }, deadlines);
   // Whether the game ran when the ad script's tag went in, noted at once in the page (a check made
   // when the request reaches the test would come too late to tell).
   await context.addInitScript(() => {
@@ -67,6 +73,7 @@ async function open(name, { settings = null, script = 'standIn', expectConsole =
   await context.route(AD_SCRIPT, async (route) => {
     scriptRequests.push({ url: route.request().url() });
     if (script === 'fail') return route.abort();
+    if (script === 'hold') return undefined;
     return route.fulfill({ contentType: 'text/javascript', body: standInScript });
   });
   if (settings) {
@@ -120,6 +127,20 @@ async function answerConsent(p, key) {
 async function startGame(p) {
   await p.press('Enter');
   return p.waitFor('a game', (s) => s.scene === 'Game' && s.game?.status === 'doing');
+}
+
+// A save one game short of the interstitial, written as the game saves (a new file renamed over the
+// old one, which stores it), then a fresh page; resolves with the home screen's state.
+async function oneGameShort(p) {
+  await p.page.evaluate(() => {
+    const file = '/documents/gamefile.json';
+    const games = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
+    FS.writeFile(file + '.new', JSON.stringify({ ...games, adsCount: 1 }));
+    FS.rename(file + '.new', file);
+    return window.snakeFlush();
+  });
+  await p.page.reload();
+  return p.waitFor('home from the save', (s) => s.home?.status === 'doing');
 }
 
 // Pauses the game; resolves with the state once the pause board has its advertisement's answer.
@@ -188,6 +209,51 @@ async function play(name, options, body) {
 }
 
 const publisher = { 'ads.web.client': CLIENT, 'ads.web.bannerSlot': SLOT, 'ads.web.test': 'on' };
+// Deadlines short enough for the test to wait them out (the page's own are seconds to minutes).
+const short = { script: 1500, consentTool: 1500, start: 1000, play: 1500, done: 500 };
+
+// Consent tools that fail the page, each as a script run before the page's own: [name, tool, the
+// state the page's side ends in, the console lines about the tool].
+const brokenTools = [
+  ['throws', () => { window.__tcfapi = () => { throw new Error('the tool is broken'); }; }, 'none',
+    [/the consent tool threw/]],
+  ['never answers', () => { window.__tcfapi = () => {}; }, 'silent', [/consent tool gave no answer/]],
+  ['answers garbage', () => {
+    window.__tcfapi = (command, version, callback) => setTimeout(() => {
+      callback('tcloaded', true);
+      callback({ eventStatus: 'tcloaded', gdprApplies: 'yes', purpose: 5, vendor: null }, true);
+      callback({ eventStatus: 'useractioncomplete', gdprApplies: true, get purpose() { throw new Error('a getter'); } }, true);
+    }, 50);
+  }, 'silent', [/not of the TCF's form/, /consent tool gave no answer/]],
+];
+
+// Pauses with a reward offer open and takes it ("Watch"); resolves with the time the board took to
+// unlock after the tap and the request's events.
+async function watchOffered(p) {
+  await p.page.waitForFunction(() => Module.webAds.isLoaded('rewardedInterstitial'), null, { timeout: 10000 });
+  const logLength = (await p.adsLog()).length;
+  await p.press('Escape');
+  await p.page.waitForFunction(() => Module.webAds.offerOpen, null, { timeout: 5000 });
+  await p.tap(215, 410);
+  const tapped = Date.now();
+  await p.waitFor('the board unlocked', (s) => s.game.boards?.pause?.isCompleted && s.ads.status === 'closed');
+  const events = (await p.adsLog()).slice(logLength).filter((e) => / rewardedInterstitial/.test(e) && !/^(offer|loaded)/.test(e))
+    .map((e) => e.replace(' rewardedInterstitial', ''));
+  // The request's own events: up to its end (the next offer's break may follow).
+  const end = events.findIndex((e) => /^(failed|closed) /.test(e));
+  return { ms: Date.now() - tapped, events: events.slice(0, end + 1) };
+}
+
+// A game ended from its pause board (no reward offered: the board unlocks at once); resolves with the
+// time from the leaving key to the home screen.
+async function leaveGame(p) {
+  await startGame(p);
+  await pauseAndWait(p);
+  await p.press('KeyN');
+  const left = Date.now();
+  const home = await p.waitFor('home after the game', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+  return { ms: Date.now() - left, home };
+}
 
 // The scenarios run side by side: most of their time is the game's own animations.
 try {
@@ -288,16 +354,7 @@ try {
     scenario('interstitial', { settings: publisher, preset: { rewards: Array(20).fill('frequencyCapped'),
       interstitials: ['frequencyCapped', 'viewed'], holdAd: true } }, async (p) => {
       await answerConsent(p, 'KeyY');
-      // Written as the game saves (a new file renamed over the old one), which stores it.
-      await p.page.evaluate(() => {
-        const file = '/documents/gamefile.json';
-        const games = JSON.parse(FS.readFile(file, { encoding: 'utf8' }));
-        FS.writeFile(file + '.new', JSON.stringify({ ...games, adsCount: 1 }));
-        FS.rename(file + '.new', file);
-        return window.snakeFlush();
-      });
-      await p.page.reload();
-      const home = await p.waitFor('home from the save', (s) => s.home?.status === 'doing');
+      const home = await oneGameShort(p);
       assert.equal(home.files['gamefile.json'].adsCount, 1);
 
       // The sound switch on the home screen, off and on again: the service hears each change.
@@ -434,6 +491,66 @@ try {
       assert.equal(p.coins(after), p.coins(before), 'no ad, no coins');
       const lines = p.consoleLines.filter((l) => l.includes('advertisement script could not be loaded'));
       assert.equal(lines.length, 1, 'the console says so once');
+    }),
+    ...brokenTools.map(([what, tool, cmp, lines]) => scenario(`consent tool that ${what}`,
+      { settings: publisher, initScript: tool, deadlines: short }, async (p) => {
+        // The game's own question, answered by the player; the loads go with that answer.
+        await answerConsent(p, 'KeyY');
+        await p.page.waitForFunction(() => window.adStandIn?.calls.some((c) => c.what === 'adConfig'), null, { timeout: 10000 });
+        assert.ok((await p.standIn(() => window.adStandIn.calls)).every((c) => c.npa === 0), 'personalised, as the player said');
+        assert.equal(await p.page.evaluate(() => Module.webAds.cmp), cmp);
+        for (const line of lines) {
+          assert.equal(p.consoleLines.filter((l) => line.test(l)).length, 1, `one console line ${line}: ${JSON.stringify(p.consoleLines)}`);
+        }
+        const s = await startGame(p);
+        assert.equal(s.files['optionfile.json'].consent, 'consent', "the game's own answer");
+      })),
+    scenario('script held', { settings: publisher, script: 'hold', deadlines: short }, async (p) => {
+      await answerConsent(p, 'KeyY');
+      await startGame(p);
+      const { before, after } = await pauseAndWait(p);
+      assert.equal(p.coins(after), p.coins(before), 'no ad, no coins');
+      await p.page.waitForFunction(() => Module.webAds.script === 'late', null, { timeout: 5000 });
+      const lines = p.consoleLines.filter((l) => l.includes('advertisement script has not come within 1.5 s'));
+      assert.equal(lines.length, 1, 'the console says so once');
+    }),
+    // A service that never ends its breaks: each ends "failed" at its deadline, and the game goes on.
+    scenario('breaks that never end', { settings: publisher, deadlines: short,
+      preset: { rewards: ['deaf', 'stuck', ...Array(20).fill('frequencyCapped')], interstitials: ['silent', 'stuck'] } }, async (p) => {
+      await answerConsent(p, 'KeyY');
+      await oneGameShort(p);
+      const before = await startGame(p);
+
+      const deaf = await watchOffered(p);
+      assert.deepEqual(deaf.events, ['deadline shown', 'failed timeout'], 'a reward whose show does nothing ends at its deadline');
+      assert.ok(deaf.ms >= short.start - 100 && deaf.ms < short.start + 4000, `the board unlocked after ${deaf.ms} ms`);
+      await p.press('KeyY');
+      await p.waitFor('the game again', (s) => s.game.status === 'doing');
+
+      const stuck = watchOffered(p);
+      await p.waitFor('the stuck ad on screen', () => p.standIn(() => window.adStandIn.showing === 'reward'), { timeoutMs: 10000 });
+      const held = await p.state();
+      await p.page.waitForTimeout(300);
+      assert.equal((await p.state()).clock, held.clock, 'the game stands still under the ad');
+      const { ms, events } = await stuck;
+      assert.deepEqual(events, ['displayed', 'deadline playing', 'failed timeout'], 'an ad that never ends ends at its deadline');
+      assert.ok(ms < short.play + 4000, `the board unlocked ${ms} ms after the tap`);
+      const after = await p.waitFor('the game running again', (s) => s.clock > held.clock);
+      assert.equal(p.coins(after), p.coins(before), 'no reward for either');
+      await p.press('KeyN');
+      await p.waitFor('home', (s) => s.scene === 'Home' && s.home?.status === 'doing');
+      assert.ok((await p.adsLog()).includes('failed interstitial timeout'), 'the silent interstitial ended at its deadline');
+
+      const second = await leaveGame(p);
+      assert.ok(second.ms < short.start + short.play + 4000, `home ${second.ms} ms after the stuck interstitial`);
+      const log = await p.adsLog();
+      assert.equal(log.filter((e) => e === 'failed interstitial timeout').length, 2, JSON.stringify(log));
+      assert.equal(second.home.files['gamefile.json'].adsCount, 4, 'the ad that reached the screen counts');
+      // Each counts as the network's failure of the request: a debug report, the caller called back.
+      const reports = second.home.errors.filter((e) => e.severity === 'Debug').map((e) => e.message);
+      assert.deepEqual(reports.filter((m) => m.startsWith('timeout')),
+        ['timeout status pause', 'timeout status pause', 'timeout status full', 'timeout status full'], JSON.stringify(reports));
+      assert.equal(await p.page.evaluate(() => Module.webAds.holding), false, 'the game is not held');
     }),
     // Values not of their form are left out: here every one, so the page has no publisher.
     scenario('no publisher', { settings: { 'ads.web.client': 'ca-pub-1"><script>', 'ads.web.bannerSlot': '12ab', 'ads.web.test': 1, other: 'x' } }, async (p) => {

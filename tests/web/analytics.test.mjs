@@ -58,7 +58,7 @@ try {
   // taken and sent again, and "each once" below could not be told from that.
   const settings = {
     'analytics.gameKey': gameKey, 'analytics.secret': secret, 'analytics.endpoint': collector.endpoint,
-    'analytics.intervalMs': '200', 'analytics.retryMs': '100', 'analytics.retryMaxMs': '400', 'analytics.timeoutMs': '60000',
+    'analytics.intervalMs': '200', 'analytics.retryMs': '1000', 'analytics.retryMaxMs': '1000', 'analytics.timeoutMs': '60000',
     'analytics.sessionTimeoutMs': '1500',
   };
   // The browser context's route sees the service worker's fetch of the settings too.

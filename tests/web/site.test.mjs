@@ -83,6 +83,34 @@ step('the server sends nothing from outside the site, refuses what is no path, d
       const ms = await closedAfter(request);
       assert.ok(ms >= 900 && ms < 4000, `closed after ${ms} ms (${request ? 'trickling' : 'idle'})`);
     }
+    // A request head is held to 64 KiB (431 past it, however it is made up); what a client sends
+    // reaches the log with every byte outside printable ASCII shown as \xNN.
+    const answer = (request) => new Promise((resolve, reject) => {
+      const socket = net.connect(Number(port), hostname, () => socket.end(Buffer.from(request, 'latin1')));
+      let got = '';
+      const limit = setTimeout(() => { socket.destroy(); reject(new Error('no answer within 4 s')); }, 4000);
+      socket.on('data', (chunk) => {
+        got += chunk.toString('latin1');
+        if (!got.includes('\r\n')) return;
+        clearTimeout(limit);
+        socket.destroy();
+        resolve(got.slice(0, got.indexOf('\r\n')));
+      });
+      socket.on('error', () => {});
+    });
+    const manyHeaders = Array.from({ length: 90 }, (_, i) => `X-${i}: ${'b'.repeat(1000)}\r\n`).join('');
+    for (const [head, status] of [[`X-Big: ${'a'.repeat(70 * 1024)}\r\n`, 431], [manyHeaders, 431],
+      [`X-Big: ${'a'.repeat(60 * 1024)}\r\n`, 200]]) {
+      assert.equal(await answer(`GET / HTTP/1.1\r\nHost: x\r\n${head}\r\n`), `HTTP/1.1 ${status} ` +
+        (status === 431 ? 'Request Header Fields Too Large' : 'OK'), `${head.length} bytes of headers`);
+    }
+    assert.equal(await answer('GET /\x1b]0;owned\x07\x9b2J HTTP/1.1\r\nHost: x\r\n\r\n'), 'HTTP/1.1 400 Bad Request');
+    let logged;  // the line comes a moment after the answer
+    for (const end = Date.now() + 2000; !logged && Date.now() < end; await new Promise((r) => setTimeout(r, 20))) {
+      logged = tinyServer.responses.find((r) => r.status === 400 && r.path.includes('owned'));
+    }
+    assert.ok(logged, 'the request is logged');
+    assert.equal(logged.path, '/\\x1b]0;owned\\x07\\x9b2J');
   } finally {
     await tinyServer.close();
     fs.rmSync(tiny, { recursive: true, force: true });

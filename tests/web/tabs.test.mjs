@@ -2,7 +2,8 @@
 // One tab owns the saves: a second tab of the game on the same site says on its canvas that the game
 // is open in another tab, never starts the game (so it writes nothing), and starts it once the first
 // tab has gone, with what the first tab saved meanwhile. In every engine with the Web Locks API; in
-// Chromium also as a browser without it (the localStorage marks).
+// Chromium also as a browser without it (the localStorage marks), where a mark dated ahead (left by a
+// clock set back, or written by anything) is stale and holds no tab back.
 //
 //   node tabs.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -92,5 +93,34 @@ async function twoTabs(name, withoutWebLocks) {
   }
 }
 
+// A mark of another tab dated ahead of now, left in the site's storage before the game's page opens.
+async function markFromTheFuture() {
+  const browser = await openBrowser(true);
+  const { server, url } = await serve(args.siteDir);
+  try {
+    const { page } = browser;
+    for (const [what, at] of [['ten years ahead', Date.now() + 10 * 365.25 * 24 * 3600 * 1000], ['1e308', 1e308]]) {
+      step(`a mark dated ${what}`);
+      await page.goto(`${url}settings.json`);  // the site's origin, before the game's page
+      await page.evaluate((mark) => localStorage.setItem('snake-snacks-tab', JSON.stringify(mark)), { id: 'gone', at });
+      browser.problems.splice(0);  // that page's missing icon: not the game's
+      await page.goto(url);
+      await page.waitForFunction(() => window.Module?.tabLock === 'owner', null, { timeout: 10000 });
+      await gamePage(page).waitFor(`the game started with a mark dated ${what}`, (s) => s.scene === 'Logo' || s.scene === 'Home',
+        { timeoutMs: 20000 });
+    }
+    assert.deepEqual(browser.problems, [], 'no console errors');
+    step('marks from the future: passed');
+  } catch (error) {
+    await reportFailure(browser.page, path.join(args.shotsDir, 'tabs-future-mark-failure.png'), browser.problems, error);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 await twoTabs(`web-locks in ${args.engine ?? 'chromium'}`, false);
-if ((args.engine ?? 'chromium') === 'chromium') await twoTabs('marks', true);
+if ((args.engine ?? 'chromium') === 'chromium') {
+  await twoTabs('marks', true);
+  await markFromTheFuture();
+}

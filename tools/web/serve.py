@@ -7,9 +7,10 @@ browsers that take them, versioned files cached for ever and the rest revalidate
 With --port 0 a free port is taken; the first line printed names the address either way. --log prints
 one line per response: method, path, status, encoding and the bytes of its body. A connection that has
 not sent a whole request head within --timeout seconds of its first byte (trickling a byte at a time)
-is closed, and so is one that has sent nothing for --idle seconds.
-Only files inside SITE_DIR are ever sent, the compressed copies beside them included; a path that is
-no path (a NUL byte, a control character, "..") is answered 400.
+is closed, and so is one that has sent nothing for --idle seconds; a request head of more than 64 KiB
+is answered 431. Only files inside SITE_DIR are ever sent, the compressed copies beside them included;
+a path that is no path (a NUL byte, a control character, "..") is answered 400. A --log line shows every
+byte outside printable ASCII as \\xNN, so nothing a client sends reaches the terminal as it is.
 """
 import argparse
 import email.utils
@@ -18,6 +19,7 @@ import http.server
 import io
 import os
 import re
+import socket
 import sys
 import threading
 import time
@@ -33,6 +35,17 @@ TYPES = {
 VERSIONED = re.compile(r'\.[0-9a-f]{10}\.[A-Za-z0-9]+$')
 # The encodings kept beside a file, best first.
 ENCODINGS = (('br', '.br'), ('gzip', '.gz'))
+# The most a request head (request line and headers) may take; a browser's are a few KiB.
+LONGEST_HEAD = 64 * 1024
+# Connections waiting to be taken, as a production server keeps them (nginx's default); the system
+# may hold it lower (net.core.somaxconn).
+BACKLOG = 511
+# What a connection answered 431 may still send before it is closed: it then reads the answer.
+LINGER_BYTES, LINGER_SECONDS = 1 << 20, 2.0
+
+
+class HeadTooLarge(Exception):
+    """A request head past LONGEST_HEAD."""
 
 
 class DeadlineReader(io.RawIOBase):
@@ -53,11 +66,22 @@ class DeadlineReader(io.RawIOBase):
             wait = handler.deadline - time.monotonic()
             if wait <= 0:
                 raise TimeoutError('the request head took too long')
+        if handler.head_left is not None:
+            if handler.head_left <= 0:
+                raise HeadTooLarge()
+            buffer = memoryview(buffer)[:handler.head_left]
         handler.connection.settimeout(wait)
         got = handler.connection.recv_into(buffer)
+        if handler.head_left is not None:
+            handler.head_left -= got
         if got and handler.deadline is None:
             handler.deadline = time.monotonic() + handler.server.timeout_seconds
         return got
+
+
+def printable(text):
+    """Text for the terminal: every character outside printable ASCII, and the backslash, as \\xNN."""
+    return ''.join(c if ' ' < c < '\x7f' and c != '\\' else '\\x%02x' % ord(c) for c in text)
 
 
 def accepted(header):
@@ -89,17 +113,47 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         # Every read goes through the clock: the wait for a request's first byte is bounded by --idle,
         # the rest of its head by --timeout from that byte, however slowly it trickles in.
         self.deadline = None
+        self.head_left = None  # what the request head may still take, while it is read
         self.rfile = io.BufferedReader(DeadlineReader(self))
 
     def handle_one_request(self):
         self.deadline = None
+        self.head_left = LONGEST_HEAD
+        self.command, self.path = '-', '-'  # for the log, should the head never be whole
         try:
             super().handle_one_request()
+        except HeadTooLarge:
+            self.close_connection = True
+            try:
+                self.wfile.write(b'HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\n'
+                                 b'Connection: close\r\n\r\n')
+                self.wfile.flush()
+            except OSError:
+                pass
+            self.note(431, None, 0)
+            self.linger()
         except OSError:  # the client went away or ran out of time: nothing more to say to it
             self.close_connection = True
 
+    def linger(self):
+        """Takes what the client still sends, within bounds, before the connection closes: closed with
+        its bytes unread, it would be reset, and the client might never read the answer."""
+        try:
+            self.connection.shutdown(socket.SHUT_WR)
+            end = time.monotonic() + LINGER_SECONDS
+            left = LINGER_BYTES
+            while left > 0 and time.monotonic() < end:
+                self.connection.settimeout(max(0.01, end - time.monotonic()))
+                data = self.connection.recv(min(1 << 16, left))
+                if not data:
+                    break
+                left -= len(data)
+        except OSError:
+            pass
+
     def parse_request(self):
         ok = super().parse_request()
+        self.head_left = None
         self.deadline = None
         self.connection.settimeout(self.server.timeout_seconds)  # a client that stops reading the reply
         return ok
@@ -204,11 +258,15 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         if self.server.log:
             # One write per line under a lock: the threads' lines never run into each other.
             with self.server.log_lock:
-                sys.stdout.write(f'{self.command} {self.path} {status} {encoding or "identity"} {size}\n')
+                sys.stdout.write(f'{printable(self.command)} {printable(self.path)} {status} {encoding or "identity"} {size}\n')
                 sys.stdout.flush()
 
     def log_message(self, format, *args):  # the --log lines replace the standard access log
         pass
+
+
+class SiteServer(http.server.ThreadingHTTPServer):
+    request_queue_size = BACKLOG
 
 
 def main():
@@ -223,7 +281,7 @@ def main():
     root = os.path.realpath(args.site)
     if not os.path.isfile(os.path.join(root, 'index.html')):
         sys.exit(f'serve.py: {args.site} has no index.html (build it with ./run web --no-serve)')
-    server = http.server.ThreadingHTTPServer((args.bind, args.port), SiteHandler)
+    server = SiteServer((args.bind, args.port), SiteHandler)
     server.daemon_threads = True
     server.root = root
     server.log = args.log

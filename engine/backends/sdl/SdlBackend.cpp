@@ -186,9 +186,11 @@ std::string SdlBackend::preferredLanguage() {
 std::filesystem::path SdlBackend::preferencePath(const std::string& organisation, const std::string& app,
                                                  std::string* error) {
     std::filesystem::path path;
-    // An empty XDG_DATA_HOME counts as unset (the base-directory rules say so); SDL would take it for
-    // the root folder.
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && !*data) unsetenv("XDG_DATA_HOME");
+    // An empty XDG_DATA_HOME or HOME counts as unset (the base-directory rules say so for the one, the
+    // shell's for the other); SDL would take either for the root folder.
+    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+        if (const char* value = std::getenv(name); value && !*value) unsetenv(name);
+    }
     SDL_ClearError();
     if (char* pref = SDL_GetPrefPath(organisation.c_str(), app.c_str())) {
         path = pref;

@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
     largestOffset: 24 * 60 * 60,   // a server clock further off is not believed
     longestReply: 64 * 1024,       // the collector's answers are a few KiB
     failures: 0,
+    lastFailure: '',    // the failure last told
     retryAt: 0,
     nextAt: 0,
     batch: 500,
@@ -192,12 +193,16 @@ mergeInto(LibraryManager.library, {
     },
 
     failed: function(why) {
+      // Told once per change: the same failure try after try says nothing new (a success in between
+      // starts afresh).
+      var repeated = SA.failures > 0 && why === SA.lastFailure;
+      SA.lastFailure = why;
       SA.failures++;
       var delay = Math.min(SA.c.retryMaxMs, SA.c.retryMs * Math.pow(2, SA.failures - 1));
       // Half the delay for sure, the other half at random: many players never come back all at once.
       var wait = Math.round(delay / 2 + Math.random() * delay / 2);
       SA.retryAt = Date.now() + wait;
-      SA.say(why + '; the events stay queued, next try in ' + wait + ' ms');
+      if (!repeated) SA.say(why + '; the events stay queued, next try in ' + wait + ' ms (the same failure again is not told)');
     },
 
     stop: function(why) {

@@ -20,16 +20,61 @@ var SnakeBundle = (function() {
     });
   }
 
-  // Fetches a URL of the site, trying again with growing pauses while the network fails (a phone
-  // that loses its signal for a moment still gets the whole bundle).
+  // A request that brings nothing for this long (no answer, or a body that stops coming) is given
+  // up and made again: on a link that holds a request open, the next try may pass.
+  var STALL_MS = 10000;
+
+  // The body of one request, or a failure once nothing has come for STALL_MS.
+  function fetchOnce(url, cacheMode) {
+    var abort = typeof AbortController === 'function' ? new AbortController() : null;
+    var timer = null;
+    var stalled = false;
+    var wait = function() {
+      clearTimeout(timer);
+      timer = setTimeout(function() {
+        stalled = true;
+        if (abort) abort.abort();
+      }, STALL_MS);
+    };
+    wait();
+    var options = {credentials: 'same-origin', cache: cacheMode || 'default'};
+    if (abort) options.signal = abort.signal;
+    return fetch(url, options).then(function(response) {
+      if (!response.ok) throw {status: response.status};
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(function(buffer) { return new Uint8Array(buffer); });
+      }
+      var reader = response.body.getReader(), parts = [], size = 0;
+      var next = function() {
+        wait();
+        return reader.read().then(function(part) {
+          if (part.done) return;
+          parts.push(part.value);
+          size += part.value.length;
+          return next();
+        });
+      };
+      return next().then(function() {
+        var bytes = new Uint8Array(size), at = 0;
+        parts.forEach(function(part) { bytes.set(part, at); at += part.length; });
+        return bytes;
+      });
+    }).then(function(bytes) {
+      clearTimeout(timer);
+      return bytes;
+    }, function(err) {
+      clearTimeout(timer);
+      throw stalled ? {stalled: true} : err;
+    });
+  }
+
+  // Fetches a URL of the site, trying again with growing pauses while the network fails or holds the
+  // request (a phone that loses its signal for a moment still gets the whole bundle).
   function fetchBytes(url, cacheMode) {
     var attempt = 0;
     return new Promise(function(resolve, reject) {
       var tryOnce = function() {
-        fetch(url, {credentials: 'same-origin', cache: cacheMode || 'default'}).then(function(response) {
-          if (!response.ok) throw {status: response.status};
-          return response.arrayBuffer();
-        }).then(function(buffer) { resolve(new Uint8Array(buffer)); }, function(err) {
+        fetchOnce(url, cacheMode).then(resolve, function(err) {
           if (err && err.status) { reject(new Error('HTTP ' + err.status + ' for ' + url)); return; }
           setTimeout(tryOnce, Math.min(4000, 250 * Math.pow(2, attempt++)));
         });

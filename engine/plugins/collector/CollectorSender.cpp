@@ -199,7 +199,10 @@ std::unique_ptr<EventQueue> CollectorSender::openQueue() {
             queue = EventQueue::open(options_.queueFile, problem, damaged);
         }
     }
-    if (!queue) say("cannot open the queue " + options_.queueFile.string() + " (" + problem + "); nothing is sent this run");
+    if (!queue) {
+        say("cannot open the queue " + options_.queueFile.string() + " for writing (" + problem +
+            "); nothing is sent this run, and its events are not queued");
+    }
     return queue;
 }
 
@@ -237,15 +240,20 @@ void CollectorSender::storeLoop() {
         }
         if (fresh.empty() || !queue_) continue;
         bool tell = false;
+        std::optional<std::string> notStored;
         {
             // The count follows the table under the table's lock (always taken before `mutex_`).
             std::lock_guard tableLock(queueMutex_);
-            const std::size_t dropped = queue_->add(fresh, options_.maxQueued);
+            const auto dropped = queue_->add(fresh, options_.maxQueued);
+            if (!dropped && !toldNotStored_) notStored = queue_->lastError();
+            toldNotStored_ = toldNotStored_ || !dropped;
             std::lock_guard lock(mutex_);
             queued_ = queue_->size();
-            tell = (dropped > 0 || droppedFresh_ > 0) && !toldDropped_;
+            tell = ((dropped && *dropped > 0) || droppedFresh_ > 0) && !toldDropped_;
             toldDropped_ = toldDropped_ || tell;
         }
+        if (notStored)
+            say("cannot add new events to the queue (" + *notStored + "); they are not queued (said once a run)");
         if (tell) say("the queue holds the newest " + std::to_string(options_.maxQueued) + " events; older ones were dropped");
         sendWake_.notify_one();
     }
@@ -299,8 +307,11 @@ void CollectorSender::sendDue(bool flush) {
     const std::size_t waiting = queued();
     if (phase_ == Phase::Stopped || waiting == 0) return;
     const auto now = Clock::now();
-    const bool due =
-        flush || (backOff_->failures() > 0 ? now >= retryAt_ : now >= nextBatchAt_ || waiting >= options_.batchTrigger);
+    // A flush (the app suspended) goes at once, but not before a back-off is over: it is a try like
+    // any other, and a collector that fails is asked no more often for it. (The app's end has its own
+    // last go.)
+    const bool due = backOff_->failures() > 0 ? now >= retryAt_
+                                              : flush || now >= nextBatchAt_ || waiting >= options_.batchTrigger;
     if (!due) return;
     nextBatchAt_ = now + options_.interval;
     if (phase_ == Phase::Init && !callInit()) return;
@@ -317,9 +328,16 @@ void CollectorSender::failed(const std::string& why) {
             return;
         }
     }
+    // Told once per change: the same failure try after try says nothing new (a success in between
+    // starts afresh).
+    const bool repeated = backOff_->failures() > 0 && why == lastFailure_;
+    lastFailure_ = why;
     retryAt_ = backOff_->failed(Clock::now());
     const Ms wait = backOff_->lastWait();
-    say(why + "; the events stay queued, next try in " + std::to_string(wait.count()) + " ms");
+    if (!repeated) {
+        say(why + "; the events stay queued, next try in " + std::to_string(wait.count()) +
+            " ms (the same failure again is not told)");
+    }
 }
 
 bool CollectorSender::callInit() {

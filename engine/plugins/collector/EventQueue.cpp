@@ -58,6 +58,14 @@ std::unique_ptr<EventQueue> EventQueue::open(const std::filesystem::path& file, 
             return nullptr;
         }
     }
+    // A write that changes nothing, rolled back: a read-only file or another process's lock shows here,
+    // before anything is sent.
+    if (!queue->exec("BEGIN IMMEDIATE") || !queue->exec("DELETE FROM events WHERE id < 0")) {
+        problem = queue->lastError_;
+        queue->exec("ROLLBACK");
+        return nullptr;
+    }
+    queue->exec("ROLLBACK");
     Statement last(db, "SELECT event, repeats FROM last WHERE id = 1");
     if (last && sqlite3_step(last.get()) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(last.get(), 0));
@@ -76,15 +84,23 @@ bool EventQueue::exec(const char* sql) {
     return false;
 }
 
-std::size_t EventQueue::add(const std::vector<std::string>& events, std::size_t cap) {
-    if (!exec("BEGIN IMMEDIATE")) return 0;
+std::optional<std::size_t> EventQueue::add(const std::vector<std::string>& events, std::size_t cap) {
+    if (!exec("BEGIN IMMEDIATE")) return std::nullopt;
     {
         Statement insert(db_, "INSERT INTO events (event) VALUES (?)");
+        bool stored = static_cast<bool>(insert);
         for (const std::string& event : events) {
-            if (!insert) break;
+            if (!stored) break;
             sqlite3_bind_text(insert.get(), 1, event.data(), static_cast<int>(event.size()), SQLITE_TRANSIENT);
-            sqlite3_step(insert.get());
+            stored = sqlite3_step(insert.get()) == SQLITE_DONE;
             sqlite3_reset(insert.get());
+        }
+        if (!stored) {
+            lastError_ = sqlite3_errmsg(db_);
+            const std::string why = lastError_;
+            exec("ROLLBACK");
+            lastError_ = why;
+            return std::nullopt;
         }
     }
     Last last = last_;
@@ -109,8 +125,10 @@ std::size_t EventQueue::add(const std::vector<std::string>& events, std::size_t 
         }
     }
     if (!exec("COMMIT")) {
+        const std::string why = lastError_;
         exec("ROLLBACK");
-        return 0;
+        lastError_ = why;
+        return std::nullopt;
     }
     last_ = std::move(last);
     return dropped;

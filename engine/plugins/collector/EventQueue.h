@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,18 @@ public:
         std::string event;
         std::int64_t repeats = 0;
     };
-    // Null, with the reason, when the file cannot be opened (it is never opened through a link);
-    // `damaged` tells a file that is no sound queue (random bytes, cut short) from one that is busy or
-    // out of reach.
+    // Null, with the reason, when the file cannot be opened (it is never opened through a link) or
+    // cannot be written (read-only, locked by another process): a queue that could not let go of what
+    // it sent would send it again at every start. `damaged` tells a file that is no sound queue (random
+    // bytes, cut short) from one that is busy or out of reach.
     static std::unique_ptr<EventQueue> open(const std::filesystem::path& file, std::string& problem, bool& damaged);
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
-    // Stores the events in one transaction and keeps the newest `cap`; returns how many old ones went.
-    std::size_t add(const std::vector<std::string>& events, std::size_t cap);
+    // Stores the events in one transaction and keeps the newest `cap`; returns how many old ones went,
+    // or null, with the reason in lastError(), when none could be stored.
+    std::optional<std::size_t> add(const std::vector<std::string>& events, std::size_t cap);
     // The oldest `count` events stored after row `after`.
     std::vector<Row> oldest(std::size_t count, std::int64_t after = 0);
     // False, with the reason in lastError(), when they could not be removed.

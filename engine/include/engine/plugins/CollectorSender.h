@@ -31,12 +31,13 @@ class EventQueue;
 // time, by which the `client_ts` of this run's events is corrected, within a day), then posts batches,
 // each body within the collector's limit, gzip-compressed and signed
 // (`Authorization`: base64 of the HMAC-SHA256 of the exact bytes sent, keyed with the secret), every
-// `interval`, as soon as `batchTrigger` events wait, and when the app is suspended or ends. Answers:
-// 200 taken; 400 names the events it refused, which are told once on the console and dropped; 401 (or
-// a disabled game) stops sending for the run, the queue is kept; 413 halves the batch; anything else,
-// a timeout or no network keeps the events and tries again after a back-off that doubles up to a cap,
-// with jitter. A batch the collector took is never sent again in the run: should the queue fail to let
-// go of it, sending stops for the run. A damaged queue is kept aside (".badN") and a new one started.
+// `interval`, as soon as `batchTrigger` events wait, and when the app is suspended (a back-off over) or
+// ends. Answers: 200 taken; 400 names the events it refused, which are told once on the console and
+// dropped; 401 (or a disabled game) stops sending for the run, the queue is kept; 413 halves the batch;
+// anything else, a timeout or no network keeps the events and tries again after a back-off that
+// doubles up to a cap, with jitter, and is told once until it changes or a try succeeds. A batch the collector took is never sent again in the run: should the queue fail to let
+// go of it, sending stops for the run, and a queue that cannot be written (read-only, locked) sends
+// nothing at all. A damaged queue is kept aside (".badN") and a new one started.
 class CollectorSender : public AnalyticsSender {
 public:
     using Clock = std::chrono::steady_clock;
@@ -109,6 +110,7 @@ private:
 
     std::mutex queueMutex_;  // one SQLite connection, for both threads
     std::unique_ptr<EventQueue> queue_;
+    bool toldNotStored_ = false;  // the storing thread's own: a failed add is said once a run
     std::thread storer_, sender_;
 
     // The sending thread's own.
@@ -119,6 +121,7 @@ private:
     std::int64_t takenThrough_ = 0;  // the newest row the collector took this run
     std::unique_ptr<BackOff> backOff_;
     Clock::time_point retryAt_{}, nextBatchAt_{};
+    std::string lastFailure_;  // the failure last told, for telling each one once in a row
     std::size_t batchSize_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -23,6 +26,13 @@ struct SystemDescription {
                                       const std::string& vendor);
     // This machine, read from uname(2) and /sys/class/dmi/id (regular files only, a few bytes each).
     static SystemDescription ofThisLinux();
+
+    // As a recording carries it: {"platform", "osVersion", "device", "manufacturer"}.
+    nlohmann::json toJson() const;
+    // Back from a file that may be hostile: exactly those four strings, each within the rules above
+    // (a platform the collector knows, its version as written here, short plain texts); the reason
+    // otherwise.
+    static std::optional<SystemDescription> fromJson(const nlohmann::json& json, std::string& problem);
 };
 
 }  // namespace eng
