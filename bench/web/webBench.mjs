@@ -83,7 +83,8 @@ try {
   if (lh?.runtimeError) console.error(`web bench: Lighthouse: ${lh.runtimeError}`);
   if (lh?.failed?.length) console.error(`web bench: Lighthouse audits below 0.9: ${lh.failed.join('; ')}`);
   row('Web, Lighthouse first contentful paint (its phone, slow 4G)', per(lh?.fcpMs, 1000), 'atMost', 1.8, 's');
-  row('Web, Lighthouse largest contentful paint (its phone, slow 4G)', per(lh?.lcpMs, 1000), 'atMost', 2.5, 's');
+  row('Web, Lighthouse largest contentful paint (its phone, slow 4G)', per(lh?.lcpMs, 1000), 'atMost', 1.8, 's');
+  row('Web, Lighthouse cumulative layout shift', per(lh?.cls, 1), 'atMost', 0, '');
   row('Web, Lighthouse performance score', per(lh?.performance, 0.01), 'atLeast', 90, 'points');
   row('Web, Lighthouse accessibility score', per(lh?.accessibility, 0.01), 'atLeast', 90, 'points');
   row('Web, Lighthouse total byte weight', per(lh?.byteWeight, MB), 'atMost', 1.5, 'MB');

@@ -25,10 +25,16 @@ private:
     std::shared_ptr<int> visits_;
 };
 
+eng::DeviceInfo homeDevice(const HomeFixture::Options& options) {
+    eng::DeviceInfo device = TestApp::screen(options.width, options.height, options.platform, options.language);
+    if (options.safeHeight > 0) device.safeHeight = options.safeHeight;
+    return device;
+}
+
 }  // namespace
 
-HomeFixture::HomeFixture(Options options)
-    : app(TestApp::screen(options.width, options.height, options.platform, options.language)) {
+HomeFixture::HomeFixture(Options options) : app(homeDevice(options)) {
+    if (options.beforeServices) options.beforeServices(app);
     if (options.storedConsent || options.storedSound) {
         nlohmann::json stored = nlohmann::json::object();
         if (options.storedConsent) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,7 +40,9 @@ public:
         std::optional<bool> storedSound;
         std::optional<std::string> trackingAnswer;  // the simulated tracking request's fixed answer
         float width = 640, height = 1280;           // the visible area, canvas units
-        bool savesKept = true;                      // false: a browser that cannot store
+        float safeHeight = 0;                        // the safe area's height; 0: the visible height
+        std::function<void(TestApp&)> beforeServices;  // a step of the test's own before the services start
+        bool savesKept = true;                       // false: a browser that cannot store
     };
 
     // The options of an install whose consent question was answered before (with `consent`).

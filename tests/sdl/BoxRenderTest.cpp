@@ -201,9 +201,9 @@ TEST(BoxRender, AFullScreenCoverReachesEveryEdgePixel) {
     }
 }
 
-// On a landscape screen the game's screen is a portrait column: the backdrop goes on across the bands
-// beside it, and whatever lies beyond the column's edges (a creature coming in) stays out of sight.
-TEST(BoxRender, BesideAPortraitColumnTheBandsShowTheBackdropAndNothingElse) {
+// On a landscape screen the game's screen is a portrait column: the bands beside it keep one colour
+// whatever the game draws, a backdrop over its whole screen or a creature coming in beyond its edge.
+TEST(BoxRender, BesideAPortraitColumnTheBandsKeepTheirOwnColour) {
     RenderFixture fx(1920, 1080);
     const eng::Letterbox& box = fx.renderer().letterbox();
     ASSERT_DOUBLE_EQ(box.columnWidth, 540);
@@ -212,13 +212,20 @@ TEST(BoxRender, BesideAPortraitColumnTheBandsShowTheBackdropAndNothingElse) {
         r.drawRect(underDraw(box));
         r.drawRect(outside);
     });
+    const eng::Color& c = eng::Letterbox::kBandColour;
+    const auto channel = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+    const std::uint32_t band = 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+    ASSERT_NE(band, kUnder);
     const int left = static_cast<int>(box.columnLeft), right = left + static_cast<int>(box.columnWidth);
     for (int y = 0; y < pixels.height; y += 9) {
         for (int x = 0; x < pixels.width; x += 3) {
-            ASSERT_EQ(pixels.at(x, y), kUnder) << "pixel " << x << "," << y;
+            const bool inColumn = x >= left && x < right;
+            ASSERT_EQ(pixels.at(x, y), inColumn ? kUnder : band) << "pixel " << x << "," << y;
         }
-        ASSERT_EQ(pixels.at(left - 1, y), kUnder);
-        ASSERT_EQ(pixels.at(right, y), kUnder);
+        ASSERT_EQ(pixels.at(left - 1, y), band);
+        ASSERT_EQ(pixels.at(left, y), kUnder);
+        ASSERT_EQ(pixels.at(right - 1, y), kUnder);
+        ASSERT_EQ(pixels.at(right, y), band);
     }
 }
 

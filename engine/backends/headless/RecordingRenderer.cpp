@@ -53,6 +53,10 @@ Texture RecordingRenderer::loadTexture(const std::string& path) {
 }
 
 void RecordingRenderer::measureText(const TextStyle& style, float& width, float& height) {
+    if (measure_) {
+        measure_(style, width, height);
+        return;
+    }
     // A deterministic stand-in for a font: every character 0.55 em wide, lines 1.2 em apart.
     const double charWidth = 0.55 * style.fontSize;
     double widest = 0;

@@ -338,6 +338,15 @@ void SdlRenderer::beginFrame() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (letterbox_.hasSideBands(deviceWidth_)) {
+        // The bands beside a portrait column keep their colour: nothing is drawn outside the column.
+        const SDL_Color band = toSdl(Letterbox::kBandColour, 1);
+        const int left = static_cast<int>(letterbox_.columnLeft);
+        const int right = left + static_cast<int>(letterbox_.columnWidth);
+        const SDL_Rect bands[] = {{0, 0, left, deviceHeight_}, {right, 0, deviceWidth_ - right, deviceHeight_}};
+        SDL_SetRenderDrawColor(renderer_, band.r, band.g, band.b, 255);
+        SDL_RenderFillRects(renderer_, bands, 2);
+    }
     clipToColumn(true);
 }
 
@@ -367,13 +376,6 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
     }
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
-}
-
-bool SdlRenderer::coversColumn(const PixelBox& box) const {
-    constexpr double kSlack = 0.5;
-    return box.left <= letterbox_.columnLeft + kSlack &&
-           box.right >= letterbox_.columnLeft + letterbox_.columnWidth - kSlack && box.top <= kSlack &&
-           box.bottom >= deviceHeight_ - kSlack;
 }
 
 void SdlRenderer::fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness) {
@@ -413,23 +415,11 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
             return PixelBox{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
                             r * std::abs(map.a), r * std::abs(map.d)};
         };
-        PixelBox inner = pixelBox(inset, inset, w - inset, h - inset, innerRadius);
-        PixelBox outer = half > 0 ? pixelBox(-half, -half, w + half, h + half, outerRadius) : inner;
-        // Beside a portrait column, a box over the game's whole screen (a backdrop, the cover) goes on
-        // across the side bands, so they take its colour; everything else stays inside the column.
-        const bool acrossBands = letterbox_.hasSideBands(deviceWidth_) && coversColumn(outer);
-        if (acrossBands) {
-            const double left = letterbox_.columnLeft, right = deviceWidth_ - left - letterbox_.columnWidth;
-            for (PixelBox* b : {&inner, &outer}) {
-                b->left -= left;
-                b->right += right;
-            }
-            clipToColumn(false);
-        }
+        const PixelBox inner = pixelBox(inset, inset, w - inset, h - inset, innerRadius);
+        const PixelBox outer = half > 0 ? pixelBox(-half, -half, w + half, h + half, outerRadius) : inner;
         spans_.build(outer, inner, deviceWidth_, deviceHeight_);
         if (fill.a > 0) fillRects(spans_.fill(), fill, draw.brightness);
         if (stroked) fillRects(spans_.stroke(), stroke, draw.brightness);
-        if (acrossBands) clipToColumn(true);
         return;
     }
 

@@ -17,7 +17,7 @@ int snakeweb_saves_kept();
 int snakeweb_saves_stored();
 
 int snakeweb_load_image(const char* path, int* size);  // 0 when not in the bundle
-void snakeweb_begin_frame(double columnLeft, double columnWidth);
+void snakeweb_begin_frame(double columnLeft, double columnWidth, int bandR, int bandG, int bandB);
 void snakeweb_end_frame();
 void snakeweb_draw_rect(const double* params);
 void snakeweb_draw_image(int textureId, const double* params);

@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
     pointerId: null,
     started: false,                 // the C++ side knows the screen and follows its resizes
     column: [0, 1], clipped: false, // the game's column of the canvas, and whether drawing is cut to it
+    bandColour: '#000',             // the bands beside the column (CSS)
     ready: 0,                       // the saved files are loaded: the game may start
     bundleReady: 0,                 // the whole bundle is there, the font loaded
 
@@ -151,6 +152,40 @@ mergeInto(LibraryManager.library, {
         try { SW.audio = new Context(); } catch (err) { return; }
       }
       if (SW.audio.state === 'suspended' && document.visibilityState === 'visible' && !SW.soundHeld) SW.audio.resume();
+      SW.hideSoundHint();
+    },
+
+    // A controller's presses are no gesture to a browser: a player with a controller alone would hear
+    // nothing and not know why. The first time one plays while the sound has never started, a line on
+    // the screen says what starts it; it goes when the sound starts, or after a while.
+    soundHint: {shown: false, element: null, timer: null},
+    soundHintMs: 10000,
+    controllerPlayed: function() {
+      var hint = SW.soundHint;
+      if (hint.shown || SW.audio || !SW.canvas || document.visibilityState !== 'visible') return;
+      hint.shown = true;
+      var language = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+      var element = document.createElement('div');
+      element.id = 'soundHint';
+      element.setAttribute('role', 'status');
+      element.textContent = /^ko\b/i.test(language) ? '소리를 들으려면 화면을 누르거나 키를 누르세요'
+                                                      : 'Touch or press a key for sound';
+      // Below the play field of a phone's screen, clear of the top bar.
+      var rect = SW.canvas.getBoundingClientRect();
+      element.style.cssText = 'position:fixed;transform:translateX(-50%);pointer-events:none;' +
+        'padding:0.4em 0.9em;border-radius:1em;background:rgba(0,0,0,0.7);color:#fff;' +
+        'font:16px sans-serif;white-space:nowrap;z-index:1;' +
+        'left:' + (rect.left + rect.width / 2) + 'px;top:' + (rect.top + rect.height * 0.88) + 'px';
+      document.body.appendChild(element);
+      hint.element = element;
+      hint.timer = setTimeout(SW.hideSoundHint, SW.soundHintMs);
+    },
+    hideSoundHint: function() {
+      var hint = SW.soundHint;
+      if (hint.timer) clearTimeout(hint.timer);
+      if (hint.element) hint.element.remove();
+      hint.element = null;
+      hint.timer = null;
     },
 
     // Silences the game at once (sounds playing stop, new ones are skipped) and lets it sound again.
@@ -266,9 +301,10 @@ mergeInto(LibraryManager.library, {
       return (path && SW.fonts[path]) || SW.fonts[''] || SW.defaultFamily;
     },
 
-    // The page shows the logo as a picture of its own from its first paint. The first picture the game
-    // draws is the logo: the page's picture moves onto it and covers it while it fades in, and leaves
-    // the canvas to it once it is drawn whole.
+    // The page shows the logo as a picture of its own from its first paint, where the game will draw
+    // it (the page's style). The first picture the game draws is the logo: the page's picture covers it
+    // while it fades in, and leaves the canvas to it once it is drawn whole. Only a page that placed
+    // it elsewhere (a strip below the screen, a screen that is no window's shape) sees it move.
     followSplash: function(p, alpha) {
       var splash = SW.splash;
       if (alpha >= 1) {
@@ -279,12 +315,18 @@ mergeInto(LibraryManager.library, {
       if (SW.splashPlaced) return;
       SW.splashPlaced = true;
       var rect = SW.canvas.getBoundingClientRect(), k = rect.width / SW.canvas.width;
+      var left = rect.left + p[4] * k, top = rect.top + p[5] * k;
+      var width = p[0] * p[6] * k, height = p[3] * p[7] * k;
+      var shown = splash.getBoundingClientRect();
+      var off = Math.max(Math.abs(shown.left - left), Math.abs(shown.top - top),
+                         Math.abs(shown.width - width), Math.abs(shown.height - height));
+      if (off <= 1) return;
       var style = splash.style;
       style.transform = 'none';
-      style.left = rect.left + p[4] * k + 'px';
-      style.top = rect.top + p[5] * k + 'px';
-      style.width = p[0] * p[6] * k + 'px';
-      style.height = p[3] * p[7] * k + 'px';
+      style.left = left + 'px';
+      style.top = top + 'px';
+      style.width = width + 'px';
+      style.height = height + 'px';
     },
 
     // What the ground layer needs of the renderer: see ground_layer.js.
@@ -297,6 +339,12 @@ mergeInto(LibraryManager.library, {
         ctx.globalCompositeOperation = 'source-over';
         ctx.fillStyle = '#000';
         ctx.fillRect(0, 0, SW.canvas.width, SW.canvas.height);
+        if (!SW.clipped) return;
+        // The bands beside the game's column keep their colour: nothing is drawn outside the column.
+        var right = SW.column[0] + SW.column[1];
+        ctx.fillStyle = SW.bandColour;
+        ctx.fillRect(0, 0, SW.column[0], SW.canvas.height);
+        ctx.fillRect(right, 0, SW.canvas.width - right, SW.canvas.height);
       },
       draw: function(key) {
         if (key[0] === 0) SW.paintImage(key[1], key.subarray(3));
@@ -622,9 +670,11 @@ mergeInto(LibraryManager.library, {
 
   snakeweb_begin_frame__deps: ['$SW'],
   // The column the game draws in, as pixels left and width; the whole canvas on a portrait screen.
-  snakeweb_begin_frame: function(columnLeft, columnWidth) {
+  // The bands beside it keep the colour band (0 to 255 each): nothing is drawn outside the column.
+  snakeweb_begin_frame: function(columnLeft, columnWidth, bandR, bandG, bandB) {
     var ctx = SW.ctx;
     if (SW.clipped) ctx.restore();
+    SW.bandColour = 'rgb(' + bandR + ',' + bandG + ',' + bandB + ')';
     SW.column = [columnLeft, columnWidth];
     SW.clipped = columnLeft > 0 || columnWidth < SW.canvas.width;
     // Beside a portrait column the frame is drawn in full: the layer would have to follow the clip.
@@ -637,17 +687,11 @@ mergeInto(LibraryManager.library, {
   snakeweb_end_frame: function() { GroundLayer.end(); },
 
   // p: box-to-pixel map (6), width, height, corner radius, stroke width, fill rgba, stroke rgba,
-  // alpha, brightness, across the side bands (1: a box over the game's whole screen, drawn unclipped).
+  // alpha, brightness.
   snakeweb_draw_rect__deps: ['$SW'],
   snakeweb_draw_rect: function(ptr) {
-    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 21);
+    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 20);
     if (GroundLayer.offer(SW.drawKey(1, 0, p))) return;
-    if (p[20] && SW.clipped) {
-      SW.ctx.restore();
-      SW.drawRect(p);
-      SW.clipToColumn();
-      return;
-    }
     SW.drawRect(p);
   },
 

@@ -24,8 +24,14 @@ struct DrawCall {
 
 class RecordingRenderer : public Renderer {
 public:
+    // How a text's size is measured: in canvas units, as Renderer::measureText.
+    using TextMeasure = std::function<void(const TextStyle& style, float& width, float& height)>;
+
     Texture loadTexture(const std::string& path) override;  // reads the PNG header for its size only
+    // A deterministic stand-in for a font, unless measureTextWith gave a measure of a real one.
     void measureText(const TextStyle& style, float& width, float& height) override;
+    // For tests of a layout in a real font: measures every text with `measure` from now on.
+    void measureTextWith(TextMeasure measure) { measure_ = std::move(measure); }
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
     void drawImage(const ImageDraw& draw) override;
@@ -37,6 +43,7 @@ public:
 private:
     std::vector<DrawCall> calls_;
     int nextTexture_ = 1;
+    TextMeasure measure_;
 };
 
 struct PlayedSound {

@@ -107,7 +107,6 @@ private:
     int foreignTexture(const Texture& texture);
     // On a landscape screen, keeps drawing inside the game's portrait column (or lets it out).
     void clipToColumn(bool clip);
-    bool coversColumn(const PixelBox& box) const;
     // Fills whole-pixel rectangles in one colour, with the brightness pass added on top.
     void fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,

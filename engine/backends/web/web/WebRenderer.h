@@ -28,12 +28,7 @@ public:
     void resize(int pixelWidth, int pixelHeight);
 
 private:
-    // A box over the game's whole screen beside a portrait column: its box-to-pixel `map` is stretched
-    // across the side bands, and the answer is true.
-    bool spanBands(const RectDraw& draw, double* map) const;
-
     int pixelWidth_;                  // at start, for scaling the insets
-    int canvasWidth_, canvasHeight_;  // now
     Insets insets_;
     Letterbox letterbox_;
 };
