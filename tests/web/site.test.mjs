@@ -185,6 +185,11 @@ try {
   await page.screenshot({ path: path.join(args.shotsDir, 'installed-start.png') });
 
   step('offline: reload, answer, a game in play, the answer kept');
+  // Chromium: a blank page beside the game's from here on, as a browser with another tab open has,
+  // and where the browser stays open while the game's page is closed. With the game's page alone in
+  // it, Chromium on a busy machine held the worker registrations that page asks for at each start, and
+  // the update behind them, for about a minute: the next start then waited on the browser's scheduling.
+  const blank = browser.engine === 'chromium' ? await browser.newPage() : null;
   await setOffline(browser, server, true);
   await page.reload();
   await game.startGame();
@@ -219,7 +224,8 @@ try {
   }
   for (const packed of ['.gz', '.br']) fs.rmSync(path.join(live, oldTable + packed), { force: true });
   // The browser looks for a new worker when the page is opened; the new one fetches its set meanwhile.
-  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await page.evaluate(async () => Promise.race([(await navigator.serviceWorker.getRegistration()).update(),
+    new Promise((resolve, reject) => setTimeout(() => reject(new Error('no update of the worker within 15 s')), 15000))]));
   await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null,
     { timeout: 15000, polling: 200 });
   assert.equal(await page.evaluate(() => window.snakeSite.build), index.build, 'the open page keeps its build');
@@ -227,7 +233,7 @@ try {
 
   if (browser.can.takeover) {
     step('Chromium and Firefox only: the next start runs the new build, and only the new build is kept');
-    await browser.newPage();  // the browser stays open (on a blank page) while the game's page is closed
+    if (!blank) await browser.newPage();  // the browser stays open (on a blank page) while the game's page is closed
     await page.close();
     // The new worker takes over once no page of the old build is open, a moment after the last one
     // closes. A start the old worker still answered is closed at once (so it holds no page), until the
