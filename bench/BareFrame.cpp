@@ -24,58 +24,60 @@ BareFrame::BareFrame(SDL_Renderer* renderer, int deviceWidth, int deviceHeight, 
     TTF_Init();
     target_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, deviceWidth,
                                     deviceHeight));
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    Fonts fonts;
     for (const DrawList::Item& item : list.items) {
         switch (item.kind) {
-            case DrawList::Kind::Rect: {
-                const double w = item.common.width, h = item.common.height;
-                const double half = std::max(0.f, item.strokeWidth) / 2, inset = std::min(half, std::min(w, h) / 2);
-                addBox(item.common, inset, inset, w - inset, h - inset, item.color);
-                if (half > 0) {
-                    // The edge as four bands around the fill, each a plain rectangle.
-                    addBox(item.common, -half, -half, w + half, inset, item.stroke);
-                    addBox(item.common, -half, h - inset, w + half, h + half, item.stroke);
-                    addBox(item.common, -half, inset, inset, h - inset, item.stroke);
-                    addBox(item.common, w - inset, inset, w + half, h - inset, item.stroke);
-                }
-                break;
-            }
-            case DrawList::Kind::Image: {
-                SDL_Texture* t = texture(item.texturePath);
-                int w = 1, h = 1;
-                if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-                const SDL_FRect uv{static_cast<float>(item.source.x) / w, static_cast<float>(item.source.y) / h,
-                                   static_cast<float>(item.source.w) / w, static_cast<float>(item.source.h) / h};
-                addQuad(t, item.common, item.common.width, item.common.height, uv, item.color);
-                break;
-            }
-            case DrawList::Kind::Text: {
-                const std::string fontPath = (bundleDir_ / (item.style.font.empty() ? std::string("Fonts/1.ttf") : item.style.font)).string();
-                const int size = std::max(1, static_cast<int>(std::lround(item.style.fontSize * letterbox_.scale)));
-                TTF_Font*& font = fonts[{fontPath, size}];
-                if (!font) font = TTF_OpenFont(fontPath.c_str(), size);
-                if (!font || item.style.text.empty()) break;
-                eng::sdl::SurfacePtr glyphs(TTF_RenderUTF8_Blended_Wrapped(
-                    font, item.style.text.c_str(), SDL_Color{255, 255, 255, 255},
-                    static_cast<Uint32>(std::lround(item.style.wrapWidth * letterbox_.scale))));
-                if (!glyphs) break;
-                texts_.emplace_back(SDL_CreateTextureFromSurface(renderer_, glyphs.get()));
-                SDL_Texture* t = texts_.back().get();
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                const auto w = static_cast<float>(glyphs->w / letterbox_.scale);
-                const auto h = static_cast<float>(glyphs->h / letterbox_.scale);
-                if (item.style.embossed) {
-                    addQuad(t, item.common, w, h, {0, 0, 1, 1}, item.style.highlight, -1, -1);
-                    addQuad(t, item.common, w, h, {0, 0, 1, 1}, item.style.shadow, 1, 1);
-                }
-                addQuad(t, item.common, w, h, {0, 0, 1, 1}, item.color);
-                break;
-            }
+            case DrawList::Kind::Rect: addRect(item); break;
+            case DrawList::Kind::Image: addImage(item); break;
+            case DrawList::Kind::Text: addText(item, fonts); break;
         }
     }
     for (auto& [key, font] : fonts) {
         if (font) TTF_CloseFont(font);
     }
+}
+
+void BareFrame::addRect(const DrawList::Item& item) {
+    const double w = item.common.width, h = item.common.height;
+    const double half = std::max(0.f, item.strokeWidth) / 2, inset = std::min(half, std::min(w, h) / 2);
+    addBox(item.common, inset, inset, w - inset, h - inset, item.color);
+    if (half <= 0) return;
+    // The edge as four bands around the fill, each a plain rectangle.
+    addBox(item.common, -half, -half, w + half, inset, item.stroke);
+    addBox(item.common, -half, h - inset, w + half, h + half, item.stroke);
+    addBox(item.common, -half, inset, inset, h - inset, item.stroke);
+    addBox(item.common, w - inset, inset, w + half, h - inset, item.stroke);
+}
+
+void BareFrame::addImage(const DrawList::Item& item) {
+    SDL_Texture* t = texture(item.texturePath);
+    int w = 1, h = 1;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    const SDL_FRect uv{static_cast<float>(item.source.x) / w, static_cast<float>(item.source.y) / h,
+                       static_cast<float>(item.source.w) / w, static_cast<float>(item.source.h) / h};
+    addQuad(t, item.common, item.common.width, item.common.height, uv, item.color);
+}
+
+void BareFrame::addText(const DrawList::Item& item, Fonts& fonts) {
+    const std::string fontPath = (bundleDir_ / (item.style.font.empty() ? std::string("Fonts/1.ttf") : item.style.font)).string();
+    const int size = std::max(1, static_cast<int>(std::lround(item.style.fontSize * letterbox_.scale)));
+    TTF_Font*& font = fonts[{fontPath, size}];
+    if (!font) font = TTF_OpenFont(fontPath.c_str(), size);
+    if (!font || item.style.text.empty()) return;
+    eng::sdl::SurfacePtr glyphs(TTF_RenderUTF8_Blended_Wrapped(
+        font, item.style.text.c_str(), SDL_Color{255, 255, 255, 255},
+        static_cast<Uint32>(std::lround(item.style.wrapWidth * letterbox_.scale))));
+    if (!glyphs) return;
+    texts_.emplace_back(SDL_CreateTextureFromSurface(renderer_, glyphs.get()));
+    SDL_Texture* t = texts_.back().get();
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    const auto w = static_cast<float>(glyphs->w / letterbox_.scale);
+    const auto h = static_cast<float>(glyphs->h / letterbox_.scale);
+    if (item.style.embossed) {
+        addQuad(t, item.common, w, h, {0, 0, 1, 1}, item.style.highlight, -1, -1);
+        addQuad(t, item.common, w, h, {0, 0, 1, 1}, item.style.shadow, 1, 1);
+    }
+    addQuad(t, item.common, w, h, {0, 0, 1, 1}, item.color);
 }
 
 BareFrame::~BareFrame() {

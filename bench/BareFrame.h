@@ -1,10 +1,12 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DrawList.h"
@@ -28,6 +30,11 @@ public:
     std::size_t quads() const { return quads_.size(); }
 
 private:
+    using Fonts = std::map<std::pair<std::string, int>, TTF_Font*>;  // by file and size, open for the build
+    // The draw list's items of each kind, as the quads of the frame.
+    void addRect(const DrawList::Item& item);
+    void addImage(const DrawList::Item& item);
+    void addText(const DrawList::Item& item, Fonts& fonts);
     struct Quad {
         SDL_Texture* texture;  // null for a filled rectangle
         SDL_Vertex vertices[4];

@@ -24,6 +24,8 @@ public:
     };
 
     eng::Texture loadTexture(const std::string& path) override { return {0, 0, 0, path}; }
+    void releaseTexture(int) override {}  // it loads nothing
+    int picturesDecoding() const override { return 0; }
     void measureText(const eng::TextStyle&, float& width, float& height) override { width = height = 0; }
     void beginFrame() override { items.clear(); }
     void drawRect(const eng::RectDraw& draw) override;

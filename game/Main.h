@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Key.h"
-#include "Scenes/SceneController.h"
+#include "Scenes/Controllers.h"
 
 namespace game {
 

@@ -54,129 +54,181 @@ std::optional<eng::TouchPhase> parsePhase(const std::string& word) {
     return std::nullopt;
 }
 
-// Parses one non-empty line; returns the reason when it is malformed.
-std::variant<ScriptCommand, std::string> parseLine(const std::vector<std::string>& w) {
-    using Kind = ScriptCommand::Kind;
-    ScriptCommand c;
-    const std::string& name = w[0];
-    auto expectArgs = [&](std::size_t n) -> std::optional<std::string> {
-        if (w.size() - 1 != n) {
-            return "'" + name + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", got " +
-                   std::to_string(w.size() - 1);
-        }
-        return std::nullopt;
-    };
-    auto duration = [&](Kind kind, double limit, const char* limitName) -> std::variant<ScriptCommand, std::string> {
-        if (auto e = expectArgs(1)) return *e;
-        auto ms = parseNumber(w[1]);
-        if (!ms || *ms < 0) return "'" + w[1] + "' is not a duration in ms";
-        if (*ms > limit) return "'" + name + " " + w[1] + "' is longer than " + limitName;
-        c.kind = kind;
-        c.ms = *ms;
-        return c;
-    };
-    auto point = [&](std::size_t at) -> std::optional<std::string> {
-        auto x = parseNumber(w[at]);
-        auto y = parseNumber(w[at + 1]);
-        if (!x) return "'" + w[at] + "' is not a coordinate";
-        if (!y) return "'" + w[at + 1] + "' is not a coordinate";
-        c.x = *x;
-        c.y = *y;
-        return std::nullopt;
-    };
+using Words = std::vector<std::string>;
+// A command, or the reason its line is malformed.
+using ParsedLine = std::variant<ScriptCommand, std::string>;
 
-    if (name == "wait") return duration(Kind::Wait, kMaxWaitMs, "a day (86400000 ms), the longest wait");
-    if (name == "frame") return duration(Kind::Frame, kMaxFrameMs, "a day (86400000 ms), the longest frame");
-    if (name == "frames") {
-        if (auto e = expectArgs(1)) return *e;
-        auto n = parseCount(w[1]);
-        if (!n) return "'" + w[1] + "' is not a frame count";
-        if (*n > kMaxFrames) return "'frames " + w[1] + "' is more than a day of frames (5184000), the most";
-        c.kind = Kind::Frames;
-        c.count = *n;
-        return c;
+ScriptCommand commandOf(ScriptCommand::Kind kind) {
+    ScriptCommand c;
+    c.kind = kind;
+    return c;
+}
+
+// Reads the point at words `at` and `at + 1` into `c`; the reason when either is no coordinate.
+std::optional<std::string> readPoint(const Words& w, std::size_t at, ScriptCommand& c) {
+    auto x = parseNumber(w[at]);
+    auto y = parseNumber(w[at + 1]);
+    if (!x) return "'" + w[at] + "' is not a coordinate";
+    if (!y) return "'" + w[at + 1] + "' is not a coordinate";
+    c.x = *x;
+    c.y = *y;
+    return std::nullopt;
+}
+
+ParsedLine duration(const Words& w, ScriptCommand::Kind kind, double limit, const char* limitName) {
+    auto ms = parseNumber(w[1]);
+    if (!ms || *ms < 0) return "'" + w[1] + "' is not a duration in ms";
+    if (*ms > limit) return "'" + w[0] + " " + w[1] + "' is longer than " + limitName;
+    auto c = commandOf(kind);
+    c.ms = *ms;
+    return c;
+}
+
+ParsedLine parseWait(const Words& w) {
+    return duration(w, ScriptCommand::Kind::Wait, kMaxWaitMs, "a day (86400000 ms), the longest wait");
+}
+
+ParsedLine parseFrame(const Words& w) {
+    return duration(w, ScriptCommand::Kind::Frame, kMaxFrameMs, "a day (86400000 ms), the longest frame");
+}
+
+ParsedLine parseFrames(const Words& w) {
+    auto n = parseCount(w[1]);
+    if (!n) return "'" + w[1] + "' is not a frame count";
+    if (*n > kMaxFrames) return "'frames " + w[1] + "' is more than a day of frames (5184000), the most";
+    auto c = commandOf(ScriptCommand::Kind::Frames);
+    c.count = *n;
+    return c;
+}
+
+ParsedLine parseTouch(const Words& w) {
+    auto phase = parsePhase(w[1]);
+    if (!phase) return "unknown touch phase '" + w[1] + "' (began, moved, ended, cancelled)";
+    auto c = commandOf(ScriptCommand::Kind::Touch);
+    if (auto e = readPoint(w, 2, c)) return *e;
+    c.phase = *phase;
+    return c;
+}
+
+ParsedLine parseTap(const Words& w) {
+    auto c = commandOf(ScriptCommand::Kind::Tap);
+    if (auto e = readPoint(w, 1, c)) return *e;
+    return c;
+}
+
+ParsedLine parseSystem(const Words& w) {
+    auto event = eng::systemEventFromString(w[1]);
+    if (!event) return "unknown system event '" + w[1] + "' (start, suspend, resume, exit, open)";
+    auto c = commandOf(ScriptCommand::Kind::System);
+    c.event = *event;
+    return c;
+}
+
+ParsedLine parseKey(const Words& w) {
+    auto key = keyFromName(w[1]);
+    if (!key) return "unknown key '" + w[1] + "' (right, down, left, up, pause, enter, space, y, n)";
+    if (w[2] != "down" && w[2] != "up") return "a key goes 'down' or 'up', not '" + w[2] + "'";
+    auto c = commandOf(ScriptCommand::Kind::Key);
+    c.key = *key;
+    c.pressed = w[2] == "down";
+    return c;
+}
+
+// pad ID gone
+ParsedLine padGone(const Words& w, ScriptCommand c) {
+    if (w.size() != 3) return std::string("'pad ID gone' takes nothing more");
+    c.padChange = ScriptCommand::PadChange::Gone;
+    return c;
+}
+
+// pad ID stick X Y
+ParsedLine padStick(const Words& w, ScriptCommand c) {
+    if (w.size() != 5) return std::string("'pad ID stick' takes X and Y");
+    double* axes[] = {&c.x, &c.y};
+    for (std::size_t at : {3u, 4u}) {
+        auto v = parseNumber(w[at]);
+        if (!v || *v < -1 || *v > 1) return "'" + w[at] + "' is not a stick position from -1 to 1";
+        *axes[at - 3] = *v;
     }
-    if (name == "touch") {
-        if (auto e = expectArgs(3)) return *e;
-        auto phase = parsePhase(w[1]);
-        if (!phase) return "unknown touch phase '" + w[1] + "' (began, moved, ended, cancelled)";
-        if (auto e = point(2)) return *e;
-        c.kind = Kind::Touch;
-        c.phase = *phase;
-        return c;
-    }
-    if (name == "tap") {
-        if (auto e = expectArgs(2)) return *e;
-        if (auto e = point(1)) return *e;
-        c.kind = Kind::Tap;
-        return c;
-    }
-    if (name == "system") {
-        if (auto e = expectArgs(1)) return *e;
-        auto event = eng::systemEventFromString(w[1]);
-        if (!event) return "unknown system event '" + w[1] + "' (start, suspend, resume, exit, open)";
-        c.kind = Kind::System;
-        c.event = *event;
-        return c;
-    }
-    if (name == "key") {
-        if (auto e = expectArgs(2)) return *e;
-        auto key = keyFromName(w[1]);
-        if (!key) return "unknown key '" + w[1] + "' (right, down, left, up, pause, enter, space, y, n)";
-        if (w[2] != "down" && w[2] != "up") return "a key goes 'down' or 'up', not '" + w[2] + "'";
-        c.kind = Kind::Key;
-        c.key = *key;
-        c.pressed = w[2] == "down";
-        return c;
-    }
-    if (name == "pad") {
-        // pad ID BUTTON down|up, pad ID stick X Y, pad ID gone
-        if (w.size() < 3) return std::string("'pad' takes a controller and what it does: BUTTON down|up, stick X Y, gone");
-        auto id = parseCount(w[1]);
-        if (!id || *id > kMaxPadId) return "'" + w[1] + "' is not a controller number (0 to 2147483647)";
-        c.kind = Kind::Pad;
-        c.pad = static_cast<int>(*id);
-        if (w[2] == "gone") {
-            if (w.size() != 3) return std::string("'pad ID gone' takes nothing more");
-            c.padChange = ScriptCommand::PadChange::Gone;
-            return c;
+    c.padChange = ScriptCommand::PadChange::Stick;
+    return c;
+}
+
+// pad ID BUTTON down|up
+ParsedLine padButton(const Words& w, ScriptCommand c) {
+    auto button = padButtonFromName(w[2]);
+    if (!button) return "unknown controller button '" + w[2] + "' (a, b, start, up, down, left, right; stick, gone)";
+    if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return "a controller button goes 'down' or 'up'";
+    c.padChange = ScriptCommand::PadChange::Button;
+    c.padButton = *button;
+    c.pressed = w[3] == "down";
+    return c;
+}
+
+ParsedLine parsePad(const Words& w) {
+    if (w.size() < 3) return std::string("'pad' takes a controller and what it does: BUTTON down|up, stick X Y, gone");
+    auto id = parseCount(w[1]);
+    if (!id || *id > kMaxPadId) return "'" + w[1] + "' is not a controller number (0 to 2147483647)";
+    auto c = commandOf(ScriptCommand::Kind::Pad);
+    c.pad = static_cast<int>(*id);
+    if (w[2] == "gone") return padGone(w, c);
+    if (w[2] == "stick") return padStick(w, c);
+    return padButton(w, c);
+}
+
+ParsedLine parseAd(const Words& w) {
+    if (w.size() != 2 || w[1] != "close") return std::string("'ad' takes one argument: close");
+    return commandOf(ScriptCommand::Kind::AdClose);
+}
+
+ParsedLine parseDump(const Words& w) {
+    auto c = commandOf(ScriptCommand::Kind::Dump);
+    c.path = w[1];
+    return c;
+}
+
+ParsedLine parseScreenshot(const Words& w) {
+    auto c = commandOf(ScriptCommand::Kind::Screenshot);
+    c.path = w[1];
+    return c;
+}
+
+ParsedLine parseQuit(const Words&) { return commandOf(ScriptCommand::Kind::Quit); }
+
+// Every command a script knows: its name, how many arguments it takes (none given: its parser counts
+// them itself, since it takes more than one form) and its parser.
+struct CommandRule {
+    std::string_view name;
+    std::optional<std::size_t> arguments;
+    ParsedLine (*parse)(const Words& words);
+};
+const std::array<CommandRule, 12> kCommands{{
+    {"wait", 1, parseWait},
+    {"frame", 1, parseFrame},
+    {"frames", 1, parseFrames},
+    {"touch", 3, parseTouch},
+    {"tap", 2, parseTap},
+    {"system", 1, parseSystem},
+    {"key", 2, parseKey},
+    {"pad", std::nullopt, parsePad},
+    {"ad", std::nullopt, parseAd},
+    {"dump", 1, parseDump},
+    {"screenshot", 1, parseScreenshot},
+    {"quit", 0, parseQuit},
+}};
+
+// Parses one non-empty line; returns the reason when it is malformed.
+ParsedLine parseLine(const Words& w) {
+    const std::string& name = w[0];
+    for (const auto& rule : kCommands) {
+        if (rule.name != name) continue;
+        const std::size_t given = w.size() - 1;
+        if (rule.arguments && given != *rule.arguments) {
+            const std::size_t n = *rule.arguments;
+            return "'" + name + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ", got " +
+                   std::to_string(given);
         }
-        if (w[2] == "stick") {
-            if (w.size() != 5) return std::string("'pad ID stick' takes X and Y");
-            auto x = parseNumber(w[3]);
-            auto y = parseNumber(w[4]);
-            for (std::size_t at : {3u, 4u}) {
-                auto v = at == 3 ? x : y;
-                if (!v || *v < -1 || *v > 1) return "'" + w[at] + "' is not a stick position from -1 to 1";
-            }
-            c.padChange = ScriptCommand::PadChange::Stick;
-            c.x = *x;
-            c.y = *y;
-            return c;
-        }
-        auto button = padButtonFromName(w[2]);
-        if (!button) return "unknown controller button '" + w[2] + "' (a, b, start, up, down, left, right; stick, gone)";
-        if (w.size() != 4 || (w[3] != "down" && w[3] != "up")) return "a controller button goes 'down' or 'up'";
-        c.padChange = ScriptCommand::PadChange::Button;
-        c.padButton = *button;
-        c.pressed = w[3] == "down";
-        return c;
-    }
-    if (name == "ad") {
-        if (w.size() != 2 || w[1] != "close") return "'ad' takes one argument: close";
-        c.kind = Kind::AdClose;
-        return c;
-    }
-    if (name == "dump" || name == "screenshot") {
-        if (auto e = expectArgs(1)) return *e;
-        c.kind = name == "dump" ? Kind::Dump : Kind::Screenshot;
-        c.path = w[1];
-        return c;
-    }
-    if (name == "quit") {
-        if (auto e = expectArgs(0)) return *e;
-        c.kind = Kind::Quit;
-        return c;
+        return rule.parse(w);
     }
     return "unknown command '" + name + "'";
 }

@@ -47,57 +47,60 @@ bool ScriptRunner::writeDump(const std::string& path, std::string& error) {
 }
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
-    using Kind = ScriptCommand::Kind;
     for (const auto& c : commands) {
-        switch (c.kind) {
-            case Kind::Wait: wait(c.ms); break;
-            case Kind::Frames:
-                for (long long i = 0; i < c.count; ++i) step(kFrameMs);
-                break;
-            case Kind::Frame: step(c.ms); break;
-            case Kind::Touch: runtime_.touch().inject(c.phase, c.x, c.y); break;
-            case Kind::Tap:
-                runtime_.touch().inject(eng::TouchPhase::Began, c.x, c.y);
-                runtime_.touch().inject(eng::TouchPhase::Ended, c.x, c.y);
-                break;
-            case Kind::System: runtime_.events().dispatchSystem(c.event); break;
-            case Kind::Key:
-                if (hooks_.key) hooks_.key(c.key, c.pressed);
-                break;
-            case Kind::Pad:
-                if (c.padChange == ScriptCommand::PadChange::Gone) {
-                    pads_.erase(c.pad);
-                    if (hooks_.pad) hooks_.pad(c.pad, std::nullopt);
-                } else {
-                    eng::GamepadState& state = pads_[c.pad];
-                    state = padAfter(c, state);
-                    if (hooks_.pad) hooks_.pad(c.pad, state);
-                }
-                break;
-            case Kind::AdClose:
-                if (!hooks_.closeAd || !hooks_.closeAd()) {
-                    err_ << ScriptError{c.line, "no advertisement is showing"}.message(source_) << "\n";
-                    return 2;
-                }
-                break;
-            case Kind::Dump: {
-                std::string error;
-                if (!writeDump(c.path, error)) {
-                    err_ << ScriptError{c.line, "cannot write the dump " + c.path + ": " + error}.message(source_) << "\n";
-                    return 2;
-                }
-                break;
-            }
-            case Kind::Screenshot:
-                if (!hooks_.screenshot || !hooks_.screenshot(c.path)) {
-                    err_ << ScriptError{c.line, "cannot write screenshot " + c.path}.message(source_) << "\n";
-                    return 2;
-                }
-                break;
-            case Kind::Quit: return 0;
-        }
+        if (const auto status = play(c)) return *status;
     }
     return 0;
+}
+
+int ScriptRunner::fail(int line, const std::string& reason) {
+    err_ << ScriptError{line, reason}.message(source_) << "\n";
+    return 2;
+}
+
+void ScriptRunner::playPad(const ScriptCommand& c) {
+    if (c.padChange == ScriptCommand::PadChange::Gone) {
+        pads_.erase(c.pad);
+        if (hooks_.pad) hooks_.pad(c.pad, std::nullopt);
+        return;
+    }
+    eng::GamepadState& state = pads_[c.pad];
+    state = padAfter(c, state);
+    if (hooks_.pad) hooks_.pad(c.pad, state);
+}
+
+std::optional<int> ScriptRunner::play(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    switch (c.kind) {
+        case Kind::Wait: wait(c.ms); break;
+        case Kind::Frames:
+            for (long long i = 0; i < c.count; ++i) step(kFrameMs);
+            break;
+        case Kind::Frame: step(c.ms); break;
+        case Kind::Touch: runtime_.touch().inject(c.phase, c.x, c.y); break;
+        case Kind::Tap:
+            runtime_.touch().inject(eng::TouchPhase::Began, c.x, c.y);
+            runtime_.touch().inject(eng::TouchPhase::Ended, c.x, c.y);
+            break;
+        case Kind::System: runtime_.events().dispatchSystem(c.event); break;
+        case Kind::Key:
+            if (hooks_.key) hooks_.key(c.key, c.pressed);
+            break;
+        case Kind::Pad: playPad(c); break;
+        case Kind::AdClose:
+            if (!hooks_.closeAd || !hooks_.closeAd()) return fail(c.line, "no advertisement is showing");
+            break;
+        case Kind::Dump: {
+            std::string error;
+            if (!writeDump(c.path, error)) return fail(c.line, "cannot write the dump " + c.path + ": " + error);
+            break;
+        }
+        case Kind::Screenshot:
+            if (!hooks_.screenshot || !hooks_.screenshot(c.path)) return fail(c.line, "cannot write screenshot " + c.path);
+            break;
+        case Kind::Quit: return 0;
+    }
+    return std::nullopt;
 }
 
 namespace {

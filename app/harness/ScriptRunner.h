@@ -3,6 +3,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     void wait(double ms);
 
 private:
+    // Plays one command; the exit status when the run ends with it.
+    std::optional<int> play(const ScriptCommand& command);
+    void playPad(const ScriptCommand& command);
+    // Tells a run-time error of the script's line; the exit status it ends the run with.
+    int fail(int line, const std::string& reason);
     bool writeDump(const std::string& path, std::string& error);
 
     eng::headless::HeadlessBackend& backend_;

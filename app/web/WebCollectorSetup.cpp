@@ -2,8 +2,8 @@
 
 #include <emscripten.h>
 
-#include "CollectorSettings.h"
-#include "PlatformPlugins.h"
+#include "platform/CollectorSettings.h"
+#include "platform/PlatformPlugins.h"
 #include "WebCollectorSender.h"
 
 std::unique_ptr<eng::AnalyticsSender> webCollectorSender(const eng::Settings& settings) {

@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
         const ProcessRun run = ProcessRun::run({snake.string(), "--frames", "300", "--data", data.string()});
         std::filesystem::remove_all(data);
         addOrMiss(table, "Memory, peak of the off-screen SDL run at 1080x2160",
-                  run.exitStatus == 0 ? std::optional(run.peakResidentMb) : std::nullopt, Bound::AtMost, 120, "MB");
+                  run.exitStatus == 0 ? std::optional(run.peakResidentMb) : std::nullopt, Bound::AtMost, 100, "MB");
     }
     std::optional<double> growth;
     if (bot5.peakMb && bot60.peakMb) growth = *bot60.peakMb - *bot5.peakMb;

@@ -3,6 +3,7 @@
 // software rendering), optionally with the CPU slowed down through DevTools.
 import { launchPhone } from '../../tests/web/lib/browser.mjs';
 import { gamePage } from '../../tests/web/lib/game.mjs';
+import { rendererMemory } from './processMemory.mjs';
 
 // Records the time between animation frames from the first frame of the page on.
 const frameCounter = () => {
@@ -30,9 +31,9 @@ const percentile = (values, p) => {
 };
 
 // Plays one game for `seconds` and returns the frame figures of that play, the first second left out,
-// and the bytes of decoded pictures the page then holds.
-export async function playFrames({ url, chromiumPath, pixelRatio = 3, cpuRate = 1, seconds = 30 }) {
-  const phone = await launchPhone({ chromiumPath, pixelRatio });
+// the bytes of decoded pictures the page then holds and its renderer process's resident memory.
+export async function playFrames({ url, chromiumPath, pixelRatio = 3, width = 390, height = 844, cpuRate = 1, seconds = 30 }) {
+  const phone = await launchPhone({ chromiumPath, pixelRatio, width, height });
   const { page, context } = phone;
   try {
     await page.addInitScript(frameCounter);
@@ -54,6 +55,7 @@ export async function playFrames({ url, chromiumPath, pixelRatio = 3, cpuRate = 
     const [times, work] = await page.evaluate(([a, b]) => [window.snakeFrameTimes.slice(a), window.snakeWorkTimes.slice(b)], [start, workStart]);
     if (cpuRate !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     const imageBytes = await page.evaluate(() => (window.snakeImageBytes ? window.snakeImageBytes() : null));
+    const renderer = rendererMemory(phone.profile);
     // The first second of the measured play is left out: the dense pictures may still be decoding.
     let skipped = 0, at = 0;
     while (skipped < times.length && at < 1000) at += times[skipped++];
@@ -68,6 +70,8 @@ export async function playFrames({ url, chromiumPath, pixelRatio = 3, cpuRate = 
       workMedian: percentile(work.slice(skipped), 0.5),
       workP95: percentile(work.slice(skipped), 0.95),
       imageBytes,
+      rendererMiB: renderer?.residentMiB ?? NaN,
+      rendererPeakMiB: renderer?.peakMiB ?? NaN,
     };
   } finally {
     await phone.close();

@@ -1,6 +1,7 @@
 // Lighthouse's view of the browser build (its default phone: simulated slow 4G and a slower CPU): the
 // first and the largest contentful paint (the page's logo picture, shown until the canvas draws it),
-// the total byte weight and the performance, accessibility and best-practices scores.
+// the layout shift (none: the picture stands where the canvas draws the logo), the total byte weight
+// and the performance, accessibility and best-practices scores.
 import lighthouse from 'lighthouse';
 import * as chromeLauncher from 'chrome-launcher';
 import { chromiumFlags } from '../../tests/web/lib/browser.mjs';
@@ -16,6 +17,7 @@ export async function lighthouseFigures({ url, chromiumPath }) {
     return {
       fcpMs: audits['first-contentful-paint']?.numericValue,
       lcpMs: audits['largest-contentful-paint']?.numericValue,
+      cls: audits['cumulative-layout-shift']?.numericValue,
       byteWeight: audits['total-byte-weight']?.numericValue,
       performance: categories.performance?.score,
       accessibility: categories.accessibility?.score,

@@ -1,8 +1,9 @@
-// A bare page of our own that makes the game's own canvas calls, for a yardstick of the game's frame
+// A bare page of our own that replays the game's own frames, for a yardstick of the game's frame
 // time: the calls of a stretch of play are recorded on the phone profile (every call and property set
-// on the game canvas's context, its ground layer off, so they are the game's draws as it makes them),
-// their pictures copied into plain canvases, and a page with nothing but a canvas of the same size
-// makes the same calls again frame after frame while its frames are timed, as the game's are.
+// on the game canvas's context, the copy of its ground layer among them, so they are the game's draws
+// as it makes them), their pictures copied as the game holds them (ImageBitmaps, and a canvas for the
+// ground layer), and a page with nothing but a canvas of the same size makes the same calls again
+// frame after frame while its frames are timed, as the game's are.
 import { launchPhone } from '../../tests/web/lib/browser.mjs';
 import { gamePage } from '../../tests/web/lib/game.mjs';
 
@@ -38,7 +39,6 @@ const callRecorder = () => {
 // The frames of a stretch of play: { width, height, cssWidth, cssHeight, frames: [[call]], pictures: [data URL] }.
 async function recordPlay(page, frameCount) {
   return page.evaluate(async (count) => {
-    window.Module.groundLayer?.(false);
     const frames = [];
     await new Promise((resolve) => {
       const tick = () => {
@@ -49,7 +49,6 @@ async function recordPlay(page, frameCount) {
       };
       requestAnimationFrame(tick);
     });
-    window.Module.groundLayer?.(true);
     // The first frame began before the recording did.
     frames.shift();
     const pictures = window.snakeRecordedSources.map((s) => {
@@ -57,7 +56,7 @@ async function recordPlay(page, frameCount) {
       c.width = s.width;
       c.height = s.height;
       c.getContext('2d').drawImage(s, 0, 0);
-      return c.toDataURL();
+      return { url: c.toDataURL(), bitmap: typeof ImageBitmap === 'function' && s instanceof ImageBitmap };
     });
     const screen = document.getElementById('screen');
     const rect = screen.getBoundingClientRect();
@@ -69,8 +68,9 @@ async function recordPlay(page, frameCount) {
 async function replay(page, recorded, seconds) {
   await page.setContent('<!doctype html><html><body style="margin:0;background:#000"><canvas id="bare"></canvas></body></html>');
   return page.evaluate(async ({ rec, seconds }) => {
-    const pictures = await Promise.all(rec.pictures.map(async (url) => {
+    const pictures = await Promise.all(rec.pictures.map(async ({ url, bitmap: asBitmap }) => {
       const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+      if (asBitmap) return bitmap;
       const c = document.createElement('canvas');
       c.width = bitmap.width;
       c.height = bitmap.height;

@@ -40,7 +40,7 @@ try {
   row('Web, first visit, bytes transferred (phone, dpr 3)', per(loading?.firstVisitBytes, MB), 'atMost', 1.5, 'MB');
   // Other screens fetch the art of their own density: each within the same budget.
   for (const [width, height, pixelRatio, what] of [[360, 800, 2, 'small phone'], [412, 915, 2.625, 'large phone'],
-    [820, 1180, 2, 'tablet']]) {
+    [820, 1180, 2, 'tablet'], [1024, 1366, 2, 'large tablet']]) {
     let bytes = null;
     await measure(`first visit at ${width} x ${height} x ${pixelRatio}`, async () => {
       bytes = await firstVisitBytes({ url, chromiumPath: args.chromium, width, height, pixelRatio });
@@ -63,27 +63,38 @@ try {
   row(`Web, ${seconds} s of play at dpr 3: frames over 20 ms after the first second ` +
       `(of ${calm?.frames ?? '?'}, p95 ${round(calm?.p95, 1)} ms, longest ${round(calm?.max, 1)} ms)`,
       calm?.over20, 'atMost', 0, 'frames');
-  row('Web, decoded pictures held in play (phone, dpr 3)', per(calm?.imageBytes, MB), 'atMost', 32, 'MB');
+  row('Web, decoded pictures held in play (phone, 390 x 844 x 3)', per(calm?.imageBytes, MB), 'atMost', 40, 'MB');
+  row(`Web, renderer process resident in play (phone, 390 x 844 x 3, peak ${round(calm?.rendererPeakMiB)} MiB)`,
+      calm?.rendererMiB, 'atMost', 200, 'MiB');
+  // A large tablet draws the densest art: its pictures and its renderer within budgets of their own.
+  let tablet = null;
+  await measure('play on a large tablet, 1024 x 1366 x 2', async () => {
+    tablet = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 2, width: 1024, height: 1366, seconds: 10 });
+  });
+  row('Web, decoded pictures held in play (large tablet, 1024 x 1366 x 2)', per(tablet?.imageBytes, MB), 'atMost', 64, 'MB');
+  row(`Web, renderer process resident in play (large tablet, 1024 x 1366 x 2, peak ${round(tablet?.rendererPeakMiB)} MiB)`,
+      tablet?.rendererMiB, 'atMost', 256, 'MiB');
   await measure(`${seconds} s of play at dpr 3 with 4x CPU`, async () => {
     slow = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, cpuRate: 4, seconds });
   });
   row(`Web, ${seconds} s of play at dpr 3 with 4x CPU (p95 ${round(slow?.p95, 1)} ms)`, slow?.fps, 'atLeast', 30, 'fps');
-  // The same draw calls from a bare page of plain canvases at the same size, in the same conditions.
+  // The game's own frames replayed by a bare page at the same size, in the same conditions.
   let bare = null;
-  await measure('a bare page making the game\'s draw calls, dpr 3 with 4x CPU', async () => {
+  await measure('a bare page replaying the game\'s frames, dpr 3 with 4x CPU', async () => {
     bare = await referenceFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, cpuRate: 4, seconds: Math.min(seconds, 15) });
   });
   const gameMs = slow?.fps ? 1000 / slow.fps : NaN;
-  row(`Web, frame time at dpr 3 with 4x CPU against a bare page making the same draw calls (game ${round(gameMs, 1)} ms, ` +
+  row(`Web, frame time at dpr 3 with 4x CPU against a bare page replaying the game's frames (game ${round(gameMs, 1)} ms, ` +
       `bare page ${round(bare?.frameMs, 1)} ms, ${round(bare?.drawImages)} drawImage a frame, ${bare?.width ?? '?'} x ${bare?.height ?? '?'} pixels)`,
-      gameMs / (bare?.frameMs ?? NaN), 'atMost', 1.3, 'times');
+      gameMs / (bare?.frameMs ?? NaN), 'atMost', 1.2, 'times');
 
   let lh = null;
   await measure('Lighthouse', async () => { lh = await lighthouseFigures({ url, chromiumPath: args.chromium }); });
   if (lh?.runtimeError) console.error(`web bench: Lighthouse: ${lh.runtimeError}`);
   if (lh?.failed?.length) console.error(`web bench: Lighthouse audits below 0.9: ${lh.failed.join('; ')}`);
   row('Web, Lighthouse first contentful paint (its phone, slow 4G)', per(lh?.fcpMs, 1000), 'atMost', 1.8, 's');
-  row('Web, Lighthouse largest contentful paint (its phone, slow 4G)', per(lh?.lcpMs, 1000), 'atMost', 2.5, 's');
+  row('Web, Lighthouse largest contentful paint (its phone, slow 4G)', per(lh?.lcpMs, 1000), 'atMost', 1.8, 's');
+  row('Web, Lighthouse cumulative layout shift', per(lh?.cls, 1), 'atMost', 0, '');
   row('Web, Lighthouse performance score', per(lh?.performance, 0.01), 'atLeast', 90, 'points');
   row('Web, Lighthouse accessibility score', per(lh?.accessibility, 0.01), 'atLeast', 90, 'points');
   row('Web, Lighthouse total byte weight', per(lh?.byteWeight, MB), 'atMost', 1.5, 'MB');

@@ -1,5 +1,7 @@
 #include "engine/plugins/AnalyticsLog.h"
 
+#include "engine/SafeFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,19 +20,6 @@ constexpr std::size_t kChunk = 64 * 1024;
 constexpr long long kLongestLine = 64 * 1024;
 // A log larger than this is cut to its newest lines at once instead of being counted through.
 constexpr long long kLargestCounted = 64LL * 1024 * 1024;
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 ssize_t readAt(int fd, char* into, std::size_t size, long long at) {
     ssize_t got;
@@ -101,7 +90,7 @@ void AnalyticsLog::repairLastLine(long long size) {
     }
     if (::ftruncate(fd_, static_cast<off_t>(cut)) != 0) {
         // Cannot cut: at least the next event must not be glued to the broken line.
-        writeAll(fd_, "\n", 1);
+        SafeFile::append(fd_, "\n");
     }
 }
 
@@ -126,23 +115,19 @@ void AnalyticsLog::trim() {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) return;
     const long long start = startOfNewest(keep_, info.st_size);
-    const std::filesystem::path temporary = file_.string() + ".tmp";
-    ::unlink(temporary.c_str());  // a leftover of a kill (never followed: a link is removed itself)
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0) return;  // the log grows on; the next trim tries again
-    std::vector<char> buffer(kChunk);
-    bool ok = true;
-    for (long long at = start; ok && at < info.st_size;) {
-        const ssize_t got = readAt(fd_, buffer.data(), buffer.size(), at);
-        ok = got > 0 && writeAll(out, buffer.data(), static_cast<std::size_t>(got));
-        at += std::max<ssize_t>(got, 0);
-    }
-    ok = ::fdatasync(out) == 0 && ok;
-    ::close(out);
-    if (!ok || std::rename(temporary.c_str(), file_.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return;
-    }
+    const auto copyNewest = [&](int out) {
+        std::vector<char> buffer(kChunk);
+        for (long long at = start; at < info.st_size;) {
+            const ssize_t got = readAt(fd_, buffer.data(), buffer.size(), at);
+            if (got <= 0 || !SafeFile::append(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+                return false;
+            at += got;
+        }
+        return true;
+    };
+    // Put in place as a save is (a link of the log's name replaced, never followed); on failure the log
+    // grows on and the next trim tries again.
+    if (!SafeFile::replaceWith(file_.parent_path(), file_.filename().string(), copyNewest)) return;
     ::close(fd_);
     fd_ = ::open(file_.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     lines_ = std::min(lines_, keep_);
@@ -154,10 +139,10 @@ bool AnalyticsLog::append(const std::string& line) {
     std::string whole = line;
     whole += '\n';
     // One write: an event line lands whole or, when the app dies inside it, is cut at the next start.
-    if (!writeAll(fd_, whole.data(), whole.size())) {
+    if (!SafeFile::append(fd_, whole)) {
         // A full disk or a file-size limit: said once, as when the log cannot be opened.
-        std::fprintf(stderr, "snake: analytics log %s: %s; events are not logged from here on\n", file_.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "%s: analytics log %s: %s; events are not logged from here on\n", appName_.c_str(),
+                     file_.c_str(), std::strerror(errno));
         ::close(fd_);
         fd_ = -1;
         failed_ = true;

@@ -1,9 +1,11 @@
 #include "engine/Runtime.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "PictureBook.h"
 #include "engine/HiResImages.h"
 
 namespace eng {
@@ -22,7 +24,8 @@ struct Runtime::Impl {
           audio(backend.audio(), config.bundleDir.string()),
           tweens(&events),
           touch(overlay, stage, &events),
-          scenes(stage, tweens, events) {}
+          scenes(stage, tweens, events),
+          pictures(std::make_shared<PictureBook>(backend.renderer())) {}
 
     // Each listener stays at one address and is only destroyed after a dispatch, so one that removes
     // itself or adds another while it runs is never moved or destroyed under its own feet.
@@ -50,13 +53,19 @@ struct Runtime::Impl {
     Touch touch;
     SceneManager scenes;
 
-    std::unordered_map<std::string, Texture> textures;
+    std::shared_ptr<PictureBook> pictures;              // loaded pictures, while something holds them
+    std::unordered_map<std::string, Texture> missing;   // pictures that could not be loaded, reported once
     std::vector<Animated> animated;
     std::vector<std::unique_ptr<FrameListener>> frameListeners;
     FrameListenerId nextListener = 1;
     int dispatchingFrame = 0;
     std::uint64_t frames = 0;
     std::vector<std::function<void()>> waitingForBundle;
+    struct WaitForPictures {
+        double until;
+        std::function<void()> then;
+    };
+    std::vector<WaitForPictures> waitingForPictures;
     double lastClock = 0;
     Runtime* previous = nullptr;
 
@@ -275,16 +284,17 @@ Texture Runtime::Impl::loadDensest(const std::string& relPath) {
     return tex;
 }
 
-const Texture& Runtime::texture(const std::string& relPath) {
-    auto it = impl_->textures.find(relPath);
-    if (it != impl_->textures.end()) return it->second;
+Texture Runtime::texture(const std::string& relPath) {
+    if (std::optional<Texture> held = impl_->pictures->find(relPath)) return *std::move(held);
+    if (auto it = impl_->missing.find(relPath); it != impl_->missing.end()) return it->second;
     Texture tex = impl_->loadDensest(relPath);
     if (!tex.isLoaded()) {
-        // Reported once: the failure is cached with the path.
+        // Reported once: the failure is kept with the path.
         tex.width = tex.height = kPlaceholderSize;
         impl_->events.reportError("missing image: " + relPath);
+        return impl_->missing.emplace(relPath, std::move(tex)).first->second;
     }
-    return impl_->textures.emplace(relPath, std::move(tex)).first->second;
+    return impl_->pictures->lend(relPath, std::move(tex));
 }
 
 void Runtime::animate(Sprite& sprite) {
@@ -314,6 +324,14 @@ void Runtime::whenBundleReady(std::function<void()> then) {
     impl_->waitingForBundle.push_back(std::move(then));
 }
 
+void Runtime::whenPicturesDecoded(double deadlineMs, std::function<void()> then) {
+    if (impl_->backend.renderer().picturesDecoding() == 0) {
+        then();
+        return;
+    }
+    impl_->waitingForPictures.push_back({impl_->backend.nowMs() + deadlineMs, std::move(then)});
+}
+
 void Runtime::frame() {
     Impl& m = *impl_;
     if (!m.waitingForBundle.empty() && m.backend.bundleReady()) {
@@ -322,6 +340,16 @@ void Runtime::frame() {
         for (auto& then : ready) m.events.guard(then);
     }
     const double now = m.backend.nowMs();
+    if (!m.waitingForPictures.empty()) {
+        const bool decoded = m.backend.renderer().picturesDecoding() == 0;
+        std::vector<Impl::WaitForPictures> due;
+        std::erase_if(m.waitingForPictures, [&](Impl::WaitForPictures& w) {
+            if (!decoded && now < w.until) return false;
+            due.push_back(std::move(w));
+            return true;
+        });
+        for (auto& w : due) m.events.guard(w.then);
+    }
     const double elapsed = now > m.lastClock ? now - m.lastClock : 0;
     m.lastClock = now;
     ++m.frames;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,7 +24,7 @@ void setError(std::string* out, std::string text) {
 }
 
 // Every byte of `text` to `fd`, through short writes and interruptions.
-bool writeAll(int fd, const std::string& text) {
+bool writeAll(int fd, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -34,12 +35,20 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+std::mutex watcherMutex;
+SafeFile::Watcher watcher;
+
+void report(SafeFile::Step step, const fs::path& file) {
+    std::lock_guard lock(watcherMutex);
+    if (watcher) watcher(step, file);
+}
+
 // Makes a rename durable. Best effort: some file systems cannot sync a folder, and the new file is
 // complete and in place by then.
-void syncFolder(const fs::path& dir) {
+void syncFolder(const fs::path& dir, const fs::path& file) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    (void)::fsync(fd);
+    if (::fsync(fd) == 0) report(SafeFile::Step::FolderSynced, file);
     ::close(fd);
 }
 
@@ -57,9 +66,63 @@ bool renameNew(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// The one way a file is put in place: created new beside it, filled, synced, renamed over it.
+bool putInPlace(const fs::path& dir, const std::string& name, const std::function<bool(int fd)>& fill,
+                std::string* error, const std::function<bool(const fs::path& tmp)>& beforeRename,
+                SafeFile::Durability durability) {
+    const bool synced = durability == SafeFile::Durability::Synced;
+    const fs::path file = dir / name;
+    // mkstemps creates the file new and exclusively: never an existing name, never through a link.
+    std::string pattern = (dir / (name + ".XXXXXX.tmp")).string();
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) {
+        setError(error, "cannot create a temporary file beside " + name + ": " + reason(errno));
+        return false;
+    }
+    report(SafeFile::Step::Created, file);
+    const fs::path tmp = pattern;
+    bool ok = fill(fd);
+    int failure = ok ? 0 : errno;
+    if (ok) report(SafeFile::Step::Written, file);
+    if (ok && synced) {
+        ok = ::fsync(fd) == 0;
+        failure = ok ? 0 : errno;
+        if (ok) report(SafeFile::Step::Synced, file);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    report(SafeFile::Step::Closed, file);
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        setError(error, "cannot write " + name + ": " + reason(failure));
+        return false;
+    }
+    // The old file is untouched until the rename, which replaces it in one step.
+    if (beforeRename && !beforeRename(tmp)) {
+        setError(error, "stopped before the rename");
+        return false;
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        failure = errno;
+        ::unlink(tmp.c_str());
+        setError(error, "cannot put " + name + " in place: " + reason(failure));
+        return false;
+    }
+    report(SafeFile::Step::Renamed, file);
+    if (synced) syncFolder(dir, file);
+    return true;
+}
+
 }  // namespace
 
-bool SafeFile::append(int fd, const std::string& text) { return writeAll(fd, text); }
+bool SafeFile::append(int fd, std::string_view text) { return writeAll(fd, text); }
+
+void SafeFile::watch(Watcher w) {
+    std::lock_guard lock(watcherMutex);
+    watcher = std::move(w);
+}
 
 std::string SafeFile::describeBytes(std::uintmax_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
@@ -138,43 +201,12 @@ SafeFile::Read SafeFile::read(std::istream& in, std::uintmax_t maxBytes, const s
 
 bool SafeFile::replace(const fs::path& dir, const std::string& name, const std::string& text, std::string* error,
                        const std::function<bool(const fs::path& tmp)>& beforeRename, Durability durability) {
-    const bool synced = durability == Durability::Synced;
-    // mkstemps creates the file new and exclusively: never an existing name, never through a link.
-    std::string pattern = (dir / (name + ".XXXXXX.tmp")).string();
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) {
-        setError(error, "cannot create a temporary file beside " + name + ": " + reason(errno));
-        return false;
-    }
-    const fs::path tmp = pattern;
-    bool ok = writeAll(fd, text);
-    int failure = ok ? 0 : errno;
-    if (ok && synced && ::fsync(fd) != 0) {
-        ok = false;
-        failure = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        setError(error, "cannot write " + name + ": " + reason(failure));
-        return false;
-    }
-    // The old file is untouched until the rename, which replaces it in one step.
-    if (beforeRename && !beforeRename(tmp)) {
-        setError(error, "stopped before the rename");
-        return false;
-    }
-    if (::rename(tmp.c_str(), (dir / name).c_str()) != 0) {
-        failure = errno;
-        ::unlink(tmp.c_str());
-        setError(error, "cannot put " + name + " in place: " + reason(failure));
-        return false;
-    }
-    if (synced) syncFolder(dir);
-    return true;
+    return putInPlace(dir, name, [&](int fd) { return writeAll(fd, text); }, error, beforeRename, durability);
+}
+
+bool SafeFile::replaceWith(const fs::path& dir, const std::string& name, const std::function<bool(int fd)>& fill,
+                           std::string* error, Durability durability) {
+    return putInPlace(dir, name, fill, error, nullptr, durability);
 }
 
 bool SafeFile::write(const fs::path& file, const std::string& text, std::string* error) {

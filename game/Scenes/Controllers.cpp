@@ -1,6 +1,6 @@
 #include "Classes/Games/GameManager.h"
 #include "Classes/Homes/HomeManager.h"
-#include "Scenes/SceneController.h"
+#include "Scenes/Controllers.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "Scenes/Game.h"
 
+#include "Classes/Data/Services.h"
 #include "Main.h"
 
 namespace game {
@@ -22,6 +23,10 @@ void Game::create(eng::Group& view) {
 
 void Game::show(eng::ScenePhase phase) {
     if (phase == eng::ScenePhase::Will) {
+        // The home screen comes next: its pictures stay decoded while this one is up.
+        if (auto* sprites = services::find<SpriteManager>("spriteManager")) {
+            sprites->keepScreens({"Game", "Home"});
+        }
         controller_->startPlay();
         return;
     }

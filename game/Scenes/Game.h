@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "Scenes/SceneController.h"
+#include "Scenes/Controllers.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 

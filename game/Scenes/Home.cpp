@@ -1,5 +1,6 @@
 #include "Scenes/Home.h"
 
+#include "Classes/Data/Services.h"
 #include "Main.h"
 #include "engine/Runtime.h"
 
@@ -22,6 +23,10 @@ void Home::create(eng::Group& view) {
 
 void Home::show(eng::ScenePhase phase) {
     if (phase == eng::ScenePhase::Will) {
+        // The game is the next screen: its pictures are decoded while this one is up.
+        if (auto* sprites = services::find<SpriteManager>("spriteManager")) {
+            sprites->keepScreens({"Home", "Game"});
+        }
         controller_->startPlay();
     } else {
         controller_->readyPlay();

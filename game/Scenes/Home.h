@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Scenes/SceneController.h"
+#include "Scenes/Controllers.h"
 #include "engine/Scene.h"
 
 namespace game {

@@ -85,11 +85,29 @@ void Logo::initDataManager() {
     registry.set("cover", std::make_unique<Cover>());
 }
 
+void Logo::loadAhead() {
+    for (const char* screen : {"Home", "Game"}) {
+        const SpriteCatalogue::ScreenPictures& pictures = SpriteCatalogue::screenPictures(screen);
+        for (const std::string& sheet : pictures.sheets) {
+            ahead_.push_back(eng::rt().texture(SpriteCatalogue::find(sheet)->image));
+        }
+        for (const std::string& image : pictures.images) {
+            ahead_.push_back(eng::rt().texture(image));
+        }
+    }
+}
+
 void Logo::changeScene() {
     // In a browser the bundle streams in while the logo shows; the logo stays until it is all there.
-    eng::rt().whenBundleReady([] {
-        initDataManager();
-        eng::rt().scenes().gotoScene("Home", eng::SceneEffect::Fade, 500);
+    // The pictures of what follows are decoded under the logo, before any of it shows (the services
+    // put the coin counter on the screen at once), so that no frame shows them missing.
+    eng::rt().whenBundleReady([this] {
+        loadAhead();
+        eng::rt().whenPicturesDecoded(kDecodeDeadlineMs, [this] {
+            initDataManager();
+            eng::rt().scenes().gotoScene("Home", eng::SceneEffect::Fade, 500);
+            ahead_.clear();  // the catalogue and the screens hold them now
+        });
     });
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/Texture.h"
+
 #include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -11,6 +15,8 @@ namespace game {
 class Logo : public eng::Scene {
 public:
     static constexpr double imageWidth = 1028;  // px of the logo picture, shown T canvas units wide
+    // The longest the logo waits past its end for the home screen's pictures to be decoded.
+    static constexpr double kDecodeDeadlineMs = 1500;
 
     void create(eng::Group& view) override;
     void show(eng::ScenePhase phase) override;
@@ -26,7 +32,11 @@ public:
     eng::Image* logo() const { return logo_.get(); }
 
 private:
+    // Loads the pictures of the screens after the logo, held until the home screen has taken them.
+    void loadAhead();
+
     eng::Ref<eng::Image> logo_;
+    std::vector<eng::Texture> ahead_;
 };
 
 }  // namespace game

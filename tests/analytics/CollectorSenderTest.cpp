@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CollectorSenderFixture.h"
+#include "EndpointCases.h"
 
 using eng::CollectorSender;
 using eng::LocalAnalytics;
@@ -33,6 +34,34 @@ TEST_F(CollectorSenderTest, EventsArriveSignedCompressedWithTheServersTimeAndOnc
     for (std::size_t i = 0; i < log.size(); ++i) {
         const auto shift = stats["accepted"][i]["client_ts"].get<std::int64_t>() - log[i]["client_ts"].get<std::int64_t>();
         EXPECT_NEAR(static_cast<double>(shift), 3600, 1) << "client_ts follows the server's clock";
+    }
+}
+
+// A server clock is believed within a day of this machine's; further off, the event times stay as the
+// machine keeps them and the console says why.
+TEST_F(CollectorSenderTest, AServerClockMoreThanADayOffIsNotBelieved) {
+    constexpr int kDay = 24 * 60 * 60;
+    struct Case {
+        int serverOffset;
+        int shift;  // what the collector's copy of each event adds to its logged time
+    };
+    for (const Case c : {Case{kDay - 60, kDay - 60}, Case{kDay + 3600, 0}, Case{-kDay - 3600, 0}}) {
+        LoopbackCollector skewed(c.serverOffset);
+        const std::size_t toldBefore = consoleLinesWith("s off this machine's");
+        auto analytics = install(options(skewed.endpoint()));
+        addSome(*analytics);
+        ASSERT_TRUE(skewed.waitFor([](const json& s) { return eventsTaken(s) == 6; })) << c.serverOffset;
+        analytics.reset();
+
+        const json accepted = skewed.stats()["accepted"], log = logged();
+        ASSERT_GE(log.size(), accepted.size());
+        for (std::size_t i = 0; i < accepted.size(); ++i) {
+            const json& mine = log[log.size() - accepted.size() + i];
+            EXPECT_NEAR(static_cast<double>(accepted[i]["client_ts"].get<std::int64_t>() - mine["client_ts"].get<std::int64_t>()),
+                        c.shift, 1)
+                << "server clock " << c.serverOffset << " s off: " << mine.dump();
+        }
+        EXPECT_EQ(consoleLinesWith("s off this machine's") - toldBefore, c.shift == 0 ? 1u : 0u) << c.serverOffset;
     }
 }
 
@@ -218,26 +247,7 @@ TEST_F(CollectorSenderTest, AHangingCollectorNeverStallsAFrame) {
 }
 
 TEST_F(CollectorSenderTest, AddressesAndKeysItWillNotUse) {
-    struct Case {
-        std::string endpoint;
-        bool usable;
-    };
-    const Case cases[] = {
-        {"https://api.gameanalytics.com", true},
-        {"https://sandbox-api.gameanalytics.com/", true},
-        {"http://127.0.0.1:8080", true},
-        {"http://localhost:1234", true},
-        {"http://[::1]:99", true},
-        {"http://api.gameanalytics.com", false},
-        {"http://127.0.0.1.example.com", false},
-        {"http://10.0.0.1", false},
-        {"ftp://127.0.0.1", false},
-        {"https://user@evil.example", false},
-        {"https://", false},
-        {"https://host/x?y", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(!eng::CollectorAddress::endpointProblem(c.endpoint).has_value(), c.usable) << c.endpoint;
+    expectEveryEndpointCase();
     const std::string key = LoopbackCollector::kGameKey, secret = LoopbackCollector::kSecret;
     EXPECT_FALSE(eng::CollectorAddress::keyProblem(key, secret));
     EXPECT_TRUE(eng::CollectorAddress::keyProblem(key + "0", secret));

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <curl/curl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,14 @@ LoopbackCollector::LoopbackCollector(int serverOffsetSeconds) {
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) throw std::runtime_error("cannot start python3");
+    // It says its port within seconds, or it is not going to.
+    pollfd said{out[0], POLLIN, 0};
+    if (::poll(&said, 1, 10000) != 1) {
+        ::close(out[0]);
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        throw std::runtime_error("the collector did not say its port within 10 s");
+    }
     FILE* in = ::fdopen(out[0], "r");
     char line[64] = {};
     if (!in || !std::fgets(line, sizeof line, in) || std::sscanf(line, "port %d", &port_) != 1)

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "CollectorSenderFixture.h"
+#include "EndpointCases.h"
 
 namespace {
 
@@ -79,22 +80,7 @@ TEST_F(SenderProbeTest, ALinkForTheLogIsNotReadThrough) {
 }
 
 TEST_F(SenderProbeTest, OnlyALiteralLoopbackAddressOrLocalhostTakesPlainHttp) {
-    struct Case {
-        std::string endpoint;
-        bool usable;
-    };
-    const Case cases[] = {
-        {"http://127.999.0.1:8080", false},  // names that look like addresses go to DNS
-        {"http://127.0.0.300:8080", false},
-        {"http://127.1:8080", false},
-        {"http://0x7f.0.0.1:8080", false},
-        {"http://[::2]:8080", false},
-        {"http://127.45.6.7:8080", true},
-        {"http://[::1]:8080", true},
-        {"http://localhost:8080", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(!eng::CollectorAddress::endpointProblem(c.endpoint).has_value(), c.usable) << c.endpoint;
+    expectEveryEndpointCase();
 
     // "localhost" is this machine's 127.0.0.1, where the stand-in listens.
     const std::string endpoint = collector.endpoint();

@@ -18,9 +18,11 @@ Control, for the test that drives it:
                  "largest": N (413: batches above N events are too large),
                  "refuse": CATEGORY (400: events of this category are refused, the rest taken),
                  "repeat": N (400: each refused event listed N times, and one event never sent),
-                 "enabled": true|false (the init answer)}
+                 "enabled": true|false (the init answer),
+                 "serverOffset": SECONDS (the init answer's clock from now on, instead of --server-offset)}
   GET  /stats   what arrived: {"init": n, "requests": [...], "accepted": [events], "faults": [...],
-                "connects": [CONNECT targets: what came to it as a proxy], "hugeSent": bytes written};
+                "connects": [CONNECT targets: what came to it as a proxy], "hugeSent": bytes written,
+                "oversized": [the size of each body over largestBody, refused unread]};
                 each request {"at", "events", "bytes" (JSON), "sentBytes" (as sent), "gzip", "mode"}
   Any other method or path: 404. OPTIONS answers a browser's pre-flight.
 """
@@ -41,8 +43,10 @@ ANNOTATIONS = ["v", "user_id", "session_id", "session_num", "client_ts", "platfo
 
 args = None
 lock = threading.Lock()
-state = {"mode": "ok", "largest": 1 << 30, "refuse": None, "enabled": True, "body": "", "largestBody": 1 << 40}
-stats = {"init": 0, "requests": [], "accepted": [], "faults": [], "connects": [], "proxied": [], "hugeSent": 0}
+state = {"mode": "ok", "largest": 1 << 30, "refuse": None, "enabled": True, "body": "", "largestBody": 1 << 40,
+         "serverOffset": None}
+stats = {"init": 0, "requests": [], "accepted": [], "faults": [], "connects": [], "proxied": [], "hugeSent": 0,
+         "oversized": []}
 released = threading.Event()
 
 
@@ -116,6 +120,8 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length", "0"))
         with lock:
             limit = state["largestBody"]
+            if length > limit and self.path != "/control":
+                stats["oversized"].append(length)
         if length > 2 * limit:
             # As the collector does with a body over twice its limit: no answer at all.
             self.close_connection = True
@@ -169,7 +175,8 @@ class Handler(BaseHTTPRequestHandler):
             fault("init: platform, os_version and sdk_version expected")
         if mode["mode"] in ("401", "503"):
             return self.answer(int(mode["mode"]))
-        return self.answer(200, {"enabled": mode["enabled"], "server_ts": int(time.time()) + args.server_offset,
+        offset = args.server_offset if mode["serverOffset"] is None else mode["serverOffset"]
+        return self.answer(200, {"enabled": mode["enabled"], "server_ts": int(time.time()) + offset,
                                  "flags": []})
 
     def events(self, data, mode, raw, body, gzipped):

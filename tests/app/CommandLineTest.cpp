@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "AppOptions.h"
-#include "CommandLine.h"
-#include "PlatformPlugins.h"
+#include "options/AppOptions.h"
+#include "options/CommandLine.h"
+#include "platform/PlatformPlugins.h"
 
 namespace {
 

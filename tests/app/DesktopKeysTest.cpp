@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DesktopKeys.h"
+#include "input/DesktopKeys.h"
 
-// The keys exist once the game declares them; until then there is nothing to map.
-#if __has_include("Key.h")
 namespace {
 
 using game::Key;
@@ -25,4 +23,3 @@ TEST(DesktopKeys, ArrowsAndWasdSteerEscapeAndPPauseReturnsConfirm) {
 }
 
 }  // namespace
-#endif

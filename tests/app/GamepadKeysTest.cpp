@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GamepadKeys.h"
+#include "input/GamepadKeys.h"
 
-#if __has_include("Key.h")
 #include <cmath>
 #include <limits>
 #include <string>
@@ -114,4 +113,3 @@ TEST(GamepadKeys, SeveralControllersEachPlayAndNoneLetsGoOfAnothersKey) {
 }
 
 }  // namespace
-#endif

@@ -1,4 +1,4 @@
-#include "SessionRecorder.h"
+#include "recordings/SessionRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <sstream>
 
-#include "Recording.h"
+#include "recordings/Recording.h"
 #include "harness/Script.h"
 #include "headless/HeadlessBackend.h"
 

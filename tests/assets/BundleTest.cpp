@@ -7,10 +7,9 @@
 #include <Data/SpriteCatalogue.h>
 
 #include <gtest/gtest.h>
-#include <mpg123.h>
+#include <sndfile.h>
 
 #include "SoundMastering.h"
-#include "engine/PeakLimiter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,7 +40,7 @@ std::vector<std::string> sheetNames() {
 
 class SheetTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(SheetTest, ImageIsAWholeGridOfFramesWithArtExactlyWhereSequencesLook) {
+TEST_P(SheetTest, ImageHoldsTheFramesSequencesShowSideBySideInReadingOrderAndNothingElse) {
     const auto* found = SpriteCatalogue::find(GetParam());
     ASSERT_NE(found, nullptr);
     const auto& sheet = *found;
@@ -50,22 +49,26 @@ TEST_P(SheetTest, ImageIsAWholeGridOfFramesWithArtExactlyWhereSequencesLook) {
     ASSERT_EQ(image.width % sheet.frameWidth, 0);
     ASSERT_EQ(image.height % sheet.frameHeight, 0);
     const int columns = image.width / sheet.frameWidth;
-    ASSERT_GE(columns * (image.height / sheet.frameHeight), sheet.frameCount);
+    const int rows = image.height / sheet.frameHeight;
 
     const auto used = usedFrames(sheet);
     for (int frame : used) {
         ASSERT_GE(frame, 1);
         ASSERT_LE(frame, sheet.frameCount);
     }
-    for (int frame = 1; frame <= sheet.frameCount; ++frame) {
-        const int x = (frame - 1) % columns * sheet.frameWidth;
-        const int y = (frame - 1) / columns * sheet.frameHeight;
+    // No row is left over at the end of the image.
+    ASSERT_FALSE(used.empty());
+    EXPECT_EQ(rows, (static_cast<int>(used.size()) - 1) / columns + 1) << sheet.name;
+    for (int frame : used) EXPECT_EQ(sheet.placeOf(frame), static_cast<int>(std::distance(used.begin(), used.find(frame))));
+    for (int place = 0; place < columns * rows; ++place) {
+        const int x = place % columns * sheet.frameWidth;
+        const int y = place / columns * sheet.frameHeight;
         const int opaque = image.opaquePixels(x, y, sheet.frameWidth, sheet.frameHeight);
-        if (used.count(frame) != 0) {
+        if (place < static_cast<int>(used.size())) {
             // A shown frame carries a real drawing, not a speck.
-            EXPECT_GT(opaque, sheet.frameWidth * sheet.frameHeight / 20) << sheet.name << " frame " << frame;
+            EXPECT_GT(opaque, sheet.frameWidth * sheet.frameHeight / 20) << sheet.name << " place " << place;
         } else {
-            EXPECT_EQ(opaque, 0) << sheet.name << " frame " << frame << " is shown by no sequence";
+            EXPECT_EQ(opaque, 0) << sheet.name << " place " << place << " after the last frame shown";
         }
     }
 }
@@ -194,8 +197,10 @@ TEST_P(SheetTest, DenseVariantHasArtInExactlyTheFramesOfTheBaseSheet) {
         Image dense;
         ASSERT_TRUE(dense.load(kBundle + "/" + densePath(sheet->image, d)));
         ASSERT_EQ(dense.width, base.width * d);
+        ASSERT_EQ(dense.height, base.height * d);
         const int columns = base.width / sheet->frameWidth;
-        for (int frame = 1; frame <= sheet->frameCount; ++frame) {
+        const int places = columns * (base.height / sheet->frameHeight);
+        for (int frame = 1; frame <= places; ++frame) {  // the places of the image, numbered from 1
             const int x = (frame - 1) % columns * sheet->frameWidth;
             const int y = (frame - 1) / columns * sheet->frameHeight;
             const bool baseArt = base.opaquePixels(x, y, sheet->frameWidth, sheet->frameHeight) > 0;
@@ -219,48 +224,31 @@ TEST(Bundle, PicturesHaveTheirFixedWidths) {
     EXPECT_EQ(fail.width, 512);
 }
 
-// A bundle sound decoded as the game's decoder does (libmpg123, whose gapless decoding drops the
-// encoder's delay and padding named in the file's info tag), as float samples of its first channel.
+// A bundle sound decoded as the game's decoder does (libsndfile through libmpg123, whose gapless
+// decoding drops the encoder's delay and padding named in the file's info tag), as float samples of
+// its first channel.
 struct Decoded {
     std::vector<float> samples;
     long rate = 0;
-    int channels = 0;
     bool complete = false;
 };
 
 Decoded decode(const std::string& path) {
     Decoded out;
-    int err = 0;
-    std::unique_ptr<mpg123_handle, decltype(&mpg123_delete)> handle(mpg123_new(nullptr, &err), &mpg123_delete);
-    if (!handle) return out;
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT, 0.0);
-    int encoding = 0;
-    if (mpg123_open(handle.get(), path.c_str()) != MPG123_OK ||
-        mpg123_getformat(handle.get(), &out.rate, &out.channels, &encoding) != MPG123_OK ||
-        encoding != MPG123_ENC_FLOAT_32 || out.channels < 1) {
-        return out;
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, decltype(&sf_close)> file(sf_open(path.c_str(), SFM_READ, &info), &sf_close);
+    if (!file || info.channels < 1) return out;
+    out.rate = info.samplerate;
+    constexpr sf_count_t kFrames = 4096;
+    std::vector<float> frames(static_cast<std::size_t>(kFrames * info.channels));
+    for (sf_count_t read; (read = sf_readf_float(file.get(), frames.data(), kFrames)) > 0;) {
+        for (sf_count_t i = 0; i < read; ++i) out.samples.push_back(frames[static_cast<std::size_t>(i * info.channels)]);
     }
-    std::vector<unsigned char> buffer(16384);
-    std::size_t done = 0;
-    int status = MPG123_OK;
-    std::size_t index = 0;
-    while ((status = mpg123_read(handle.get(), buffer.data(), buffer.size(), &done)) == MPG123_OK || done > 0) {
-        const auto* f = reinterpret_cast<const float*>(buffer.data());
-        for (std::size_t i = 0; i < done / sizeof(float); ++i, ++index) {
-            if (index % static_cast<std::size_t>(out.channels) == 0) out.samples.push_back(f[i]);
-        }
-        if (status != MPG123_OK) break;
-    }
-    out.complete = status == MPG123_DONE;
-    mpg123_close(handle.get());
+    out.complete = sf_error(file.get()) == SF_ERR_NO_ERROR;
     return out;
 }
 
-class SoundFile : public testing::TestWithParam<SoundTable::Entry> {
-protected:
-    static void SetUpTestSuite() { ASSERT_EQ(mpg123_init(), MPG123_OK); }
-    static void TearDownTestSuite() { mpg123_exit(); }
-};
+class SoundFile : public testing::TestWithParam<SoundTable::Entry> {};
 
 TEST_P(SoundFile, DecodesCleanAndShort) {
     const auto& entry = GetParam();
@@ -272,8 +260,9 @@ TEST_P(SoundFile, DecodesCleanAndShort) {
     float peak = 0;
     for (float s : sound.samples) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.1f) << "too quiet";
-    // An effect alone passes the game's master limiter untouched only when it stays under its ceiling.
-    EXPECT_LE(peak, eng::PeakLimiter::kCeiling) << "would be limited even when heard alone";
+    // An effect alone passes the game's master limiter untouched only when it stays under its ceiling,
+    // -1.2 dB of full scale.
+    EXPECT_LE(20 * std::log10(peak), -1.2) << "would be limited even when heard alone";
 }
 
 // Every sound as loud as the others of its kind, heard at once, and ending without a click.

@@ -43,9 +43,9 @@ double lightness(const unsigned char* rgba, const Matrix& m) {
 
 // A creature's body lightness: the median L* over the opaque pixels of its sitting frame (outline,
 // eyes and markings included, so the figure is what the whole creature reads as).
-double bodyLightness(const Image& sheet, int frame, int side, const Matrix& eye) {
+double bodyLightness(const Image& sheet, int place, int side, const Matrix& eye) {
     const int perRow = sheet.width / side;
-    const int x0 = (frame - 1) % perRow * side, y0 = (frame - 1) / perRow * side;
+    const int x0 = place % perRow * side, y0 = place / perRow * side;
     std::vector<double> values;
     for (int y = y0; y < y0 + side; ++y) {
         for (int x = x0; x < x0 + side; ++x) {
@@ -76,9 +76,9 @@ TEST(CreatureLightness, TheToadAndThePoisonCreaturesAreClearlyDarkerThanTheFrogT
         ASSERT_TRUE(sheet.load(path)) << path;
         const int side = frog->frameWidth * density;
         for (const Eye& eye : kEyes) {
-            const double light = bodyLightness(sheet, 1, side, eye.matrix);
+            const double light = bodyLightness(sheet, frog->placeOf(1), side, eye.matrix);
             for (const Creature& other : kOthers) {
-                const double dark = bodyLightness(sheet, other.frame, side, eye.matrix);
+                const double dark = bodyLightness(sheet, frog->placeOf(other.frame), side, eye.matrix);
                 EXPECT_GE(light - dark, other.margin)
                     << other.name << " in " << eye.name << " at " << density << "x: frog L* " << light << ", "
                     << other.name << " L* " << dark;
@@ -95,7 +95,8 @@ TEST(CreatureLightness, EachCreatureHasASilhouetteOfItsOwn) {
     ASSERT_TRUE(sheet.load(std::string(SNAKE_SOURCE_DIR) + "/" + frog->image));
     const int side = frog->frameWidth, perRow = sheet.width / side;
     const auto opaque = [&](int frame, int x, int y) {
-        return sheet.at((frame - 1) % perRow * side + x, (frame - 1) / perRow * side + y)[3] >= 128;
+        const int place = frog->placeOf(frame);
+        return sheet.at(place % perRow * side + x, place / perRow * side + y)[3] >= 128;
     };
     for (const int other : {5, 9, 33}) {
         int differ = 0, either = 0;

@@ -1,7 +1,12 @@
 #include "HarnessRun.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <cstdio>
@@ -59,31 +64,110 @@ RunResult runHeadless(const std::vector<std::string>& args, const std::string& s
     return runSnake(all);
 }
 
-RunResult runSnake(const std::vector<std::string>& args, const std::filesystem::path& input) {
-    TempFolder scratch;
-    const auto outFile = scratch / "out.txt";
-    const auto errFile = scratch / "err.txt";
-    std::vector<std::string> argv{SNAKE_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
+namespace {
 
+// The resident memory of a running process, 0 when it cannot be read.
+std::size_t residentBytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    std::size_t size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+RunResult runProcess(const std::vector<std::string>& argv, const std::filesystem::path& input, RunLimits limits) {
+    // Pipes, not files: a run under a file-size limit (ulimit -f) still has its say.
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
-        if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
+        setpgid(0, 0);  // a group of its own: whatever it starts goes with it when it is killed
+        if (dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0) _exit(127);
         if (!input.empty() && !freopen(input.c_str(), "r", stdin)) _exit(127);
+        std::vector<std::string> copy = argv;
         std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
+        for (auto& a : copy) raw.push_back(a.data());
         raw.push_back(nullptr);
         execv(raw[0], raw.data());
         _exit(127);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    setpgid(child, child);  // as the child does, whichever of the two comes first
+    close(out[1]);
+    close(err[1]);
     RunResult result;
+    const auto end = std::chrono::steady_clock::now() + limits.deadline;
+    std::string killed;
+    int status = 0;
+    bool exited = false;
+    std::array<pollfd, 2> pipes{pollfd{out[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0}};
+    std::array<std::string*, 2> into{&result.out, &result.err};
+    std::array<char, 65536> buffer{};
+    // Until it has ended and both pipes are closed (what it started may hold them a little longer).
+    while (!exited || pipes[0].fd >= 0 || pipes[1].fd >= 0) {
+        if (poll(pipes.data(), pipes.size(), 5) < 0 && errno != EINTR) break;
+        for (std::size_t i = 0; i < pipes.size(); ++i) {
+            if (pipes[i].fd < 0 || pipes[i].revents == 0) continue;
+            const ssize_t got = read(pipes[i].fd, buffer.data(), buffer.size());
+            if (got > 0) {
+                into[i]->append(buffer.data(), static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(pipes[i].fd);
+                pipes[i].fd = -1;
+            }
+        }
+        if (!exited) exited = waitpid(child, &status, WNOHANG) == child;
+        if (killed.empty() && std::chrono::steady_clock::now() >= end) {
+            killed = "ran past its deadline of " + std::to_string(limits.deadline.count()) + " s";
+        } else if (killed.empty() && !exited && limits.memoryBytes > 0 && residentBytes(child) > limits.memoryBytes) {
+            killed = "held more than " + std::to_string(limits.memoryBytes >> 20) + " MiB";
+        }
+        if (!killed.empty()) {
+            kill(-child, SIGKILL);
+            if (!exited) {
+                while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+                }
+            }
+            break;
+        }
+    }
+    for (const pollfd& p : pipes)
+        if (p.fd >= 0) close(p.fd);
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outFile);
-    result.err = readFile(errFile);
+    if (!killed.empty()) result.err += "\n[the test killed " + argv[0] + ": it " + killed + "]\n";
     return result;
+}
+
+int waitWithin(pid_t pid, std::chrono::seconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        poll(nullptr, 0, 5);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunResult runSnake(const std::vector<std::string>& args, const std::filesystem::path& input) {
+    std::vector<std::string> argv{SNAKE_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunLimits limits;
+    if (!input.empty()) limits.memoryBytes = kUnboundedInputMemory;
+    return runProcess(argv, input, limits);
+}
+
+RunResult runShell(const std::string& command) {
+    return runProcess({"/bin/sh", "-c", "{ " + command + "; } 2>&1"}, {}, {});
 }
 
 std::string toHomeWithConsent() {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 #include <nlohmann/json.hpp>
 
@@ -31,8 +35,26 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs `snake <args>` and waits for it; its standard input is `input` when one is named.
+// What a process a test starts may take: past its deadline, or past its memory (resident, looked at
+// as it runs), it is killed with everything it started, and its standard error says which.
+struct RunLimits {
+    std::chrono::seconds deadline{60};
+    std::size_t memoryBytes = 0;  // 0: not watched
+};
+// Standard input is unbounded (a device, a file that never ends): what a run reading it may hold.
+inline constexpr std::size_t kUnboundedInputMemory = std::size_t{512} << 20;
+
+// Runs `snake <args>` and waits for it, within its limits; its standard input is `input` when one is
+// named, and then its memory is watched too.
 RunResult runSnake(const std::vector<std::string>& args, const std::filesystem::path& input = {});
+// Runs `argv` (argv[0] a path) with these limits; standard input `input` when one is named.
+RunResult runProcess(const std::vector<std::string>& argv, const std::filesystem::path& input, RunLimits limits);
+// Waits for the child `pid` to end, killing it (SIGKILL, its group too) once `deadline` has passed;
+// its exit status, 128 + the signal when a signal ended it.
+int waitWithin(pid_t pid, std::chrono::seconds deadline);
+// Runs a shell command (a limit, an environment around the binary), standard error joined to the
+// output, within the deadline.
+RunResult runShell(const std::string& command);
 // Runs `snake --headless <args> --script <file holding script>` and waits for it.
 RunResult runHeadless(const std::vector<std::string>& args, const std::string& script);
 

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <utility>
 #include <cmath>
@@ -243,19 +240,6 @@ TEST(Harness, AWriteThatFailsIsReportedAndEndsTheRunWithAnError) {
         << recording.err;
 }
 
-// Runs a shell command around the binary (a limit, an environment), standard error joined to the
-// output; the exit status and what it said.
-std::pair<int, std::string> runShell(const std::string& command) {
-    const std::string full = "{ " + command + "; } 2>&1";
-    FILE* pipe = popen(full.c_str(), "r");
-    if (!pipe) return {-1, "popen failed"};
-    std::string said;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) said.append(buffer.data(), got);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), said};
-}
-
 // Under a file-size limit (ulimit -f) every write past it fails aloud, with its reason, and the run ends
 // with an error instead of being killed without a word; so does a documents folder that cannot be had.
 TEST(Harness, WritesThatTheSystemRefusesAreToldWithTheirReason) {
@@ -282,7 +266,9 @@ TEST(Harness, WritesThatTheSystemRefusesAreToldWithTheirReason) {
          "no documents folder for the saves: neither XDG_DATA_HOME nor HOME environment is set"},
     };
     for (const Case& c : cases) {
-        const auto [status, said] = runShell(c.command);
+        const auto run = e2e::runShell(c.command);
+        const int status = run.exitStatus;
+        const std::string& said = run.out;
         EXPECT_EQ(status, 1) << c.command << "\n" << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }

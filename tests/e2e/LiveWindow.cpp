@@ -1,5 +1,7 @@
 #include "LiveWindow.h"
 
+#include "HarnessRun.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -110,11 +112,9 @@ int LiveWindow::kill(int signal) {
 }
 
 int LiveWindow::wait() {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = waitWithin(pid_, RunLimits{}.deadline);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status;
 }
 
 }  // namespace e2e

@@ -92,9 +92,7 @@ TEST(BundleDefects, AMissingTextTableStopsTheWindowStartBeforeItOpens) {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                                 std::string(SNAKE_BINARY) + "' --bundle '" + bundle.path().string() + "' --data '" +
                                 data.path().string() + "' >/dev/null 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(e2e::runShell(command).exitStatus, 1);
     const auto said = lines(readFile(err));
     ASSERT_EQ(said.size(), 1u) << readFile(err);
     EXPECT_NE(said[0].find("Res/script-1.csv"), std::string::npos) << said[0];

@@ -112,6 +112,58 @@ TEST_F(EngineTest, AdoptExistingMovesAnObjectBetweenGroups) {
     EXPECT_EQ(a.parent(), &stage);
 }
 
+TEST_F(EngineTest, APictureIsHeldWhileAnImageSheetOrHandleHoldsItAndLoadedAgainAfter) {
+    writePngHeader(bundle.path() / "Res/pic.png", 48, 24);
+    writePngHeader(bundle.path() / "Res/sheet.png", 64, 32);
+    const auto held = [&] { return backend.recorder().heldPictures().size(); };
+    Image& a = runtime.newImage(nullptr, "Res/pic.png", 0, 0);
+    Image& b = runtime.newImage(nullptr, "Res/pic.png", 0, 0);
+    const int firstId = a.texture().id;
+    EXPECT_EQ(held(), 1u) << "one load for both images";
+    a.removeSelf();
+    EXPECT_EQ(held(), 1u) << "the other image still shows it";
+    b.removeSelf();
+    EXPECT_EQ(held(), 0u);
+
+    // A handle that is no display object (a screen keeping the next screen's pictures) holds it too.
+    Texture kept = runtime.texture("Res/pic.png");
+    EXPECT_NE(kept.id, firstId) << "loaded again after it was let go";
+    Image& c = runtime.newImage(nullptr, "Res/pic.png", 0, 0);
+    EXPECT_EQ(c.texture().id, kept.id);
+    c.removeSelf();
+    EXPECT_EQ(held(), 1u);
+    kept = Texture{};
+    EXPECT_EQ(held(), 0u);
+
+    // A sheet holds its picture for every sprite made from it, and as long as anyone keeps the sheet.
+    auto sheet = std::make_shared<const ImageSheet>(runtime.texture("Res/sheet.png"), 32, 32, 2,
+                                                    std::vector<SpriteSequence>{});
+    Sprite& s = runtime.newSprite(nullptr, sheet, 0, 0);
+    s.removeSelf();
+    EXPECT_EQ(held(), 1u);
+    sheet.reset();
+    EXPECT_EQ(held(), 0u);
+}
+
+TEST_F(EngineTest, AWaitForDecodedPicturesEndsWhenTheyAreDecodedOrAtItsDeadline) {
+    int ran = 0;
+    runtime.whenPicturesDecoded(1000, [&] { ++ran; });
+    EXPECT_EQ(ran, 1) << "nothing is being decoded: at once";
+    backend.recorder().setPicturesDecoding(2);
+    runtime.whenPicturesDecoded(1000, [&] { ++ran; });
+    run(500);
+    EXPECT_EQ(ran, 1);
+    backend.recorder().setPicturesDecoding(0);
+    step(10);
+    EXPECT_EQ(ran, 2);
+    backend.recorder().setPicturesDecoding(1);
+    runtime.whenPicturesDecoded(1000, [&] { ++ran; });
+    run(990);
+    EXPECT_EQ(ran, 2);
+    run(20);
+    EXPECT_EQ(ran, 3) << "a decode that never ends holds nothing past the deadline";
+}
+
 TEST_F(EngineTest, ImagesLoadTheirPictureOnceAndMissingOnesShowAPlaceholderAndReportOnce) {
     writePngHeader(bundle.path() / "Res/pic.png", 48, 24);
     std::vector<std::string> errors;

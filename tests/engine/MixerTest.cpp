@@ -35,6 +35,9 @@ float peakOf(const std::vector<float>& samples) {
     return peak;
 }
 
+// A level as dB of full scale, the figure the player hears.
+double dbfs(float level) { return 20 * std::log10(static_cast<double>(level)); }
+
 TEST(Mixer, ASoundAloneUnderTheCeilingComesOutUnchanged) {
     eng::Mixer mixer(kRate);
     const std::vector<float> sound = burst(0.85f, 0.2);
@@ -52,8 +55,9 @@ TEST(Mixer, AStackOfLoudSoundsStaysUnderTheCeilingAndRecoversAfterwards) {
     const int quiet = mixer.add(burst(0.5f, 0.1, 440));
     for (int i = 0; i < 9; ++i) ASSERT_TRUE(mixer.start(loud));
     const std::vector<float> stack = renderAll(mixer, kRate / 2);  // 0.4 s of quiet afterwards
-    EXPECT_LE(peakOf(stack), eng::PeakLimiter::kCeiling);
-    EXPECT_GT(peakOf(stack), 0.8f * eng::PeakLimiter::kCeiling) << "limited, not silenced";
+    // The mix never passes -1 dB of full scale, whatever piles up in it.
+    EXPECT_LE(dbfs(peakOf(stack)), -1.0);
+    EXPECT_GT(dbfs(peakOf(stack)), -3.0) << "limited, not silenced";
     ASSERT_TRUE(mixer.start(quiet));
     const std::vector<float> after = renderAll(mixer, kRate / 10);
     EXPECT_NEAR(peakOf(after), 0.5f, 0.01f) << "the gain has come back";

@@ -27,6 +27,19 @@ TEST_F(SpriteTest, FramesAreNumberedFromOneInReadingOrder) {
     EXPECT_EQ(sheet->frameRect(5).y, 32);
     EXPECT_EQ(sheet->frameRect(9).w, 0);  // past the last frame: empty
     EXPECT_EQ(sheet->frameRect(0).w, 0);
+    // An image that ends after the rows its sequences show (only the top row here): the frames below
+    // are empty, never a rectangle outside the picture.
+    const ImageSheet shortSheet(Texture{8, 128, 32, "Res/Units/body.png"}, 32, 32, 8, {});
+    EXPECT_EQ(shortSheet.frameRect(4).w, 32);
+    EXPECT_EQ(shortSheet.frameRect(5).w, 0);
+    // An image holding only frames 2, 6 and 7, side by side: each at its place, the rest empty.
+    const ImageSheet packed(Texture{9, 128, 32, "Res/UIs/button.png"}, 32, 32, 8, {}, {2, 6, 7});
+    EXPECT_EQ(packed.frameRect(2).x, 0);
+    EXPECT_EQ(packed.frameRect(6).x, 32);
+    EXPECT_EQ(packed.frameRect(7).x, 64);
+    EXPECT_EQ(packed.frameRect(7).y, 0);
+    EXPECT_EQ(packed.frameRect(1).w, 0);
+    EXPECT_EQ(packed.frameRect(3).w, 0);
 }
 
 TEST_F(SpriteTest, ANewSpriteShowsFrameOneOfItsFirstSequenceAndDoesNotPlay) {

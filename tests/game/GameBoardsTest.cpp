@@ -160,8 +160,10 @@ TEST_F(PoorContinueTest, TooFewCoinsFlashTheErrorAndKeepTheBoardOpenAndUnlocked)
     EXPECT_TRUE(events("design").empty() ||
                 events("design").back()["event_id"].get<std::string>().rfind("continue", 0) != 0);
 
-    // Declining afterwards ends the game as usual.
+    // Declining afterwards ends the game as usual, and the error, still fading, leaves with the board.
+    ASSERT_NE(findText(message), nullptr) << "600 ms into its 1000 ms fade";
     tap(result(), "no");
+    EXPECT_EQ(findText(message), nullptr);
     run(500);
     EXPECT_EQ(game().status, GameStatus::Change);
     EXPECT_EQ(result().target, "no");

@@ -19,6 +19,8 @@
 #include "Classes/Data/MetaManager.h"
 #include "Classes/Data/UserManager.h"
 #include "TestApp.h"
+#include "WriteSteps.h"
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "headless/HeadlessBackend.h"
 
@@ -153,6 +155,26 @@ TEST(SaveCrashSafety, EverySaveFileIsWholeAfterEachOfManyKills) {
     // Every kill after a finished round of saves found a newer counter.
     EXPECT_GE(advanced, whileSaving);
     std::cout << kKills << " kills survived; the counter reached " << last.game << "\n";
+}
+
+// What a kill cannot show (the kernel keeps what was written either way): every save of each of the
+// four files reaches the disk before it is renamed over the old one, and the folder is synced after,
+// so the rename lasts too; the fallback copy beside each is left to the system.
+TEST(SaveCrashSafety, EachSaveIsSyncedBeforeItsRenameAndTheFolderAfter) {
+    TestApp app;
+    app.add<MetaManager>("metaManager");
+    WriteSteps steps;
+    UserManager user;  // loads and writes back all four files
+    user.setGame("best", 12);
+    user.setOptions("pos", json::array({1, 2}));
+    for (const char* file : {UserManager::optionFile, UserManager::versionFile, UserManager::gameFile, UserManager::mapFile}) {
+        const auto writes = steps.writesOf(file);
+        EXPECT_FALSE(writes.empty()) << file;
+        for (const auto& write : writes) EXPECT_EQ(write, WriteSteps::kSynced) << file;
+        const std::string spare = file + std::string(eng::Files::kLastGoodSuffix);
+        EXPECT_EQ(steps.writesOf(spare).size(), writes.size()) << spare;
+        for (const auto& write : steps.writesOf(spare)) EXPECT_EQ(write, WriteSteps::kLazy) << spare;
+    }
 }
 
 }  // namespace

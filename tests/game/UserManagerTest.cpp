@@ -5,8 +5,8 @@
 #include "Classes/Data/GameAnalytics.h"
 #include "Classes/Data/MetaManager.h"
 #include "Classes/Data/UserManager.h"
+#include "RecordingAnalytics.h"
 #include "TestApp.h"
-#include "engine/AnalyticsPlugin.h"
 
 namespace game::test {
 namespace {
@@ -266,25 +266,6 @@ TEST_F(UserManagerTest, ContinueIsWrittenWithTheNextWriteOfTheGameFile) {
     user.setGame("coin", 5);
     EXPECT_EQ(document(UserManager::gameFile)["continue"], 1);
 }
-
-// Writes down the coin flows and progressions the game reports.
-class RecordingAnalytics : public eng::AnalyticsPlugin {
-public:
-    void configureAvailableResourceCurrencies(const std::vector<std::string>&) override {}
-    void configureAvailableResourceItemTypes(const std::vector<std::string>&) override {}
-    void configureBuild(const std::string&) override {}
-    void initialize(const std::optional<std::string>&, const std::optional<std::string>&) override {}
-    void addDesignEvent(const std::string&, std::optional<double>) override {}
-    void addProgressionEvent(const std::string& status, const std::string& stage, std::optional<int> score) override {
-        events.push_back(status + " " + stage + " " + std::to_string(score.value_or(-1)));
-    }
-    void addResourceEvent(const std::string& flow, const std::string&, double amount, const std::string& itemType,
-                          const std::string&) override {
-        events.push_back(flow + " " + itemType + " " + std::to_string(static_cast<int>(amount)));
-    }
-    void addErrorEvent(const std::string&, const std::string&) override {}
-    std::vector<std::string> events;
-};
 
 TEST_F(UserManagerTest, CoinsEarnedCountWhatContinuesCost) {
     auto recording = std::make_unique<RecordingAnalytics>();

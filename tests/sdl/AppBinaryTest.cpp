@@ -11,9 +11,12 @@
 
 namespace {
 
+// Every command a test runs ends within a minute: timeout(1) kills it past that (status 137).
+const std::string kWithinDeadline = "timeout -s KILL 60 ";
+
 int runSnake(const std::string& args) {
     // No display at all: the off-screen run must not need one.
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '") + SNAKE_APP + "' " + args + " >/dev/null 2>&1";
+    const std::string command = kWithinDeadline + "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + SNAKE_APP + "' " + args + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -25,7 +28,7 @@ struct Ran {
 
 Ran capture(const std::string& command) {
     Ran ran;
-    std::FILE* out = popen(command.c_str(), "r");
+    std::FILE* out = popen((kWithinDeadline + command).c_str(), "r");
     if (!out) return ran;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, out)) ran.printed += buffer;

@@ -62,6 +62,19 @@ struct Faults {
     }
 };
 
+// What is wrong with a pixel of colour `got` at signed distances `inner` and `outer` (in pixels) from the
+// box's inner and outer edges, with `margin` pixels of doubt on either side; null when nothing is.
+const char* pixelFault(double inner, double outer, double margin, bool stroked, std::uint32_t got) {
+    if (inner < -margin) return got != kFill ? "inside the stroke, not the fill" : nullptr;
+    if (inner <= margin) {
+        const bool edge = stroked ? (got == kFill || got == kStroke) : (got == kFill || got == kUnder);
+        return edge ? nullptr : "a seam along the inner edge";
+    }
+    if (outer < -margin) return got != kStroke ? "in the stroke, not the stroke" : nullptr;
+    if (outer <= margin) return got != kStroke && got != kUnder ? "the outer edge" : nullptr;
+    return got != kUnder ? "outside the box" : nullptr;
+}
+
 // Classifies every pixel of the screen by where its centre lies, keeping `margin` pixels of doubt on
 // either side of an edge: within the doubt, either neighbouring colour is right, anything else is not.
 Faults check(const SdlRenderer::Pixels& pixels, const eng::Letterbox& box, const BoxKind& kind, const Placement& at) {
@@ -90,18 +103,7 @@ Faults check(const SdlRenderer::Pixels& pixels, const eng::Letterbox& box, const
                 half > 0 ? roundedBoxDistance(lx, ly, kind.width / 2 + half, kind.height / 2 + half, outerRadius) * pixelsPerUnit
                          : inner;
             const std::uint32_t got = pixels.at(px, py);
-            if (inner < -margin) {
-                if (got != kFill) faults.add("inside the stroke, not the fill", px, py, got);
-            } else if (inner <= margin) {
-                const bool edge = half > 0 ? (got == kFill || got == kStroke) : (got == kFill || got == kUnder);
-                if (!edge) faults.add("a seam along the inner edge", px, py, got);
-            } else if (outer < -margin) {
-                if (got != kStroke) faults.add("in the stroke, not the stroke", px, py, got);
-            } else if (outer <= margin) {
-                if (got != kStroke && got != kUnder) faults.add("the outer edge", px, py, got);
-            } else if (got != kUnder) {
-                faults.add("outside the box", px, py, got);
-            }
+            if (const char* wrong = pixelFault(inner, outer, margin, half > 0, got)) faults.add(wrong, px, py, got);
         }
     }
     return faults;
@@ -201,9 +203,9 @@ TEST(BoxRender, AFullScreenCoverReachesEveryEdgePixel) {
     }
 }
 
-// On a landscape screen the game's screen is a portrait column: the backdrop goes on across the bands
-// beside it, and whatever lies beyond the column's edges (a creature coming in) stays out of sight.
-TEST(BoxRender, BesideAPortraitColumnTheBandsShowTheBackdropAndNothingElse) {
+// On a landscape screen the game's screen is a portrait column: the bands beside it keep one colour
+// whatever the game draws, a backdrop over its whole screen or a creature coming in beyond its edge.
+TEST(BoxRender, BesideAPortraitColumnTheBandsKeepTheirOwnColour) {
     RenderFixture fx(1920, 1080);
     const eng::Letterbox& box = fx.renderer().letterbox();
     ASSERT_DOUBLE_EQ(box.columnWidth, 540);
@@ -212,13 +214,20 @@ TEST(BoxRender, BesideAPortraitColumnTheBandsShowTheBackdropAndNothingElse) {
         r.drawRect(underDraw(box));
         r.drawRect(outside);
     });
+    const eng::Color& c = eng::Letterbox::kBandColour;
+    const auto channel = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+    const std::uint32_t band = 0xff000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+    ASSERT_NE(band, kUnder);
     const int left = static_cast<int>(box.columnLeft), right = left + static_cast<int>(box.columnWidth);
     for (int y = 0; y < pixels.height; y += 9) {
         for (int x = 0; x < pixels.width; x += 3) {
-            ASSERT_EQ(pixels.at(x, y), kUnder) << "pixel " << x << "," << y;
+            const bool inColumn = x >= left && x < right;
+            ASSERT_EQ(pixels.at(x, y), inColumn ? kUnder : band) << "pixel " << x << "," << y;
         }
-        ASSERT_EQ(pixels.at(left - 1, y), kUnder);
-        ASSERT_EQ(pixels.at(right, y), kUnder);
+        ASSERT_EQ(pixels.at(left - 1, y), band);
+        ASSERT_EQ(pixels.at(left, y), kUnder);
+        ASSERT_EQ(pixels.at(right - 1, y), kUnder);
+        ASSERT_EQ(pixels.at(right, y), band);
     }
 }
 

@@ -158,6 +158,25 @@ TEST(SdlRenderer, PicturesLoadOncePerPath) {
     EXPECT_EQ(missing.width, 0);
 }
 
+TEST(SdlRenderer, AReleasedPictureFreesItsTexturesAndLoadsAgainUnderANewId) {
+    RenderFixture fx(640, 640);
+    const auto path = writeSheet("released.png", 8, 4, {0xffffffff});
+    const eng::Texture first = fx.renderer().loadTexture(path);
+    // Its white copy for the brightness pass goes with it.
+    eng::ImageDraw bright = imageAt(first, placed(320, 320), 8, 4);
+    bright.brightness = 0.5f;
+    fx.frame([&](SdlRenderer& r) { r.drawImage(bright); });
+    EXPECT_EQ(fx.renderer().heldPictures(), 1);
+    EXPECT_EQ(fx.renderer().heldPictureBytes(), 2u * 8 * 4 * 4);
+    fx.renderer().releaseTexture(first.id);
+    EXPECT_EQ(fx.renderer().heldPictures(), 0);
+    EXPECT_EQ(fx.renderer().heldPictureBytes(), 0u);
+    const eng::Texture again = fx.renderer().loadTexture(path);
+    EXPECT_TRUE(again.isLoaded());
+    EXPECT_NE(again.id, first.id);
+    EXPECT_EQ(fx.renderer().heldPictures(), 1);
+}
+
 TEST(SdlRenderer, MissingPictureShowsAMagentaChecker) {
     RenderFixture fx(640, 640);
     const eng::Texture missing = fx.renderer().loadTexture("/nonexistent/picture.png");

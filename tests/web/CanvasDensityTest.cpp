@@ -31,4 +31,24 @@ TEST(CanvasDensityTest, CanvasKeepsTheScreensPixelsAndDrawsTheNearestArt) {
     }
 }
 
+TEST(CanvasDensityTest, DenseArtIsDecodedAtTheWholePixelsPerUnitTheCanvasDraws) {
+    struct Case {
+        double canvas;
+        int picture;
+        double scale;
+        const char* what;
+    };
+    const Case cases[] = {
+        {3.2, 4, 0.75, "a 1024 CSS pixel tablet at 2 device pixels: the four-times art at three pixels a unit"},
+        {3.6, 4, 1.0, "nearer four pixels a unit: the picture as it is"},
+        {1.83, 2, 1.0, "a 390 CSS pixel phone at 3 device pixels: the two-times art as it is"},
+        {2.56, 2, 1.0, "never finer than the picture: no magnifying decode"},
+        {1.2, 1, 1.0, "base art as it is"},
+        {0.6, 2, 0.5, "a coarse canvas that was given dense art decodes it at one pixel a unit"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(CanvasDensity::decodeScale(c.canvas, c.picture), c.scale) << c.what;
+    }
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
 import { chromiumFlags } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
+import { waitUntil } from './lib/wait.mjs';
 
 const { siteDir, shotsDir, chromium: chromiumPath } = testArgs();
 const standInScript = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), 'ad-placement-standin.js'), 'utf8');
@@ -88,16 +89,8 @@ async function open(name, { settings = null, script = 'standIn', expectConsole =
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
 
   const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
-  async function waitFor(what, test, { timeoutMs = 10000 } = {}) {
-    const end = Date.now() + timeoutMs;
-    let last = null;
-    while (Date.now() < end) {
-      last = await state();
-      if (last && (await test(last))) return last;
-      await page.waitForTimeout(25);
-    }
-    throw new Error(`${name}: timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 1500)}`);
-  }
+  const waitFor = (what, test, { timeoutMs = 10000 } = {}) => waitUntil(`${name}: ${what}`, state,
+    { timeoutMs, pollMs: 25, test: (s) => s && test(s), show: (s) => `state ${JSON.stringify(s)?.slice(0, 1500)}` });
   const press = (key) => page.keyboard.press(key);
   const standIn = (fn, arg) => page.evaluate(fn, arg);
   const adsLog = () => page.evaluate(() => Module.webAds.log.map((e) => e.filter(Boolean).join(' ')));
@@ -411,13 +404,17 @@ try {
                      frequencyCapped: 'failed', ignored: 'failed', other: 'failed', viewed: 'closed' };
       await p.page.waitForFunction(() => Module.webAds.ready);
       for (const [status, phase] of Object.entries(ends)) {
-        const seen = await p.page.evaluate(async (breakStatus) => {
+        const from = await p.page.evaluate((breakStatus) => {
           const from = Module.webAds.log.length;
           window.adStandIn.interstitials.push(breakStatus);
           Module.webAds.show('interstitial');
-          while (!Module.webAds.log.slice(from).some((e) => e[1] === 'interstitial' && e[0] !== 'displayed')) await new Promise((r) => setTimeout(r, 10));
-          return { events: Module.webAds.log.slice(from).filter((e) => e[1] === 'interstitial').map((e) => e.join(' ')), held: Module.webAds.holding };
+          return from;
         }, status);
+        const seen = await waitUntil(`the end of an interstitial ending "${status}"`, () => p.page.evaluate((first) => {
+          const events = Module.webAds.log.slice(first).filter((e) => e[1] === 'interstitial');
+          if (!events.some((e) => e[0] !== 'displayed')) return null;
+          return { events: events.map((e) => e.join(' ')), held: Module.webAds.holding };
+        }, from), { timeoutMs: 5000, pollMs: 10 });
         // Only an ad that played says "displayed" first.
         const events = [...(phase === 'closed' ? ['displayed interstitial '] : []), `${phase} interstitial ${status}`];
         assert.deepEqual(seen, { events, held: false }, `an interstitial ending "${status}"`);

@@ -1,7 +1,9 @@
 // The browser build played with a game controller: a stand-in for navigator.getGamepads (a pad of the
 // Gamepad API's standard layout that the test presses and tilts) answers the consent question with A,
-// starts a game, steers with the stick and the d-pad, pauses with Start (A does nothing while the
-// advertisement covers the board), resumes with A, and lets go of its stick when it is unplugged.
+// starts a game, steers with the stick (past half its travel, held until below 0.3) and the d-pad,
+// pauses with Start (A does nothing while the advertisement covers the board), resumes with A, and lets
+// go of its stick when it is unplugged. Its presses start no sound, so the screen says once that a
+// touch or a key does, until one has.
 //
 //   node gamepad.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -63,18 +65,30 @@ try {
   const home = await waitFor('the home screen after A', (s) => s.home?.status === 'doing');
   assert.equal(home.files['optionfile.json'].consent, 'consent', 'A is "yes"');
 
+  step('a controller alone: the screen says once what lets the sound start');
+  const hint = await page.waitForFunction(() => document.getElementById('soundHint')?.textContent, null, { timeout: 3000 })
+    .then((h) => h.jsonValue());
+  assert.equal(hint, 'Touch or press a key for sound');
+  assert.equal((await page.evaluate(() => Module.soundState())).context, 'none', 'no sound before a touch or a key');
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#soundHint').length), 1);
+
   step('A starts a game');
   await press(A);
   await waitFor('the game in play', (s) => s.scene === 'Game' && s.game?.status === 'doing');
 
   step('the stick and the d-pad steer');
-  await pad('stick', 0.9, 0.1);
+  // A few frames to look at each tilt.
+  const arrowAt = async (x, y) => {
+    await pad('stick', x, y);
+    await page.waitForTimeout(300);
+    return (await state()).game.control.arrow;
+  };
+  assert.equal(await arrowAt(0.45, 0.1), -1, 'short of half its travel the stick steers nothing');
+  await pad('stick', 0.55, 0.1);
   await waitFor('the stick held right', (s) => s.game.control.arrow === 1 && s.game.snake.arrow === 1, { timeoutMs: 3000 });
-  await pad('stick', 0.7, 0.72);  // the diagonal keeps the turn
-  await page.waitForTimeout(300);
-  const diagonal = await state();
-  assert.equal(diagonal.game.control.arrow, 1, 'a diagonal keeps the turn it had');
-  await pad('stick', 0, 0);
+  assert.equal(await arrowAt(0.7, 0.72), 1, 'a diagonal keeps the turn it had');
+  assert.equal(await arrowAt(0.35, 0), 1, 'above 0.3 the stick keeps its direction');
+  await pad('stick', 0.25, 0);
   await waitFor('the stick let go', (s) => s.game.control.arrow === -1, { timeoutMs: 3000 });
   await press(DOWN);
   await waitFor('the snake heading down', (s) => s.game.snake.arrow === 2, { timeoutMs: 3000 });
@@ -89,6 +103,8 @@ try {
   assert.equal(covered.game.boards.pause.target, 'none');
   await waitFor('the end of the countdown', (s) => s.ads.overlay && s.ads.overlay.remainingMs === 0, { timeoutMs: 10000 });
   await closeAdvertisement();
+  assert.notEqual((await page.evaluate(() => Module.soundState())).context, 'none', 'the touch started the sound');
+  assert.equal(await page.evaluate(() => document.getElementById('soundHint')), null, 'and the line went with it');
   await waitFor('the pause board unlocked', (s) => !s.ads.overlay && s.game.boards?.pause?.isCompleted, { timeoutMs: 5000 });
   await press(A);
   await waitFor('the game resumed', (s) => s.game.status === 'doing' && s.game.boards.pause.target === 'yes');
@@ -99,6 +115,7 @@ try {
   await pad('unplug');
   await waitFor('the stick let go with the controller', (s) => s.game.control.arrow === -1, { timeoutMs: 3000 });
   await page.screenshot({ path: path.join(shotsDir, 'gamepad.png') });
+  assert.equal(await page.evaluate(() => document.getElementById('soundHint')), null, 'said once only');
 
   const last = await state();
   assert.deepEqual(last.errors, [], 'the game reported no errors');

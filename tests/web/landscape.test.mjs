@@ -1,8 +1,9 @@
 // engines: chromium firefox webkit
 // The browser build on a window wider than tall: the game lays itself out in a centred portrait column
-// of the window's height, and the bands beside it take the colour of the screen below (here the dimming
-// cover of the consent board). The board's panel is drawn as one shape: across each of its borders the
-// pixels blend only the panel's blue and the border's grey, with no cover showing through between them.
+// of the window's height, and the bands beside it keep one dark grey under every screen (the consent
+// board's cover, the home screen's green, the game). The board's panel is drawn as one shape: across
+// each of its borders the pixels blend only the panel's blue and the border's grey, with no cover
+// showing through between them.
 //
 //   node landscape.test.mjs --dir BUILD_WEB [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -10,6 +11,7 @@ import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
 import { serve } from './lib/serve.mjs';
 import { launchEngine } from './lib/engines.mjs';
+import { gamePage } from './lib/game.mjs';
 
 const args = testArgs();
 const { siteDir, shotsDir } = args;
@@ -20,17 +22,7 @@ const { page, problems } = browser;
 const { server, url } = await serve(siteDir, { page: browser.pageProbe });
 
 try {
-  const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
-  async function waitFor(what, test, timeoutMs = 15000) {
-    const end = Date.now() + timeoutMs;
-    let last = null;
-    while (Date.now() < end) {
-      last = await state();
-      if (last && test(last)) return last;
-      await page.waitForTimeout(50);
-    }
-    throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
-  }
+  const { waitFor } = gamePage(page);
 
   step(`opening ${url}`);
   await page.goto(url);
@@ -57,8 +49,10 @@ try {
   const column = Math.round(picture.height / 2);
   const columnLeft = Math.floor((picture.width - column) / 2);
   const cover = picture.row[columnLeft + 2];
-  assert.deepEqual(picture.band, cover, 'the left band shows the cover, as the column does');
-  assert.deepEqual(picture.farBand, cover, 'so does the right band');
+  const BAND = [32, 32, 32];
+  assert.notDeepEqual(cover, BAND, 'the column shows the cover');
+  assert.deepEqual(picture.band, BAND, 'the left band keeps its own colour under the cover');
+  assert.deepEqual(picture.farBand, BAND, 'so does the right band');
 
   // Across each border of the panel, from inside outwards: the panel's blue, then the dark border, and
   // between the two no pixel lighter than the blue (the cover showing through a seam would be).
@@ -111,6 +105,26 @@ try {
   assert.ok(seams.blue[2] > 200 && seams.blue[0] < 80, `the panel is blue (${seams.blue})`);
   assert.equal(seams.borders, 36, 'every line reaches the dark border');
   assert.deepEqual(seams.found, [], 'no light line between the panel and its border');
+
+  // The same bands beside the home screen's green and beside the game.
+  const bands = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const g = canvas.getContext('2d');
+    const at = (x, y) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3));
+    return { left: at(5, 5), right: at(canvas.width - 5, canvas.height - 5), column: at(Math.floor(canvas.width / 2), 3) };
+  });
+  await page.keyboard.press('KeyY');
+  await waitFor('the home screen', (s) => s.home?.status === 'doing');
+  await page.waitForTimeout(600);  // the cover has faded out
+  const home = await bands();
+  await page.keyboard.press('Enter');
+  await waitFor('the game in play', (s) => s.scene === 'Game' && s.game?.status === 'doing');
+  const game = await bands();
+  await page.screenshot({ path: path.join(shotsDir, 'game-landscape.png') });
+  for (const [screen, seen] of [['home', home], ['game', game]]) {
+    assert.notDeepEqual(seen.column, BAND, `the ${screen} screen shows in the column`);
+    assert.deepEqual([seen.left, seen.right], [BAND, BAND], `the bands beside the ${screen} screen`);
+  }
   assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } finally {

@@ -13,6 +13,7 @@ import { testArgs } from './lib/args.mjs';
 import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
 import { serveSite } from './lib/siteServer.mjs';
+import { waitUntil } from './lib/wait.mjs';
 
 const args = testArgs();
 const bundleSource = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -78,11 +79,14 @@ try {
       const hits = await Promise.all(list.map((p) => caches.match(new URL(p, location.href).href)));
       return hits.every(Boolean);
     }, paths);
-    for (let end = Date.now() + 20000, seen = -1, since = Date.now(); Date.now() < end; await page.waitForTimeout(100)) {
+    // After 20 s the visit is measured as it stands (the link may still be sending then).
+    let seen = -1, since = Date.now();
+    const settled = async () => {
       const paths = dense();
       if (paths.length !== seen) [seen, since] = [paths.length, Date.now()];
-      if (Date.now() - since >= 1000 && await kept(paths)) break;
-    }
+      return Date.now() - since >= 1000 && await kept(paths);
+    };
+    await waitUntil('the dense art kept', settled, { timeoutMs: 20000, pollMs: 100 }).catch(() => {});
     return { bytes: server.bytesSent() - sentBefore, frameMs: logo.firstFrame, logoMs: logo.lit, homeMs,
              responses: server.responses.slice(from) };
   }

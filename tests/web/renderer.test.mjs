@@ -1,7 +1,8 @@
 // The browser renderer: the ground layer's bookkeeping on its own (a frame always shows exactly the
 // draws it made, whether the layer stood in for some of them or not), then the published game on a
 // phone at 3 device pixels: a canvas of the screen's own pixels, the two-times art for it, the layer
-// in use in play, and the page's logo picture handing over to the canvas.
+// in use in play, and the page's logo picture handing over to the canvas without moving: from the first
+// paint it stands where the canvas draws the logo (no layout shift, as Chromium reports them).
 //
 //   node renderer.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -103,6 +104,15 @@ const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: 3 });
 const { page, problems } = phone;
 try {
   const game = gamePage(page);
+  // Every layout shift of the page from its start, with the element that moved.
+  await page.addInitScript(() => {
+    window.layoutShifts = [];
+    new PerformanceObserver((list) => {
+      for (const shift of list.getEntries()) {
+        window.layoutShifts.push({ value: shift.value, moved: shift.sources?.map((s) => s.node?.id ?? s.node?.nodeName) });
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
   step(`opening ${url}`);
   const response = await page.goto(url);
   // Read from the page as served: on a busy machine the canvas may have taken over by the load event.
@@ -120,6 +130,7 @@ try {
   });
   assert.deepEqual([screen.width, screen.height], [390 * 3, 844 * 3], 'the canvas has every pixel of the screen');
   assert.equal(screen.splash, false, 'the canvas took over from the logo picture');
+  assert.deepEqual(await page.evaluate(() => window.layoutShifts), [], 'nothing on the page moved');
   assert.ok(screen.variants.length > 0 && screen.variants.every((u) => /@2x\./.test(u)),
     `the two-times art and only it, at 1.83 pixels per unit: ${screen.variants.join(', ')}`);
 

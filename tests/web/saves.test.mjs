@@ -2,7 +2,8 @@
 // The player's saves in the browser build, in each engine: the coins, the best score and the consent
 // answer come back after a reload and after an offline reload, every save file whole and nothing kept
 // aside; a saved file holding a number beyond what the game keeps is damaged: kept aside, reported,
-// its last good copy loaded; and a storage that refuses a write is told on the console while
+// its last good copy loaded, and a second damaged file is kept aside beside the first, never over it;
+// and a storage that refuses a write is told on the console while
 // the game goes on.
 //
 //   node saves.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
@@ -62,15 +63,18 @@ try {
   await setOffline(browser, server, false);
 
   step('a saved number beyond what the game keeps: the file is kept aside, its last good copy loaded');
+  // The game file replaced by `text`, stored as a save is; resolves to home after the next start.
+  const startWith = async (text, what) => {
+    await page.evaluate((t) => {
+      FS.writeFile('/documents/gamefile.json.planted', t);
+      FS.rename('/documents/gamefile.json.planted', '/documents/gamefile.json');
+      return window.snakeFlush();
+    }, text);
+    await page.reload();
+    return game.waitFor(`home after ${what}`, (s) => s.scene === 'Home' && s.home?.status === 'doing', { timeoutMs: 30000 });
+  };
   const planted = '{"coin":1e308,"best":3}';
-  await page.evaluate((text) => {
-    FS.writeFile('/documents/gamefile.json.planted', text);
-    FS.rename('/documents/gamefile.json.planted', '/documents/gamefile.json');  // stored as a save is
-    return window.snakeFlush();
-  }, planted);
-  await page.reload();
-  const restored = await game.waitFor('home after the damaged file', (s) => s.scene === 'Home' && s.home?.status === 'doing',
-    { timeoutMs: 30000 });
+  const restored = await startWith(planted, 'the damaged file');
   assert.equal(restored.files['gamefile.json'].coin, saved.coin, 'the last good copy is loaded, not 0 coins');
   assert.equal(await page.evaluate(() => FS.readFile('/documents/gamefile.json.bad1', { encoding: 'utf8' })), planted,
     'the damaged file is kept aside as it was');
@@ -78,6 +82,15 @@ try {
   // driver lets a test read).
   assert.ok(restored.errors.some((e) => JSON.stringify(e).includes('gamefile.json could not be used (coin is 1e+308')),
     `the game reports it: ${JSON.stringify(restored.errors)}`);
+
+  step('a second damaged file: kept aside beside the first');
+  const plantedAgain = '{"coin":1e300,"best":4}';
+  const again = await startWith(plantedAgain, 'the second damaged file');
+  assert.equal(again.files['gamefile.json'].coin, saved.coin, 'the last good copy again');
+  assert.deepEqual(await page.evaluate(() => ['gamefile.json.bad1', 'gamefile.json.bad2'].map(
+    (name) => { try { return FS.readFile(`/documents/${name}`, { encoding: 'utf8' }); } catch (missing) { return null; } })),
+  [planted, plantedAgain],
+  'the second is kept as .bad2, the first as it was');
 
   step('a storage that refuses every write');
   await page.evaluate(() => {

@@ -1,6 +1,6 @@
 #include "Canvas.h"
 
-#include <stb_image_write.h>
+#include "PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +173,5 @@ std::vector<unsigned char> Canvas::rgba8() const {
 }
 
 bool Canvas::writePng(const std::string& path) const {
-    const auto bytes = rgba8();
-    return stbi_write_png(path.c_str(), width_, height_, 4, bytes.data(), width_ * 4) != 0;
+    return PngFile::write(path, width_, height_, rgba8());
 }

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-// Writes 8-bit RGBA PNG files compressed harder than stb does (libdeflate at its strongest level),
-// for the large high-density images that would otherwise weigh several times more in the repository.
+// Writes 8-bit RGBA PNG files compressed hard (libdeflate at its strongest level): every picture the
+// generator draws, the large high-density ones among them, which would otherwise weigh several times
+// more in the repository and on the way to a phone.
 class PngFile {
 public:
     // `rgba` holds width x height straight-alpha pixels, rows top to bottom.

@@ -4,8 +4,10 @@ const std::vector<ScriptText::Row>& ScriptText::rows() {
     // Texts may hold commas but never a semicolon (the field separator) or a line break.
     static const std::vector<Row> all{
         {"pausetext", "Game paused. Take a breather!", "게임이 멈췄어요. 잠깐 쉬어 가요!"},
-        {"pausebefore", "Game paused. If a video ad is ready, it plays now, and watching it to the end earns you 50 coins.",
-         "게임이 멈췄어요. 준비된 동영상 광고가 있으면 지금 재생되고, 끝까지 보면 코인 50개를 받아요."},
+        // Shown while the ad is asked for: in a browser the player is offered the ad first, so the text
+        // promises no ad at once.
+        {"pausebefore", "Game paused. If a video ad is ready, you may watch it, and seeing it to the end earns you 50 coins.",
+         "게임이 멈췄어요. 준비된 동영상 광고가 있으면 볼 수 있고, 끝까지 보면 코인 50개를 받아요."},
         {"pauseafter", "Ready? Tap the tick to play on, or the cross to leave. Leaving now earns no coins for this run.",
          "준비됐나요? 체크를 누르면 계속하고, X를 누르면 나가요. 지금 나가면 이번 판의 코인은 없어요."},
         {"consenttext",

@@ -52,20 +52,23 @@ int SheetPainter::columns(const SpriteCatalogue::Sheet& sheet) {
 
 Canvas SheetPainter::sheetImage(const SpriteCatalogue::Sheet& sheet, int density) const {
     const int cols = columns(sheet);
-    const int rows = (sheet.frameCount + cols - 1) / cols;
+    // Only the frames a sequence shows, side by side in reading order: a screen decodes the whole
+    // image, and most frames of the grid are never shown (the snake's 256 frames show 7).
+    const std::vector<int> shown = sheet.shownFrames();
+    const int rows = (static_cast<int>(shown.size()) + cols - 1) / cols;
     const int frameWidth = sheet.frameWidth * density;
     const int frameHeight = sheet.frameHeight * density;
     Canvas image(cols * frameWidth, rows * frameHeight);
     // Frames are independent drawings, so they are drawn side by side (a dense title sheet takes a
     // minute on one core); they are placed in order, so the bytes stay the same.
     std::vector<std::future<Canvas>> frames;
-    for (int n = 1; n <= sheet.frameCount; ++n) {
+    for (int n : shown) {
         frames.push_back(std::async(std::launch::async, [this, &sheet, n, density] { return frame(sheet, n, density); }));
     }
-    for (int n = 1; n <= sheet.frameCount; ++n) {
-        const int col = (n - 1) % cols;
-        const int row = (n - 1) / cols;
-        image.draw(frames[static_cast<std::size_t>(n - 1)].get(), col * frameWidth, row * frameHeight);
+    for (std::size_t place = 0; place < shown.size(); ++place) {
+        const int col = static_cast<int>(place) % cols;
+        const int row = static_cast<int>(place) / cols;
+        image.draw(frames[place].get(), col * frameWidth, row * frameHeight);
     }
     return image;
 }

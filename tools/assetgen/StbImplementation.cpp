@@ -1,5 +1,3 @@
-// The one translation unit that compiles stb's image writer and font rasteriser.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
+// The one translation unit that compiles stb's font rasteriser.
 #define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_image_write.h>
 #include <stb_truetype.h>

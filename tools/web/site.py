@@ -29,6 +29,9 @@ VARIANT = re.compile(r'^(?P<base>.+)@(?P<density>[0-9]+)x(?P<ext>\.[A-Za-z0-9]+)
 COMPRESSIBLE = {'.html', '.js', '.wasm', '.json', '.webmanifest', '.csv', '.ttf', '.svg', '.txt'}
 # pngquant's quality floor (0-100): a picture it cannot quantise this well keeps all its colours.
 QUALITY = '80-100'
+# Below this size a picture keeps all its colours: a palette would save a few kilobytes, and on a
+# small sheet packed with frames its error shows the most.
+SMALLEST_QUANTISED = 32 * 1024
 
 
 def content_hash(data):
@@ -74,6 +77,8 @@ def png_size(data):
 def quantise(data, cache_dir):
     """The picture as a palette PNG where that looks the same, else the picture itself. Results are
     kept in cache_dir by the picture's hash: quantising the dense art takes a while."""
+    if len(data) < SMALLEST_QUANTISED:
+        return data
     key = hashlib.sha256((QUALITY + ':').encode() + data).hexdigest()
     cached = os.path.join(cache_dir, key + '.png')
     if os.path.exists(cached):

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -49,10 +50,30 @@ Texture RecordingRenderer::loadTexture(const std::string& path) {
     t.width = static_cast<int>(bigEndian32(head + 16));
     t.height = static_cast<int>(bigEndian32(head + 20));
     t.path = path;
+    held_[t.id] = {path, t.width, t.height};
     return t;
 }
 
+void RecordingRenderer::releaseTexture(int id) { held_.erase(id); }
+
+std::vector<std::string> RecordingRenderer::heldPictures() const {
+    std::vector<std::string> paths;
+    for (const auto& [id, held] : held_) paths.push_back(held.path);
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::size_t RecordingRenderer::heldPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, held] : held_) bytes += static_cast<std::size_t>(held.width) * held.height * 4;
+    return bytes;
+}
+
 void RecordingRenderer::measureText(const TextStyle& style, float& width, float& height) {
+    if (measure_) {
+        measure_(style, width, height);
+        return;
+    }
     // A deterministic stand-in for a font: every character 0.55 em wide, lines 1.2 em apart.
     const double charWidth = 0.55 * style.fontSize;
     double widest = 0;

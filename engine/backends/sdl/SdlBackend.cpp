@@ -124,19 +124,21 @@ bool SdlBackend::pollEvents(Touch& touch, Events& events) {
             return false;
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateWindowFit();
-        if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !event.key.repeat) {
-            const SDL_Keycode key = event.key.keysym.sym;
-            const bool pressed = event.type == SDL_KEYDOWN;
-            if (key == SDLK_F11 || key == SDLK_F12) {
-                if (pressed && key == SDLK_F11) toggleFullscreen();
-                if (pressed && key == SDLK_F12) writeF12Screenshot();
-            } else if (keyListener_) {
-                keyListener_(SDL_GetKeyName(key), pressed);
-            }
-        }
+        if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !event.key.repeat) handleKey(event.key);
         if (!gamepads_->handle(event)) input_->handle(event, touch, events);
     }
     return true;
+}
+
+void SdlBackend::handleKey(const SDL_KeyboardEvent& event) {
+    const SDL_Keycode key = event.keysym.sym;
+    const bool pressed = event.type == SDL_KEYDOWN;
+    if (key == SDLK_F11 || key == SDLK_F12) {
+        if (pressed && key == SDLK_F11) toggleFullscreen();
+        if (pressed && key == SDLK_F12) writeF12Screenshot();
+    } else if (keyListener_) {
+        keyListener_(SDL_GetKeyName(key), pressed);
+    }
 }
 
 void SdlBackend::present() {

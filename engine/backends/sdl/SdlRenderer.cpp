@@ -281,13 +281,44 @@ Texture SdlRenderer::loadPicture(const std::string& path, bool inBackground) {
     return {id, width, height, path};
 }
 
+void SdlRenderer::releaseTexture(int id) {
+    if (id <= 0 || id > static_cast<int>(textures_.size())) return;
+    LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
+    if (!loaded.held()) return;
+    if (auto it = textureIds_.find(loaded.path); it != textureIds_.end() && it->second == id) textureIds_.erase(it);
+    // A dense variant still being decoded for it is dropped when it arrives.
+    loaded = LoadedTexture{};
+}
+
+int SdlRenderer::heldPictures() const {
+    return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const auto& t) { return t.held(); }));
+}
+
+std::size_t SdlRenderer::heldPictureBytes() const {
+    std::size_t bytes = 0;
+    const auto add = [&bytes](SDL_Texture* texture) {
+        int w = 0, h = 0;
+        if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0) bytes += static_cast<std::size_t>(w) * h * 4;
+    };
+    for (const LoadedTexture& loaded : textures_) {
+        add(loaded.texture.get());
+        add(loaded.silhouette.get());
+        for (const Tile& tile : loaded.tiles) {
+            add(tile.texture.get());
+            add(tile.silhouette.get());
+        }
+    }
+    return bytes;
+}
+
 void SdlRenderer::adoptDecodedPictures() {
     for (auto& [id, surface] : pictures_.takeDecoded()) {
         if (!surface) continue;  // the base picture stays
+        LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
+        if (!loaded.held()) continue;  // let go while it was being decoded
         TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
         if (!texture) continue;
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        LoadedTexture& loaded = textures_[static_cast<std::size_t>(id - 1)];
         loaded.texture = std::move(texture);
         loaded.shownFile = loaded.path;
         loaded.silhouette.reset();
@@ -338,6 +369,15 @@ void SdlRenderer::beginFrame() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (letterbox_.hasSideBands(deviceWidth_)) {
+        // The bands beside a portrait column keep their colour: nothing is drawn outside the column.
+        const SDL_Color band = toSdl(Letterbox::kBandColour, 1);
+        const int left = static_cast<int>(letterbox_.columnLeft);
+        const int right = left + static_cast<int>(letterbox_.columnWidth);
+        const SDL_Rect bands[] = {{0, 0, left, deviceHeight_}, {right, 0, deviceWidth_ - right, deviceHeight_}};
+        SDL_SetRenderDrawColor(renderer_, band.r, band.g, band.b, 255);
+        SDL_RenderFillRects(renderer_, bands, 2);
+    }
     clipToColumn(true);
 }
 
@@ -367,13 +407,6 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& ve
     }
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
-}
-
-bool SdlRenderer::coversColumn(const PixelBox& box) const {
-    constexpr double kSlack = 0.5;
-    return box.left <= letterbox_.columnLeft + kSlack &&
-           box.right >= letterbox_.columnLeft + letterbox_.columnWidth - kSlack && box.top <= kSlack &&
-           box.bottom >= deviceHeight_ - kSlack;
 }
 
 void SdlRenderer::fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness) {
@@ -413,23 +446,11 @@ void SdlRenderer::drawRect(const RectDraw& draw) {
             return PixelBox{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y),
                             r * std::abs(map.a), r * std::abs(map.d)};
         };
-        PixelBox inner = pixelBox(inset, inset, w - inset, h - inset, innerRadius);
-        PixelBox outer = half > 0 ? pixelBox(-half, -half, w + half, h + half, outerRadius) : inner;
-        // Beside a portrait column, a box over the game's whole screen (a backdrop, the cover) goes on
-        // across the side bands, so they take its colour; everything else stays inside the column.
-        const bool acrossBands = letterbox_.hasSideBands(deviceWidth_) && coversColumn(outer);
-        if (acrossBands) {
-            const double left = letterbox_.columnLeft, right = deviceWidth_ - left - letterbox_.columnWidth;
-            for (PixelBox* b : {&inner, &outer}) {
-                b->left -= left;
-                b->right += right;
-            }
-            clipToColumn(false);
-        }
+        const PixelBox inner = pixelBox(inset, inset, w - inset, h - inset, innerRadius);
+        const PixelBox outer = half > 0 ? pixelBox(-half, -half, w + half, h + half, outerRadius) : inner;
         spans_.build(outer, inner, deviceWidth_, deviceHeight_);
         if (fill.a > 0) fillRects(spans_.fill(), fill, draw.brightness);
         if (stroked) fillRects(spans_.stroke(), stroke, draw.brightness);
-        if (acrossBands) clipToColumn(true);
         return;
     }
 

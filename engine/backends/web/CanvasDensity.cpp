@@ -1,6 +1,7 @@
 #include "web/CanvasDensity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "engine/HiResImages.h"
@@ -23,6 +24,11 @@ int CanvasDensity::artDensity(double canvasPixelsPerUnit) {
         if (canvasPixelsPerUnit > (chosen + density) / 2.0) chosen = density;
     }
     return chosen;
+}
+
+double CanvasDensity::decodeScale(double canvasPixelsPerUnit, int pictureDensity) {
+    const double drawn = std::max(1.0, std::round(canvasPixelsPerUnit));
+    return pictureDensity > drawn ? drawn / pictureDensity : 1.0;
 }
 
 }  // namespace eng::web

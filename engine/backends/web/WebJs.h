@@ -12,8 +12,11 @@ void snakeweb_prepare(const char* bundleDir, const char* documentsDir, const cha
 int snakeweb_ready();
 int snakeweb_bundle_ready();
 
-int snakeweb_load_image(const char* path, int* size);  // 0 when not in the bundle
-void snakeweb_begin_frame(double columnLeft, double columnWidth);
+// 0 when not in the bundle; the pixels are decoded at `decodeScale` of the file's (per side)
+int snakeweb_load_image(const char* path, int* size, double decodeScale);
+void snakeweb_release_image(int textureId);
+int snakeweb_images_decoding();  // pictures loaded whose pixels are not decoded yet
+void snakeweb_begin_frame(double columnLeft, double columnWidth, int bandR, int bandG, int bandB);
 void snakeweb_end_frame();
 void snakeweb_draw_rect(const double* params);
 void snakeweb_draw_image(int textureId, const double* params);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "WebJs.h"
+#include "engine/HiResImages.h"
+#include "web/CanvasDensity.h"
 
 namespace eng::web {
 namespace {
@@ -33,23 +35,28 @@ void putColor(double* p, const Color& c) {
 }  // namespace
 
 WebRenderer::WebRenderer(int pixelWidth, int pixelHeight, Insets safeInsets)
-    : pixelWidth_(pixelWidth), canvasWidth_(pixelWidth), canvasHeight_(pixelHeight), insets_(safeInsets), letterbox_(Letterbox::fit(pixelWidth, pixelHeight, safeInsets)) {}
+    : pixelWidth_(pixelWidth), insets_(safeInsets), letterbox_(Letterbox::fit(pixelWidth, pixelHeight, safeInsets)) {}
 
 void WebRenderer::resize(int pixelWidth, int pixelHeight) {
     const double ratio = static_cast<double>(pixelWidth) / std::max(1, pixelWidth_);
     const auto scaled = [ratio](int inset) { return static_cast<int>(std::lround(inset * ratio)); };
     const Insets insets{scaled(insets_.top), scaled(insets_.bottom), scaled(insets_.left), scaled(insets_.right)};
     letterbox_ = Letterbox::fit(pixelWidth, pixelHeight, insets);
-    canvasWidth_ = pixelWidth;
-    canvasHeight_ = pixelHeight;
 }
 
 Texture WebRenderer::loadTexture(const std::string& path) {
     int size[2] = {0, 0};
-    const int id = snakeweb_load_image(path.c_str(), size);
+    const double scale = CanvasDensity::decodeScale(letterbox_.scale, HiResImages::densityOf(path));
+    const int id = snakeweb_load_image(path.c_str(), size, scale);
     if (id == 0) return {0, 0, 0, path};
     return {id, size[0], size[1], path};
 }
+
+void WebRenderer::releaseTexture(int id) {
+    if (id > 0) snakeweb_release_image(id);
+}
+
+int WebRenderer::picturesDecoding() const { return snakeweb_images_decoding(); }
 
 void WebRenderer::measureText(const TextStyle& style, float& width, float& height) {
     double box[2] = {0, 0};
@@ -58,33 +65,19 @@ void WebRenderer::measureText(const TextStyle& style, float& width, float& heigh
     height = static_cast<float>(box[1]);
 }
 
-void WebRenderer::beginFrame() { snakeweb_begin_frame(letterbox_.columnLeft, letterbox_.columnWidth); }
+void WebRenderer::beginFrame() {
+    const Color& band = Letterbox::kBandColour;
+    const auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    snakeweb_begin_frame(letterbox_.columnLeft, letterbox_.columnWidth, channel(band.r), channel(band.g),
+                         channel(band.b));
+}
 
 void WebRenderer::endFrame() { snakeweb_end_frame(); }
 
-bool WebRenderer::spanBands(const RectDraw& draw, double* map) const {
-    if (!letterbox_.hasSideBands(canvasWidth_)) return false;
-    if (std::abs(map[1]) > 1e-9 || std::abs(map[2]) > 1e-9 || map[0] <= 0 || map[3] <= 0) return false;
-    const double left = map[4], right = map[4] + map[0] * draw.width;
-    const double top = map[5], bottom = map[5] + map[3] * draw.height;
-    constexpr double kSlack = 0.5;
-    const double columnRight = letterbox_.columnLeft + letterbox_.columnWidth;
-    if (left > letterbox_.columnLeft + kSlack || right < columnRight - kSlack || top > kSlack ||
-        bottom < canvasHeight_ - kSlack) {
-        return false;
-    }
-    // Stretched across the bands: the side bands take the colour of the game's backdrop and cover.
-    const double newLeft = left - letterbox_.columnLeft, newRight = right + (canvasWidth_ - columnRight);
-    map[0] = (newRight - newLeft) / draw.width;
-    map[4] = newLeft;
-    return true;
-}
-
 void WebRenderer::drawRect(const RectDraw& draw) {
     if (draw.alpha <= 0 || draw.width <= 0 || draw.height <= 0) return;
-    std::array<double, 21> p{};
+    std::array<double, 20> p{};
     boxToPixels(draw, draw.width, draw.height, letterbox_, p.data());
-    p[20] = spanBands(draw, p.data()) ? 1 : 0;
     p[6] = draw.width;
     p[7] = draw.height;
     p[8] = draw.cornerRadius;

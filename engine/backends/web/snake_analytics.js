@@ -210,30 +210,101 @@ mergeInto(LibraryManager.library, {
       SA.say(why + '; nothing more is sent this visit, the events stay queued');
     },
 
+    parseJson: function(text) {
+      try { return JSON.parse(text); } catch (e) { return null; }
+    },
+
+    // JSON text with every object's fields in order of name: an event is the same whatever order the
+    // collector lists its fields in.
+    canonical: function(value) {
+      return JSON.stringify(value, function(key, v) {
+        if (!v || typeof v !== 'object' || Array.isArray(v)) return v;
+        var sorted = {};
+        Object.keys(v).sort().forEach(function(name) { sorted[name] = v[name]; });
+        return sorted;
+      });
+    },
+
+    // What to do with the collector's answer ({call: 'init' or 'events', status (0: none came), body,
+    // overLimit: the batch's body was over the limit and never posted}) to the events `sent`: the same
+    // rules as the desktop's sender, and one table of cases holds both to them. Gives the rule that
+    // applied (what), a fate for each event sent ('kept', 'taken', 'refused', 'dropped'), whether the
+    // batch is halved, when to go on (wait: 'none' at once, any back-off over; 'unchanged' at once;
+    // 'longer' after a longer back-off; 'stopped' not again this visit), the refused events by place
+    // in the batch, as listed, and the collector's clock (serverTs) from init.
+    decide: function(answer, sent) {
+      function decision(what, fate, wait, halve) {
+        return {what: what, events: sent.map(function() { return fate; }), halveBatch: !!halve, wait: wait,
+                refused: [], serverTs: null};
+      }
+      // Too large for the collector: a batch is halved, a single event dropped.
+      function tooLarge(single) {
+        if (sent.length === 1) return decision(single, 'dropped', 'unchanged');
+        return decision('batchHalved', 'kept', 'unchanged', true);
+      }
+      var status = answer.status;
+      if (answer.call === 'init') {
+        if (status === 401 || status === 400) return decision('keysRefused', 'kept', 'stopped');
+        if (status !== 200) return decision('noAnswer', 'kept', 'longer');
+        var reply = SA.parseJson(answer.body);
+        var isObject = !!reply && typeof reply === 'object' && !Array.isArray(reply);
+        if (isObject && reply.enabled === false) return decision('disabled', 'kept', 'stopped');
+        var taken = decision('taken', 'kept', 'none');
+        if (isObject && Number.isInteger(reply.server_ts)) taken.serverTs = reply.server_ts;
+        return taken;
+      }
+      // A body over the limit is refused, one over twice the limit not even answered: halved first.
+      if (answer.overLimit) return tooLarge('eventOverLimit');
+      if (status === 200) return decision('taken', 'taken', 'none');
+      if (status === 400) return SA.refusals(answer.body, sent, decision('batchRefused', 'taken', 'none'));
+      if (status === 401) return decision('keysRefused', 'kept', 'stopped');
+      if (status === 413) return tooLarge('eventTooLarge');
+      return decision('noAnswer', 'kept', 'longer');
+    },
+
+    // 400: the collector took the valid events and lists the ones it refused; those are never sent again.
+    // Counted from our own batch: a listed entry counts only as one of the events we sent.
+    refusals: function(body, sent, d) {
+      var listed = SA.parseJson(body);
+      var texts = sent.map(SA.canonical);
+      (Array.isArray(listed) ? listed : []).forEach(function(entry) {
+        if (!entry || typeof entry !== 'object' || Array.isArray(entry) || !('event' in entry)) return;
+        var text = SA.canonical(entry.event);
+        for (var i = 0; i < sent.length; ++i) {
+          if (d.events[i] === 'refused' || texts[i] !== text) continue;
+          d.events[i] = 'refused';
+          d.refused.push(i);
+          break;
+        }
+      });
+      if (d.refused.length > 0) d.what = 'someRefused';
+      else d.events = sent.map(function() { return 'refused'; });
+      return d;
+    },
+
     init: async function(leaving) {
       var reply = await SA.post('init', new TextEncoder().encode(JSON.stringify(SA.c.device)), false, leaving);
-      if (reply.status === 200) {
-        var answer = null;
-        try { answer = JSON.parse(reply.body); } catch (e) { answer = null; }
-        if (answer && answer.enabled === false) {
-          SA.stop('the collector says this game is not enabled');
-          return false;
-        }
-        if (answer && Number.isInteger(answer.server_ts)) {
-          var offset = answer.server_ts - Math.floor(Date.now() / 1000);
-          if (Math.abs(offset) <= SA.largestOffset) SA.offset = offset;
-          else SA.say("the collector's clock is " + offset + " s off this machine's; event times are kept as they are");
-        }
-        SA.phase = 'sending';
-        SA.failures = 0;
-        return true;
+      var d = SA.decide({call: 'init', status: reply.status, body: reply.body}, []);
+      if (d.what === 'disabled') {
+        SA.stop('the collector says this game is not enabled');
+        return false;
       }
-      if (reply.status === 401 || reply.status === 400) {
+      if (d.what === 'keysRefused') {
         SA.stop('the collector refused the init call (' + SA.describe(reply) + '): check the game key and secret');
         return false;
       }
-      SA.failed('init: ' + SA.describe(reply));
-      return false;
+      if (d.what !== 'taken') {
+        SA.failed('init: ' + SA.describe(reply));
+        return false;
+      }
+      if (d.serverTs !== null) {
+        var offset = d.serverTs - Math.floor(Date.now() / 1000);
+        if (Math.abs(offset) <= SA.largestOffset) SA.offset = offset;
+        else SA.say("the collector's clock is " + offset + " s off this machine's; event times are kept as they are");
+      }
+      SA.phase = 'sending';
+      SA.failures = 0;
+      return true;
     },
 
     // Removes what went; a queue that cannot stops sending for this visit (never a batch twice).
@@ -249,78 +320,75 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // One batch of the oldest events: true when the next may follow at once.
-    sendBatch: async function(db, rows, leaving) {
-      var events = [], keys = [], broken = [];
+    // The rows read as the events to send: {events, keys (their queue keys), broken (keys of rows that held none)}.
+    encode: function(rows) {
+      var batch = {events: [], keys: [], broken: []};
       rows.forEach(function(row) {
-        var event = null;
-        try { event = JSON.parse(row.event); } catch (e) { event = null; }
-        if (!event || typeof event !== 'object' || Array.isArray(event)) return broken.push(row.key);
+        var event = SA.parseJson(row.event);
+        if (!event || typeof event !== 'object' || Array.isArray(event)) return batch.broken.push(row.key);
         // This visit's events in the collector's time; an earlier visit's kept their own visit's clock.
         if (SA.ownFrom !== null && row.key >= SA.ownFrom && Number.isInteger(event.client_ts)) event.client_ts += SA.offset;
-        events.push(event);
-        keys.push(row.key);
+        batch.events.push(event);
+        batch.keys.push(row.key);
       });
-      if (broken.length > 0) {
-        SA.say(broken.length + ' queued entries were not events; dropped');
-        if (!(await SA.forgetOrStop(db, broken, false))) return false;
+      return batch;
+    },
+
+    // One batch of the oldest events: true when the next may follow at once.
+    sendBatch: async function(db, rows, leaving) {
+      var batch = SA.encode(rows);
+      if (batch.broken.length > 0) {
+        SA.say(batch.broken.length + ' queued entries were not events; dropped');
+        if (!(await SA.forgetOrStop(db, batch.broken, false))) return false;
       }
-      if (events.length === 0) return true;
-      var body = await SA.gzip(JSON.stringify(events));
-      if (body.length > SA.largestBody) {
-        // A body over the limit is refused, one over twice the limit not even answered: halved first.
-        if (keys.length > 1) {
-          SA.batch = Math.max(1, Math.floor(keys.length / 2));
-          return true;
-        }
-        SA.say('an event is larger than the collector takes; dropped');
-        return SA.forgetOrStop(db, keys, false);
+      if (batch.events.length === 0) return true;
+      var body = await SA.gzip(JSON.stringify(batch.events));
+      var answer = {call: 'events', status: 0, body: '', overLimit: body.length > SA.largestBody};
+      var reply = answer.overLimit ? null : await SA.post('events', body, true, leaving);
+      if (reply) {
+        answer.status = reply.status;
+        answer.body = reply.body;
       }
-      var reply = await SA.post('events', body, true, leaving);
-      if (reply.status === 200) {
-        SA.failures = 0;
-        return SA.forgetOrStop(db, keys, true);
+      return SA.follow(db, SA.decide(answer, batch.events), batch, reply);
+    },
+
+    // Does what the collector's answer asks: true when the next batch may follow at once.
+    follow: async function(db, d, batch, reply) {
+      if (d.wait === 'longer') {
+        SA.failed('events: ' + SA.describe(reply));
+        return false;
       }
-      if (reply.status === 400) {
-        // The collector took the valid events and lists the ones it refused; those are never sent again.
-        // Counted from our own batch: a listed entry counts only as one of the events we sent.
-        var listed = [];
-        try { listed = JSON.parse(reply.body); } catch (e) { listed = []; }
-        if (!Array.isArray(listed)) listed = [];
-        var texts = events.map(function(event) { return JSON.stringify(event); });
-        var refused = [];
-        listed.forEach(function(entry) {
-          if (!entry || typeof entry.event !== 'object') return;
-          var i = texts.indexOf(JSON.stringify(entry.event));
-          if (i < 0 || refused.indexOf(i) >= 0) return;
-          refused.push(i);
-        });
-        if (refused.length === 0) {
-          SA.say('the collector refused a batch of ' + keys.length + ' events as a whole (400' +
-                 (reply.body ? ': ' + SA.printable(reply.body) : '') + '); dropped');
-        } else {
-          var detail = refused.map(function(i) {
-            return (events[i].category || '?') + ' ' + (events[i].event_id || '');
-          }).join('; ');
-          SA.say('the collector refused ' + refused.length + ' of ' + keys.length + ' events, dropped: ' + SA.printable(detail));
-        }
-        SA.failures = 0;
-        return SA.forgetOrStop(db, keys, true);
-      }
-      if (reply.status === 401) {
+      if (d.wait === 'stopped') {
         SA.stop('the collector refused the game key and secret (401)');
         return false;
       }
-      if (reply.status === 413) {
-        if (keys.length === 1) {
-          SA.say('an event is too large for the collector (413); dropped');
-          return SA.forgetOrStop(db, keys, false);
-        }
-        SA.batch = Math.max(1, Math.floor(keys.length / 2));
-        return true;
+      SA.tell(d, batch, reply);
+      if (d.halveBatch) SA.batch = Math.max(1, Math.floor(batch.keys.length / 2));
+      if (d.wait === 'none') SA.failures = 0;
+      var taken = [], dropped = [];
+      d.events.forEach(function(fate, i) {
+        if (fate === 'taken' || fate === 'refused') taken.push(batch.keys[i]);
+        else if (fate === 'dropped') dropped.push(batch.keys[i]);
+      });
+      if (taken.length > 0 && !(await SA.forgetOrStop(db, taken, true))) return false;
+      return dropped.length === 0 || SA.forgetOrStop(db, dropped, false);
+    },
+
+    // The console line of an answer that is neither a failed request nor a stop.
+    tell: function(d, batch, reply) {
+      if (d.what === 'eventTooLarge') SA.say('an event is too large for the collector (413); dropped');
+      if (d.what === 'eventOverLimit') SA.say('an event is larger than the collector takes; dropped');
+      if (d.what === 'batchRefused') {
+        SA.say('the collector refused a batch of ' + batch.keys.length + ' events as a whole (400' +
+               (reply.body ? ': ' + SA.printable(reply.body) : '') + '); dropped');
       }
-      SA.failed('events: ' + SA.describe(reply));
-      return false;
+      if (d.what === 'someRefused') {
+        var detail = d.refused.map(function(i) {
+          return (batch.events[i].category || '?') + ' ' + (batch.events[i].event_id || '');
+        }).join('; ');
+        SA.say('the collector refused ' + d.refused.length + ' of ' + batch.keys.length + ' events, dropped: ' +
+               SA.printable(detail));
+      }
     },
 
     // Sends what is queued, batch after batch, unless a back-off is still running (a flush goes anyway).

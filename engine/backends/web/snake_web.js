@@ -10,8 +10,9 @@ mergeInto(LibraryManager.library, {
     maxPixelsPerUnit: Infinity,     // the canvas's density cap, in pixels per canvas unit (CanvasDensity)
     storeRatio: 1,                  // canvas pixels per CSS pixel: the device's, or fewer under the cap
     deviceCssW: 1, deviceCssH: 1,  // the device screen in CSS pixels, fixed at start
-    images: [null],                 // texture id n is images[n]: {image, width, height}
+    images: [null],                 // texture id n is images[n]: {image, width, height, path}; null once let go
     silhouettes: [],                // white copies for the brightness pass, made on first use
+    undecodedDraws: 0,              // draws of a picture whose pixels were not decoded yet
     tinted: null,                   // "id:r,g,b" -> multiplied copy, only for tinted draws (a Map)
     placeholder: null,
     splash: null,                   // the page's logo picture until the canvas shows the logo
@@ -26,6 +27,7 @@ mergeInto(LibraryManager.library, {
     pointerId: null,
     started: false,                 // the C++ side knows the screen and follows its resizes
     column: [0, 1], clipped: false, // the game's column of the canvas, and whether drawing is cut to it
+    bandColour: '#000',             // the bands beside the column (CSS)
     ready: 0,                       // the saved files are loaded: the game may start
     bundleReady: 0,                 // the whole bundle is there, the font loaded
 
@@ -151,6 +153,40 @@ mergeInto(LibraryManager.library, {
         try { SW.audio = new Context(); } catch (err) { return; }
       }
       if (SW.audio.state === 'suspended' && document.visibilityState === 'visible' && !SW.soundHeld) SW.audio.resume();
+      SW.hideSoundHint();
+    },
+
+    // A controller's presses are no gesture to a browser: a player with a controller alone would hear
+    // nothing and not know why. The first time one plays while the sound has never started, a line on
+    // the screen says what starts it; it goes when the sound starts, or after a while.
+    soundHint: {shown: false, element: null, timer: null},
+    soundHintMs: 10000,
+    controllerPlayed: function() {
+      var hint = SW.soundHint;
+      if (hint.shown || SW.audio || !SW.canvas || document.visibilityState !== 'visible') return;
+      hint.shown = true;
+      var language = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+      var element = document.createElement('div');
+      element.id = 'soundHint';
+      element.setAttribute('role', 'status');
+      element.textContent = /^ko\b/i.test(language) ? '소리를 들으려면 화면을 누르거나 키를 누르세요'
+                                                      : 'Touch or press a key for sound';
+      // Below the play field of a phone's screen, clear of the top bar.
+      var rect = SW.canvas.getBoundingClientRect();
+      element.style.cssText = 'position:fixed;transform:translateX(-50%);pointer-events:none;' +
+        'padding:0.4em 0.9em;border-radius:1em;background:rgba(0,0,0,0.7);color:#fff;' +
+        'font:16px sans-serif;white-space:nowrap;z-index:1;' +
+        'left:' + (rect.left + rect.width / 2) + 'px;top:' + (rect.top + rect.height * 0.88) + 'px';
+      document.body.appendChild(element);
+      hint.element = element;
+      hint.timer = setTimeout(SW.hideSoundHint, SW.soundHintMs);
+    },
+    hideSoundHint: function() {
+      var hint = SW.soundHint;
+      if (hint.timer) clearTimeout(hint.timer);
+      if (hint.element) hint.element.remove();
+      hint.element = null;
+      hint.timer = null;
     },
 
     // Silences the game at once (sounds playing stop, new ones are skipped) and lets it sound again.
@@ -207,26 +243,33 @@ mergeInto(LibraryManager.library, {
     },
 
     // Decodes PNG bytes in the background into `entry`, whose pixels are `scale` times the size the
-    // game was told (a stand-in's scale is below 1). The picture is kept decoded, as an ImageBitmap
-    // where the browser has them: an <img> is a compressed picture the canvas decodes as it draws, and
-    // a software-rendered canvas keeps a small cache of those decodes, so drawing a hundred pictures a
+    // game was told: a stand-in (a base picture in place of a dense one still on its way) is smaller,
+    // and a picture finer than the canvas draws is decoded at the canvas's density (scale below 1),
+    // the browser shrinking it as it decodes. The picture is kept decoded, as an ImageBitmap where the
+    // browser has them: an <img> is a compressed picture the canvas decodes as it draws, and a
+    // software-rendered canvas keeps a small cache of those decodes, so drawing a hundred pictures a
     // frame from <img>s evicts and decodes them again frame after frame.
-    decodeInto: function(entry, bytes, path, scale, done) {
+    decodeInto: function(entry, bytes, path, scale, done, standIn) {
       var blob = new Blob([bytes], {type: 'image/png'});
+      var shrink = !standIn && scale < 1;
+      var size = {resizeWidth: Math.max(1, Math.round(entry.width * scale)),
+                  resizeHeight: Math.max(1, Math.round(entry.height * scale)), resizeQuality: 'high'};
       var decoded = function(image) {
-        if (entry.scale === 1 && entry.image && scale !== 1) {  // the variant came first
+        if (entry.released || (standIn && entry.final)) {  // let go meanwhile, or the picture came first
           if (image.close) image.close();
           return;
         }
+        if (!standIn) entry.final = true;
         if (entry.image && entry.image.close) entry.image.close();
         entry.image = image;
         entry.generation = (entry.generation || 0) + 1;  // draws of the old pixels are out of date
-        entry.scale = scale;
+        // From what was decoded: a browser that cannot shrink while decoding gives the whole picture.
+        entry.scale = image.width / entry.width;
         if (done) done();
       };
       var failed = function() { console.warn('cannot decode picture ' + path); };
       if (typeof createImageBitmap === 'function') {
-        createImageBitmap(blob).then(decoded, failed);
+        (shrink ? createImageBitmap(blob, size) : createImageBitmap(blob)).then(decoded, failed);
         return;
       }
       var url = URL.createObjectURL(blob);
@@ -235,13 +278,54 @@ mergeInto(LibraryManager.library, {
         URL.revokeObjectURL(url);
         // Drawn once into a canvas of its own, which holds the decoded pixels.
         var copy = document.createElement('canvas');
-        copy.width = image.naturalWidth;
-        copy.height = image.naturalHeight;
-        copy.getContext('2d').drawImage(image, 0, 0);
+        copy.width = shrink ? size.resizeWidth : image.naturalWidth;
+        copy.height = shrink ? size.resizeHeight : image.naturalHeight;
+        copy.getContext('2d').drawImage(image, 0, 0, copy.width, copy.height);
         decoded(copy);
       };
       image.onerror = function() { URL.revokeObjectURL(url); failed(); };
       image.src = url;
+    },
+
+    // Lets a picture go: its decoded pixels at once (an ImageBitmap is closed, a canvas emptied), and the
+    // copies made from it.
+    releaseImage: function(id) {
+      var entry = SW.images[id];
+      if (!entry) return;
+      entry.released = true;
+      if (entry.image) SW.freePixels(entry.image);
+      entry.image = null;
+      SW.images[id] = null;
+      SW.dropCopies(id);
+    },
+
+    // The white and tinted copies of a picture, made again from its pixels when next needed.
+    dropCopies: function(id) {
+      if (SW.silhouettes[id]) SW.freePixels(SW.silhouettes[id]);
+      SW.silhouettes[id] = null;
+      var prefix = id + ':';
+      SW.tinted.forEach(function(copy, key) {
+        if (key.indexOf(prefix) !== 0) return;
+        SW.freePixels(copy);
+        SW.tinted.delete(key);
+      });
+    },
+
+    freePixels: function(image) {
+      if (image.close) image.close();
+      else if ('width' in image) { image.width = 0; image.height = 0; }
+    },
+
+    // For the tests: the bundle files of the pictures held now (sorted), how many of them are still
+    // being decoded, and how often a draw found a picture not decoded yet.
+    pictures: function() {
+      var held = SW.images.filter(function(entry) { return entry; });
+      return {held: held.map(function(entry) { return entry.path; }).sort(), decoding: SW.decoding(),
+              undecodedDraws: SW.undecodedDraws};
+    },
+
+    decoding: function() {
+      return SW.images.filter(function(entry) { return entry && !entry.image; }).length;
     },
 
     loadFont: function(path, family, done) {
@@ -266,9 +350,10 @@ mergeInto(LibraryManager.library, {
       return (path && SW.fonts[path]) || SW.fonts[''] || SW.defaultFamily;
     },
 
-    // The page shows the logo as a picture of its own from its first paint. The first picture the game
-    // draws is the logo: the page's picture moves onto it and covers it while it fades in, and leaves
-    // the canvas to it once it is drawn whole.
+    // The page shows the logo as a picture of its own from its first paint, where the game will draw
+    // it (the page's style). The first picture the game draws is the logo: the page's picture covers it
+    // while it fades in, and leaves the canvas to it once it is drawn whole. Only a page that placed
+    // it elsewhere (a strip below the screen, a screen that is no window's shape) sees it move.
     followSplash: function(p, alpha) {
       var splash = SW.splash;
       if (alpha >= 1) {
@@ -279,12 +364,18 @@ mergeInto(LibraryManager.library, {
       if (SW.splashPlaced) return;
       SW.splashPlaced = true;
       var rect = SW.canvas.getBoundingClientRect(), k = rect.width / SW.canvas.width;
+      var left = rect.left + p[4] * k, top = rect.top + p[5] * k;
+      var width = p[0] * p[6] * k, height = p[3] * p[7] * k;
+      var shown = splash.getBoundingClientRect();
+      var off = Math.max(Math.abs(shown.left - left), Math.abs(shown.top - top),
+                         Math.abs(shown.width - width), Math.abs(shown.height - height));
+      if (off <= 1) return;
       var style = splash.style;
       style.transform = 'none';
-      style.left = rect.left + p[4] * k + 'px';
-      style.top = rect.top + p[5] * k + 'px';
-      style.width = p[0] * p[6] * k + 'px';
-      style.height = p[3] * p[7] * k + 'px';
+      style.left = left + 'px';
+      style.top = top + 'px';
+      style.width = width + 'px';
+      style.height = height + 'px';
     },
 
     // What the ground layer needs of the renderer: see ground_layer.js.
@@ -297,6 +388,12 @@ mergeInto(LibraryManager.library, {
         ctx.globalCompositeOperation = 'source-over';
         ctx.fillStyle = '#000';
         ctx.fillRect(0, 0, SW.canvas.width, SW.canvas.height);
+        if (!SW.clipped) return;
+        // The bands beside the game's column keep their colour: nothing is drawn outside the column.
+        var right = SW.column[0] + SW.column[1];
+        ctx.fillStyle = SW.bandColour;
+        ctx.fillRect(0, 0, SW.column[0], SW.canvas.height);
+        ctx.fillRect(right, 0, SW.canvas.width - right, SW.canvas.height);
       },
       draw: function(key) {
         if (key[0] === 0) SW.paintImage(key[1], key.subarray(3));
@@ -336,7 +433,10 @@ mergeInto(LibraryManager.library, {
       ctx.setTransform(p[0], p[1], p[2], p[3], p[4], p[5]);
       ctx.globalAlpha = Math.min(1, alpha);
       var entry = id > 0 ? SW.images[id] : null;
-      if (entry && !entry.image) return;  // still being decoded
+      if (entry && !entry.image) {  // still being decoded: the screen misses it this frame
+        ++SW.undecodedDraws;
+        return;
+      }
       var image = entry && entry.image;
       if (!image) {
         ctx.imageSmoothingEnabled = false;
@@ -549,6 +649,7 @@ mergeInto(LibraryManager.library, {
     SW.installInput();
     window['snakeFlush'] = SaveStore.flushed;
     window['snakeImageBytes'] = SW.imageBytes;
+    window['snakePictures'] = SW.pictures;
     Module['holdSound'] = SW.holdSound;
     // For the benchmarks: the ground layer off (false) or on.
     Module['groundLayer'] = function(on) { GroundLayer.enabled = !!on; };
@@ -590,29 +691,26 @@ mergeInto(LibraryManager.library, {
   // draws from the frame its pixels are ready. A dense variant not fetched yet takes its size from the
   // site's index and draws as its base picture, magnified, until it has arrived.
   snakeweb_load_image__deps: ['$SW'],
-  snakeweb_load_image: function(pathPtr, out) {
+  snakeweb_load_image: function(pathPtr, out, decodeScale) {
     var path = PATH_FS.resolve(UTF8ToString(pathPtr));
     var pending = SnakeBundle.pendingVariant(path);
     var entry;
     if (pending) {
-      entry = {image: null, scale: 1, width: pending['size'][0], height: pending['size'][1]};
+      entry = {image: null, scale: 1, width: pending['size'][0], height: pending['size'][1], path: path};
       var base = SW.readPicture(pending['base']);
       if (base) {
-        SW.decodeInto(entry, base.bytes, pending['base'], base.width / entry.width);
+        SW.decodeInto(entry, base.bytes, pending['base'], base.width / entry.width, null, true);
       }
       var id = SW.images.length;
       SnakeBundle.fetchVariant(path).then(function(bytes) {
-        SW.decodeInto(entry, bytes, path, 1, function() {
-          // Copies made from the stand-in are made again from the variant.
-          SW.silhouettes[id] = null;
-          SW.tinted.forEach(function(copy, key) { if (key.indexOf(id + ':') === 0) SW.tinted.delete(key); });
-        });
+        // Copies made from the stand-in are made again from the variant.
+        SW.decodeInto(entry, bytes, path, decodeScale, function() { SW.dropCopies(id); });
       }, function(err) { console.warn('dense picture ' + path + ' cannot be fetched: ' + err.message); });
     } else {
       var picture = SW.readPicture(path);
       if (!picture) return 0;
-      entry = {image: null, scale: 1, width: picture.width, height: picture.height};
-      SW.decodeInto(entry, picture.bytes, path, 1);
+      entry = {image: null, scale: 1, width: picture.width, height: picture.height, path: path};
+      SW.decodeInto(entry, picture.bytes, path, decodeScale);
     }
     SW.images.push(entry);
     HEAP32[(out >> 2) + 0] = entry.width;
@@ -620,11 +718,19 @@ mergeInto(LibraryManager.library, {
     return SW.images.length - 1;
   },
 
+  snakeweb_images_decoding__deps: ['$SW'],
+  snakeweb_images_decoding: function() { return SW.decoding(); },
+
+  snakeweb_release_image__deps: ['$SW'],
+  snakeweb_release_image: function(id) { SW.releaseImage(id); },
+
   snakeweb_begin_frame__deps: ['$SW'],
   // The column the game draws in, as pixels left and width; the whole canvas on a portrait screen.
-  snakeweb_begin_frame: function(columnLeft, columnWidth) {
+  // The bands beside it keep the colour band (0 to 255 each): nothing is drawn outside the column.
+  snakeweb_begin_frame: function(columnLeft, columnWidth, bandR, bandG, bandB) {
     var ctx = SW.ctx;
     if (SW.clipped) ctx.restore();
+    SW.bandColour = 'rgb(' + bandR + ',' + bandG + ',' + bandB + ')';
     SW.column = [columnLeft, columnWidth];
     SW.clipped = columnLeft > 0 || columnWidth < SW.canvas.width;
     // Beside a portrait column the frame is drawn in full: the layer would have to follow the clip.
@@ -637,17 +743,11 @@ mergeInto(LibraryManager.library, {
   snakeweb_end_frame: function() { GroundLayer.end(); },
 
   // p: box-to-pixel map (6), width, height, corner radius, stroke width, fill rgba, stroke rgba,
-  // alpha, brightness, across the side bands (1: a box over the game's whole screen, drawn unclipped).
+  // alpha, brightness.
   snakeweb_draw_rect__deps: ['$SW'],
   snakeweb_draw_rect: function(ptr) {
-    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 21);
+    var p = HEAPF64.subarray(ptr >> 3, (ptr >> 3) + 20);
     if (GroundLayer.offer(SW.drawKey(1, 0, p))) return;
-    if (p[20] && SW.clipped) {
-      SW.ctx.restore();
-      SW.drawRect(p);
-      SW.clipToColumn();
-      return;
-    }
     SW.drawRect(p);
   },
 

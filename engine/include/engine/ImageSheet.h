@@ -21,11 +21,13 @@ struct SpriteSequence {
     int loopCount = 0;
 };
 
-// One picture cut into equal frames numbered from 1 in reading order, with its named sequences.
+// One picture cut into equal frames numbered from 1 in reading order, with its named sequences. The
+// picture may hold only some of the frames (those its sequences show), side by side in reading order:
+// `framesInImage` lists them ascending; empty means it holds every frame in its place.
 class ImageSheet {
 public:
     ImageSheet(Texture texture, int frameWidth, int frameHeight, int frameCount,
-               std::vector<SpriteSequence> sequences);
+               std::vector<SpriteSequence> sequences, std::vector<int> framesInImage = {});
 
     const Texture& texture() const { return texture_; }
     int frameWidth() const { return frameWidth_; }
@@ -33,14 +35,16 @@ public:
     int frameCount() const { return frameCount_; }
     const std::vector<SpriteSequence>& sequences() const { return sequences_; }
     const SpriteSequence* findSequence(const std::string& name) const;  // nullptr when absent
-    // Frame from 1, in the file's pixels (frame size times the texture density); out-of-range frames
-    // give an empty rect. The frame grid itself is laid out in logical pixels.
+    // Frame from 1, in the file's pixels (frame size times the texture density); out-of-range frames,
+    // frames the image does not hold and frames below its end give an empty rect. The frame grid
+    // itself is laid out in logical pixels.
     FrameRect frameRect(int frame) const;
 
 private:
     Texture texture_;
     int frameWidth_, frameHeight_, frameCount_, columns_;
     std::vector<SpriteSequence> sequences_;
+    std::vector<int> framesInImage_;
 };
 
 }  // namespace eng

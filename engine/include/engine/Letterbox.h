@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Color.h"
+
 namespace eng {
 
 // Safe-area insets in pixels (notch, system bars).
@@ -10,10 +12,12 @@ struct Insets {
 // Maps the 640 x 640 logical canvas onto a device screen of W x H pixels with letterbox scaling: the
 // whole canvas is visible, centred, and the screen extends beyond it along its longer side.
 // The game is made for a portrait phone: a screen wider than tall gives it a centred portrait column
-// of the screen's height, as wide as a 1:2 phone screen; the bands on either side are not its screen.
+// of the screen's height, as wide as a 1:2 phone screen; the bands on either side are not its screen,
+// and show one colour whatever the game shows.
 struct Letterbox {
     static constexpr double kCanvas = 640;
     static constexpr double kColumnAspect = 2;  // height / width of the column on a landscape screen
+    static constexpr Color kBandColour = Color::rgb255(32, 32, 32);
 
     double scale = 1;             // pixels per canvas unit
     double offsetX = 0, offsetY = 0;  // pixel position of canvas (0, 0)

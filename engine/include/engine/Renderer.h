@@ -49,6 +49,12 @@ public:
     virtual ~Renderer() = default;
     // Loads a picture (absolute path). A failure returns a texture with id 0 and the size 0 x 0.
     virtual Texture loadTexture(const std::string& path) = 0;
+    // Lets a loaded picture go (its pixels and whatever was made from them); nothing draws it any more.
+    // A later load of the same path loads it again.
+    virtual void releaseTexture(int id) = 0;
+    // How many loaded pictures still have no pixels to draw (a browser decodes them in the background;
+    // a picture that stands in for a finer one counts as drawn).
+    virtual int picturesDecoding() const = 0;
     // Size of a text in canvas units before scaling.
     virtual void measureText(const TextStyle& style, float& width, float& height) = 0;
     virtual void beginFrame() = 0;

@@ -78,8 +78,9 @@ public:
     Text& newText(Group* parent, TextStyle style, float x, float y);
     Sprite& newSprite(Group* parent, std::shared_ptr<const ImageSheet> sheet, float x, float y);
 
-    // A picture of the bundle, loaded once per path and kept.
-    const Texture& texture(const std::string& relPath);
+    // A picture of the bundle: one load per path shared by every holder, let go once no copy of the
+    // handle is left (a display object, a sheet or a pending load). A missing picture is reported once.
+    Texture texture(const std::string& relPath);
     // Called by Sprite::play so the frame loop advances it without searching the tree.
     void animate(Sprite& sprite);
 
@@ -91,6 +92,10 @@ public:
     // Runs `then` once the whole app bundle can be read: at once where it can, else at the first frame
     // after it has arrived (a browser streams it in while the first scene shows).
     void whenBundleReady(std::function<void()> then);
+    // Runs `then` once every picture loaded so far has its pixels, at the latest after `deadlineMs` (a
+    // decode that never ends leaves the game going): a screen change waits so that its first frame
+    // finds the new screen's pictures there.
+    void whenPicturesDecoded(double deadlineMs, std::function<void()> then);
     void render();
     // Draws the same picture through another renderer (a headless run's screenshot). Textures are
     // matched by path there, so that renderer loads its own copy of each picture.

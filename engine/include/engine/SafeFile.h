@@ -6,6 +6,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -37,14 +38,28 @@ public:
                         std::string* error = nullptr,
                         const std::function<bool(const std::filesystem::path& tmp)>& beforeRename = nullptr,
                         Durability durability = Durability::Synced);
+    // As replace, with the contents put into the new file's descriptor by `fill` (through append), for
+    // contents too large to hold in memory at once; `fill` returns false (errno set) when it fails.
+    static bool replaceWith(const std::filesystem::path& dir, const std::string& name,
+                            const std::function<bool(int fd)>& fill, std::string* error = nullptr,
+                            Durability durability = Durability::Synced);
     // Writes `text` to a file someone named (a dump, a picture, a device such as /dev/stdout), checking
     // every write and, for a regular file, that it reached the disk.
     static bool write(const std::filesystem::path& file, const std::string& text, std::string* error = nullptr);
     // Every byte of `text` to the open file `fd`, through short writes; false (errno set) on failure.
-    static bool append(int fd, const std::string& text);
+    static bool append(int fd, std::string_view text);
     // Moves `dir/name` aside to the first free "name.badN" (N = 1, 2, ...), never over an older one.
     // The new name, or nullopt when it could not be moved.
     static std::optional<std::string> keepAside(const std::filesystem::path& dir, const std::string& name);
+
+    // The steps of a replace as they reach the system, for the tests that check their order: whether a
+    // file was synced before its rename, and its folder after, cannot be seen from outside (the kernel
+    // keeps what was written either way). `file` is the one being put in place.
+    enum class Step { Created, Written, Synced, Closed, Renamed, FolderSynced };
+    using Watcher = std::function<void(Step step, const std::filesystem::path& file)>;
+    // Every later step of every replace goes to `watcher` (from whichever thread writes), until
+    // another watcher, or none, is set.
+    static void watch(Watcher watcher);
 
     // "1 MiB", "64 KiB", "300 bytes".
     static std::string describeBytes(std::uintmax_t bytes);

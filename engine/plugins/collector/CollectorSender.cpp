@@ -8,6 +8,7 @@
 #include "CollectorHttp.h"
 #include "EventQueue.h"
 #include "Payload.h"
+#include "ReplyDecision.h"
 #include "engine/SafeFile.h"
 
 namespace eng {
@@ -343,30 +344,30 @@ void CollectorSender::failed(const std::string& why) {
 bool CollectorSender::callInit() {
     const std::string body = device_.dump();
     const CollectorHttp::Reply reply = http_->post(url("init"), body, false, Payload::signature(body, secret_));
-    if (reply.status == 200) {
-        const auto answer = nlohmann::json::parse(reply.body, nullptr, false);
-        if (answer.is_object() && answer.contains("enabled") && answer["enabled"] == false) {
-            say("the collector says this game is not enabled; nothing is sent this run, the events stay queued");
-            phase_ = Phase::Stopped;
-            return false;
-        }
-        if (answer.is_object() && answer.contains("server_ts") && answer["server_ts"].is_number_integer()) {
-            const std::int64_t offset = answer["server_ts"].get<std::int64_t>() - systemSeconds();
+    const auto decision = ReplyDecision::decide({ReplyDecision::Call::Init, reply.status, reply.body}, nlohmann::json::array());
+    switch (decision.what) {
+    case ReplyDecision::Case::Disabled:
+        say("the collector says this game is not enabled; nothing is sent this run, the events stay queued");
+        phase_ = Phase::Stopped;
+        return false;
+    case ReplyDecision::Case::KeysRefused:
+        say("the collector refused the init call (" + describe(reply) +
+            "): check the game key and secret; nothing is sent this run, the events stay queued");
+        phase_ = Phase::Stopped;
+        return false;
+    case ReplyDecision::Case::Taken:
+        if (decision.serverTs) {
+            const std::int64_t offset = *decision.serverTs - systemSeconds();
             if (offset >= -kLargestClockOffset && offset <= kLargestClockOffset) clockOffset_ = offset;
             else say("the collector's clock is " + std::to_string(offset) + " s off this machine's; event times are kept as they are");
         }
         phase_ = Phase::Sending;
         backOff_->succeeded();
         return true;
-    }
-    if (reply.status == 401 || reply.status == 400) {
-        say("the collector refused the init call (" + describe(reply) +
-            "): check the game key and secret; nothing is sent this run, the events stay queued");
-        phase_ = Phase::Stopped;
+    default:
+        failed("init: " + describe(reply));
         return false;
     }
-    failed("init: " + describe(reply));
-    return false;
 }
 
 void CollectorSender::forget(const std::vector<std::int64_t>& ids, bool taken) {
@@ -388,7 +389,7 @@ void CollectorSender::forget(const std::vector<std::int64_t>& ids, bool taken) {
     phase_ = Phase::Stopped;
 }
 
-CollectorSender::Outcome CollectorSender::sendBatch() {
+CollectorSender::Batch CollectorSender::takeBatch() {
     std::vector<EventQueue::Row> rows;
     {
         std::lock_guard tableLock(queueMutex_);
@@ -396,96 +397,102 @@ CollectorSender::Outcome CollectorSender::sendBatch() {
         std::lock_guard lock(mutex_);
         queued_ = queue_->size();
     }
-    if (rows.empty()) return Outcome::Empty;
-    nlohmann::json sent = nlohmann::json::array();
-    std::vector<std::int64_t> ids, broken;
+    Batch batch;
     for (const auto& row : rows) {
         auto event = row.event.size() > kLongestEvent ? nlohmann::json() : nlohmann::json::parse(row.event, nullptr, false);
         if (!event.is_object()) {
-            broken.push_back(row.id);
+            batch.broken.push_back(row.id);
             continue;
         }
         // This run's events in the collector's time; an earlier run's kept their own run's clock.
         if (row.id >= ownFrom_ && event.contains("client_ts") && event["client_ts"].is_number_integer())
             event["client_ts"] = event["client_ts"].get<std::int64_t>() + clockOffset_;
-        sent.push_back(std::move(event));
-        ids.push_back(row.id);
+        batch.events.push_back(std::move(event));
+        batch.ids.push_back(row.id);
     }
-    if (!broken.empty()) {
-        say(std::to_string(broken.size()) + " queued entries were not events; dropped");
-        forget(broken, false);
-        if (phase_ == Phase::Stopped) return Outcome::Stop;
-    }
-    if (sent.empty()) return Outcome::Sent;
+    return batch;
+}
 
-    const auto body = Payload::gzip(sent.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+// Lets go of the rows that held no event; false when that stopped the sending.
+bool CollectorSender::dropBroken(const Batch& batch) {
+    if (batch.broken.empty()) return true;
+    say(std::to_string(batch.broken.size()) + " queued entries were not events; dropped");
+    forget(batch.broken, false);
+    return phase_ != Phase::Stopped;
+}
+
+CollectorSender::Outcome CollectorSender::sendBatch() {
+    const Batch batch = takeBatch();
+    if (batch.ids.empty() && batch.broken.empty()) return Outcome::Empty;
+    if (!dropBroken(batch)) return Outcome::Stop;
+    if (batch.ids.empty()) return Outcome::Sent;
+
+    const auto body = Payload::gzip(batch.events.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!body) {
         failed("cannot compress a batch");
         return Outcome::Retry;
     }
-    if (body->size() > options_.largestBody) {
-        // A body over the limit is refused, one over twice the limit not even answered: halved first.
-        if (ids.size() > 1) {
-            batchSize_ = std::max<std::size_t>(ids.size() / 2, 1);
-        } else {
-            say("an event is larger than the collector takes; dropped");
-            forget(ids, false);
-        }
-        return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
+    ReplyDecision::Answer answer;
+    answer.overLimit = body->size() > options_.largestBody;
+    CollectorHttp::Reply reply;
+    if (!answer.overLimit) {
+        reply = http_->post(url("events"), *body, true, Payload::signature(*body, secret_));
+        answer.status = reply.status;
+        answer.body = reply.body;
     }
-    const CollectorHttp::Reply reply = http_->post(url("events"), *body, true, Payload::signature(*body, secret_));
-    switch (reply.status) {
-    case 200:
-        backOff_->succeeded();
-        forget(ids, true);
-        return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
-    case 400: {
-        // The collector took the valid events and lists the ones it refused; those are never sent again.
-        // Counted from our own batch: a listed entry counts only as one of the events we sent.
-        const auto answer = nlohmann::json::parse(reply.body, nullptr, false);
-        std::vector<bool> refused(sent.size(), false);
-        std::string detail;
-        if (answer.is_array()) {
-            for (const auto& entry : answer) {
-                if (!entry.is_object() || !entry.contains("event")) continue;
-                for (std::size_t i = 0; i < sent.size(); ++i) {
-                    if (refused[i] || sent[i] != entry["event"]) continue;
-                    refused[i] = true;
-                    if (detail.size() < kLongestDetail)
-                        detail += std::string(detail.empty() ? "" : "; ") + sent[i].value("category", "?") + " " +
-                                  sent[i].value("event_id", "") +
-                                  (entry.contains("errors") ? " " + entry["errors"].dump(-1, ' ', true) : "");
-                    break;
-                }
-            }
-        }
-        const auto count = static_cast<std::size_t>(std::count(refused.begin(), refused.end(), true));
-        if (count == 0) {
-            say("the collector refused a batch of " + std::to_string(ids.size()) + " events as a whole (400" +
-                (reply.body.empty() ? "" : ": " + printable(reply.body)) + "); dropped");
-        } else {
-            say("the collector refused " + std::to_string(count) + " of " + std::to_string(ids.size()) +
-                " events, dropped: " + printable(detail));
-        }
-        backOff_->succeeded();
-        forget(ids, true);
-        return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
+    return follow(ReplyDecision::decide(answer, batch.events), batch, reply.body, "events: " + describe(reply));
+}
+
+// Does what the collector's answer (`body`) asks; `why` says a failed request on the console.
+CollectorSender::Outcome CollectorSender::follow(const ReplyDecision& decision, const Batch& batch,
+                                                 const std::string& body, const std::string& why) {
+    if (decision.wait == ReplyDecision::Wait::Longer) {
+        failed(why);
+        return Outcome::Retry;
     }
-    case 401:
-        say("the collector refused the game key and secret (401); nothing more is sent this run, the events stay queued");
+    tell(decision, batch, body);
+    if (decision.halveBatch) batchSize_ = std::max<std::size_t>(batch.ids.size() / 2, 1);
+    if (decision.wait == ReplyDecision::Wait::Stopped) {
         phase_ = Phase::Stopped;
         return Outcome::Stop;
-    case 413:
-        if (ids.size() == 1) {
-            say("an event is too large for the collector (413); dropped");
-            forget(ids, false);
-        } else {
-            batchSize_ = std::max<std::size_t>(ids.size() / 2, 1);
+    }
+    if (decision.wait == ReplyDecision::Wait::None) backOff_->succeeded();
+    std::vector<std::int64_t> taken, dropped;
+    for (std::size_t i = 0; i < batch.ids.size(); ++i) {
+        const auto fate = decision.events[i];
+        if (fate == ReplyDecision::Fate::Taken || fate == ReplyDecision::Fate::Refused) taken.push_back(batch.ids[i]);
+        else if (fate == ReplyDecision::Fate::Dropped) dropped.push_back(batch.ids[i]);
+    }
+    forget(taken, true);
+    forget(dropped, false);
+    return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
+}
+
+// The console line of an answer that is not a failed request.
+void CollectorSender::tell(const ReplyDecision& decision, const Batch& batch, const std::string& body) {
+    switch (decision.what) {
+    case ReplyDecision::Case::KeysRefused:
+        say("the collector refused the game key and secret (401); nothing more is sent this run, the events stay queued");
+        break;
+    case ReplyDecision::Case::EventTooLarge: say("an event is too large for the collector (413); dropped"); break;
+    case ReplyDecision::Case::EventOverLimit: say("an event is larger than the collector takes; dropped"); break;
+    case ReplyDecision::Case::BatchRefused:
+        say("the collector refused a batch of " + std::to_string(batch.ids.size()) + " events as a whole (400" +
+            (body.empty() ? "" : ": " + printable(body)) + "); dropped");
+        break;
+    case ReplyDecision::Case::SomeRefused: {
+        std::string detail;
+        for (std::size_t n = 0; n < decision.refused.size() && detail.size() < kLongestDetail; ++n) {
+            const auto& event = batch.events[decision.refused[n]];
+            const auto& errors = decision.errors[n];
+            detail += std::string(detail.empty() ? "" : "; ") + event.value("category", "?") + " " +
+                      event.value("event_id", "") + (errors ? " " + errors->dump(-1, ' ', true) : "");
         }
-        return phase_ == Phase::Stopped ? Outcome::Stop : Outcome::Sent;
-    default:
-        failed("events: " + describe(reply));
-        return Outcome::Retry;
+        say("the collector refused " + std::to_string(decision.refused.size()) + " of " + std::to_string(batch.ids.size()) +
+            " events, dropped: " + printable(detail));
+        break;
+    }
+    default: break;
     }
 }
 

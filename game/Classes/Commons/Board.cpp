@@ -1,7 +1,9 @@
 #include "Classes/Commons/Board.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "Classes/Commons/Cover.h"
 #include "Classes/Data/Services.h"
 #include "engine/Runtime.h"
 
@@ -33,8 +35,13 @@ void Board::initPos() {
     const double s = meta.mode == "phone" ? 40 : 30;
     const LayoutRect& area = meta.tiles.map;
     const double b = meta.uis.buttonSize;
+    const LayoutRect panel = Cover::panel(meta);
+    const double margin = 0.5 * b;
     pos["size"] = {s};
-    pos["title"] = {area.x, area.top, 10 * s};
+    pos["panel"] = {panel.x, panel.y, panel.width, panel.height};
+    pos["margin"] = {margin};
+    // On a squarish screen the panel is narrower than the title's usual width.
+    pos["title"] = {area.x, area.top, std::min(10 * s, panel.width - 2 * margin)};
     pos["text"] = {area.x, area.top + 6 * s, std::ceil(0.4 * b), 0.75 * area.width};
     pos["noButton"] = {area.x, area.bottom - 0.25 * b, b, b};
     pos["yesButton"] = {area.x, area.bottom - 0.25 * b - 2 * b, b, b};
@@ -59,9 +66,58 @@ void Board::initImages() {
     eng::Text& text = rt.newText(nullptr, style, static_cast<float>(t[0]), static_cast<float>(t[1]));
     text.isVisible = false;
     addImage("text", text);
+    fitText(text);
 
     // A board without a heading of its own (the consent board) still gets one, which it never shows.
     initTitle();
+}
+
+void Board::setBoardText(const std::string& message) {
+    auto* text = dynamic_cast<eng::Text*>(image("text"));
+    if (!text) {
+        return;
+    }
+    text->setText(message);
+    fitText(*text);
+}
+
+double Board::buttonsTop() const {
+    double top = INFINITY;
+    for (const std::string& buttonName : buttonNames) {
+        if (auto box = pos.find(buttonName + "Button"); box != pos.end() && box->second.size() >= 4) {
+            top = std::min(top, box->second[1] - box->second[3] / 2);
+        }
+    }
+    return top;
+}
+
+void Board::fitText(eng::Text& text) const {
+    const std::vector<double>& laid = pos.at("text");
+    const std::vector<double>& panel = pos.at("panel");
+    const double margin = pos.at("margin")[0];
+    const bool titled = std::find(names.begin(), names.end(), "title") != names.end();
+    // The title's frames are half as high as wide.
+    const std::vector<double>& title = pos.at("title");
+    const double top = titled ? title[1] + title[2] / 4 + margin : panel[1] - panel[3] / 2 + margin;
+    const double bottom = std::min(buttonsTop(), panel[1] + panel[3] / 2) - margin;
+    const double room = bottom - top;
+
+    eng::TextStyle style = text.style();
+    style.fontSize = static_cast<float>(laid[2]);
+    style.wrapWidth = static_cast<float>(laid[3]);
+    text.setStyle(style);
+    if (text.height() > room) {
+        style.wrapWidth = static_cast<float>(std::max(laid[3], panel[2] - 2 * margin));
+        text.setStyle(style);
+    }
+    // Down to half the laid-out size at most, a unit at a time.
+    for (int step = 0; text.height() > room && style.fontSize - 1 >= laid[2] / 2 && step < 64; ++step) {
+        style.fontSize -= 1;
+        text.setStyle(style);
+    }
+    const double half = text.height() / 2;
+    const bool fitsInPlace = laid[1] - half >= top && laid[1] + half <= bottom;
+    text.y = static_cast<float>(fitsInPlace ? laid[1] : (top + bottom) / 2);
 }
 
 void Board::initTitle() {

@@ -8,6 +8,7 @@
 #include "Classes/Commons/ButtonOwner.h"
 #include "Classes/Commons/PressButton.h"
 #include "engine/DisplayObject.h"
+#include "engine/Text.h"
 #include "engine/Ref.h"
 #include "engine/TouchEvent.h"
 
@@ -60,6 +61,9 @@ public:
     // the keyboard. False when the board is locked or has no such visible button.
     bool pressButtonNamed(const std::string& buttonName);
 
+    // Sets the board's text and fits it to the room it has on its panel (fitText).
+    void setBoardText(const std::string& message);
+
     const PosTable& buttonPos() const override { return pos; }
     PressButton* button(const std::string& buttonName) const;
     eng::DisplayObject* image(const std::string& imageName) const;
@@ -78,7 +82,8 @@ public:
 protected:
     void init();
     virtual void initNames() {}
-    // Title anchor, text box and the yes/no places under the tile area.
+    // Title anchor, text box and the yes/no places under the tile area; the panel the board is drawn
+    // on, and the margin its pictures and texts keep from the panel's edges and from each other.
     virtual void initPos();
     // The board's text and title, hidden in the root layer.
     virtual void initImages();
@@ -95,6 +100,15 @@ protected:
     // Keeps a display object among the images, replacing (and removing) one of the same name.
     void addImage(const std::string& imageName, eng::DisplayObject& object);
     PressButton* buttonAt(int index) const;
+    // The top of the highest of the board's buttons.
+    double buttonsTop() const;
+
+private:
+    // Keeps the text inside the panel, below the title the board shows (or the panel's top), above its
+    // buttons, a margin from each: at its laid-out size and place when it fits there; else moved up or
+    // down into that room; a text too tall for it is wrapped at the panel's width, and then drawn
+    // smaller until it fits.
+    void fitText(eng::Text& text) const;
 };
 
 }  // namespace game

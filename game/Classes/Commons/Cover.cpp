@@ -20,15 +20,20 @@ Cover::Cover() {
     cover.isVisible = false;
     cover_ = cover.refAs<eng::Rect>();
 
-    const LayoutRect& field = meta.pos.map;
-    const double edge = 0.005 * field.height;
-    eng::Rect& base = rt.newRoundedRect(nullptr, toFloat(field.x), toFloat(field.y),
-                                        toFloat(0.75 * field.width), toFloat(field.height), toFloat(edge));
+    const LayoutRect box = panel(meta);
+    const double edge = 0.005 * box.height;
+    eng::Rect& base = rt.newRoundedRect(nullptr, toFloat(box.x), toFloat(box.y), toFloat(box.width),
+                                        toFloat(box.height), toFloat(edge));
     base.strokeWidth = toFloat(edge);
     base.fill = eng::Color::rgb255(21, 134, 247);
     base.stroke = eng::Color::grey(0.25f);
     base.isVisible = false;
     base_ = base.refAs<eng::Rect>();
+}
+
+LayoutRect Cover::panel(const MetaManager& meta) {
+    const LayoutRect& field = meta.pos.map;
+    return LayoutRect::centred(field.x, field.y, 0.75 * field.width, field.height);
 }
 
 void Cover::setCoverVisible(bool show) {

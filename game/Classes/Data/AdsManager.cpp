@@ -113,28 +113,34 @@ void AdsManager::onAdEvent(const eng::AdEvent& event) {
             if (eng::AdNetwork* ads = network()) ads->show(kBanner);
         }
     } else if (event.phase == "displayed") {
-        // Only an advertisement that reached the screen counts: a network may take the show and then
-        // have none to give (the browser's ad service decides at that moment).
-        if (showing_ && event.kind == *showing_ && !onScreen_) {
-            onScreen_ = true;
-            if (GameAnalytics* analytics = services::findGameAnalytics())
-                analytics->design(std::string("ads:") + toString(status_));
-            if (event.kind == kInterstitial) services::userManager().resetAdsCount();
-        }
+        onDisplayed(event);
     } else if (event.phase == "closed") {
         endRequest();
     } else if (event.phase == "reward") {
         isCompleted_ = true;
     } else if (event.phase == "failed") {
-        if (status_ == Status::Pause || status_ == Status::Full) {
-            reportDebug(event.data + " status " + toString(status_));
-            // The advertisement that was allowed to show will never close: end the request now so
-            // its caller is still called back.
-            if (showing_ && event.kind == *showing_) endRequest();
-        }
+        onFailed(event);
     } else {
         reportDebug(event.data + " phase " + event.phase);
     }
+}
+
+void AdsManager::onDisplayed(const eng::AdEvent& event) {
+    // Only an advertisement that reached the screen counts: a network may take the show and then
+    // have none to give (the browser's ad service decides at that moment).
+    if (!showing_ || event.kind != *showing_ || onScreen_) return;
+    onScreen_ = true;
+    if (GameAnalytics* analytics = services::findGameAnalytics())
+        analytics->design(std::string("ads:") + toString(status_));
+    if (event.kind == kInterstitial) services::userManager().resetAdsCount();
+}
+
+void AdsManager::onFailed(const eng::AdEvent& event) {
+    if (status_ != Status::Pause && status_ != Status::Full) return;
+    reportDebug(event.data + " status " + toString(status_));
+    // The advertisement that was allowed to show will never close: end the request now so
+    // its caller is still called back.
+    if (showing_ && event.kind == *showing_) endRequest();
 }
 
 void AdsManager::setStatus(Status status) {

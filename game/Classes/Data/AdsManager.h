@@ -76,6 +76,9 @@ private:
     void loadKind(const std::string& kind);
     void endRequest();
     void reportDebug(const std::string& message);
+    // The network's "displayed" and "failed" events.
+    void onDisplayed(const eng::AdEvent& event);
+    void onFailed(const eng::AdEvent& event);
 
     Status status_ = Status::None;
     bool isCompleted_ = false;

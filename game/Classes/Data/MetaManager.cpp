@@ -97,6 +97,8 @@ void MetaManager::showError(const std::string& kind) {
     eng::Text& text = eng::rt().newText(nullptr, style, static_cast<float>(x0),
                                         static_cast<float>(y0 - 0.25 * pos.map.height));
     text.alpha = 1;
+    std::erase_if(errors_, [](const eng::Ref<eng::DisplayObject>& error) { return !error.get(); });
+    errors_.push_back(text.ref());
 
     // Each flash fades and removes itself, so overlapping calls never touch each other's text.
     eng::TweenOptions fade;
@@ -110,6 +112,15 @@ void MetaManager::showError(const std::string& kind) {
     eng::TweenProps props;
     props.alpha = 0.f;
     eng::rt().tweens().to(text, props, std::move(fade));
+}
+
+void MetaManager::hideErrors() {
+    for (const eng::Ref<eng::DisplayObject>& error : errors_) {
+        if (eng::DisplayObject* object = error.get()) {
+            object->removeSelf();
+        }
+    }
+    errors_.clear();
 }
 
 }  // namespace game

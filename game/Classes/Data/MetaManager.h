@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Classes/Data/LayoutShapes.h"
+#include "engine/DisplayObject.h"
+#include "engine/Ref.h"
 
 namespace game {
 
@@ -37,6 +39,8 @@ public:
 
     // Flashes the text "<kind>Error" of the text table over the screen.
     void showError(const std::string& kind);
+    // Takes away at once the error texts still fading: they leave with the board they were about.
+    void hideErrors();
 
     // The font of `fonts` at a 1-based index; empty (the platform's default font) past the list.
     std::string font(int index) const;
@@ -56,6 +60,9 @@ public:
 
 private:
     void measure(double visibleWidth, double visibleHeight, double safeWidth, double safeHeight);
+
+    // The error texts shown; a removed one goes dead and is dropped at the next flash.
+    std::vector<eng::Ref<eng::DisplayObject>> errors_;
 };
 
 }  // namespace game

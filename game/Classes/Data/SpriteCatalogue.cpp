@@ -1,5 +1,7 @@
 #include "SpriteCatalogue.h"
 
+#include <algorithm>
+
 namespace {
 
 using Sheet = SpriteCatalogue::Sheet;
@@ -78,9 +80,43 @@ const SpriteCatalogue::Sequence* SpriteCatalogue::Sheet::findSequence(const std:
     return nullptr;
 }
 
+std::vector<int> SpriteCatalogue::Sheet::shownFrames() const {
+    std::vector<int> frames;
+    for (const auto& sequence : sequences) {
+        frames.insert(frames.end(), sequence.frames.begin(), sequence.frames.end());
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
+}
+
+int SpriteCatalogue::Sheet::placeOf(int frame) const {
+    const std::vector<int> shown = shownFrames();
+    const auto found = std::lower_bound(shown.begin(), shown.end(), frame);
+    return found != shown.end() && *found == frame ? static_cast<int>(found - shown.begin()) : -1;
+}
+
 const std::vector<SpriteCatalogue::Sheet>& SpriteCatalogue::sheets() {
     static const std::vector<Sheet> all = buildSheets();
     return all;
+}
+
+const SpriteCatalogue::ScreenPictures& SpriteCatalogue::screenPictures(const std::string& screen) {
+    // The logo screen shows only its logo, held by the logo itself. The home screen shows the option
+    // board, buttons, coins, its creatures and the title lines; the game the field, the snake, the
+    // creatures, the d-pad, hearts, fire, buttons, coins, the boards' headings and the continue
+    // board's picture.
+    static const ScreenPictures home{{"option", "frog", "button", "coin", "title"}, {}};
+    static const ScreenPictures game{{"tile", "dpad", "head", "body", "heart", "frog", "button", "fire", "coin", "title"},
+                                     {failImage}};
+    static const ScreenPictures none;
+    if (screen == "Home") {
+        return home;
+    }
+    if (screen == "Game") {
+        return game;
+    }
+    return none;
 }
 
 const SpriteCatalogue::Sheet* SpriteCatalogue::find(const std::string& sheetName) {

@@ -24,12 +24,26 @@ public:
         std::vector<Sequence> sequences; // the first one is what a new sprite shows
 
         const Sequence* findSequence(const std::string& sequenceName) const;
+        // The frames its sequences show, ascending: all the sheet's image holds, side by side in
+        // reading order (a frame no sequence shows takes no room and no memory).
+        std::vector<int> shownFrames() const;
+        // Where frame `frame` lies in the image, counting places from 0 in reading order; -1 for a
+        // frame no sequence shows.
+        int placeOf(int frame) const;
     };
 
     // All sheets, in loading order.
     static const std::vector<Sheet>& sheets();
     // nullptr when no sheet has that name.
     static const Sheet* find(const std::string& sheetName);
+
+    // What a screen draws: its sheets by name and the pictures it shows whole.
+    struct ScreenPictures {
+        std::vector<std::string> sheets;
+        std::vector<std::string> images;
+    };
+    // The pictures of the screen of that name; none for a screen the list does not know.
+    static const ScreenPictures& screenPictures(const std::string& screen);
 
     // Pictures that their screens load directly rather than as sheets.
     static constexpr const char* logoImage = "Res/Logo/logo.png";

@@ -1,5 +1,7 @@
 #include "Classes/Data/SpriteManager.h"
 
+#include <algorithm>
+
 #include "Classes/Data/SpriteCatalogue.h"
 #include "engine/Runtime.h"
 
@@ -7,25 +9,33 @@ namespace game {
 
 SpriteManager::SpriteManager() {
     for (const SpriteCatalogue::Sheet& entry : SpriteCatalogue::sheets()) {
-        std::vector<eng::SpriteSequence> sequences;
-        sequences.reserve(entry.sequences.size());
-        for (const SpriteCatalogue::Sequence& s : entry.sequences) {
-            sequences.push_back({s.name, s.frames, static_cast<double>(s.time), s.loopCount});
-        }
-        auto sheet = std::make_shared<const eng::ImageSheet>(eng::rt().texture(entry.image), entry.frameWidth,
-                                                             entry.frameHeight, entry.frameCount,
-                                                             std::move(sequences));
-        sheets_.push_back({entry.name, std::move(sheet)});
+        sheets_.push_back({entry.name, {}});
+    }
+    // Every sheet is loaded here, at start-up, and kept until the first screen says what it needs.
+    for (const SpriteCatalogue::Sheet& entry : SpriteCatalogue::sheets()) {
+        keptSheets_.push_back(sheet(entry.name));
     }
 }
 
-std::shared_ptr<const eng::ImageSheet> SpriteManager::sheet(const std::string& name) const {
-    for (const Entry& entry : sheets_) {
-        if (entry.name == name) {
-            return entry.sheet;
-        }
+std::shared_ptr<const eng::ImageSheet> SpriteManager::sheet(const std::string& name) {
+    const auto found = std::find_if(sheets_.begin(), sheets_.end(), [&](const Entry& e) { return e.name == name; });
+    if (found == sheets_.end()) {
+        return nullptr;
     }
-    return nullptr;
+    if (auto held = found->sheet.lock()) {
+        return held;
+    }
+    const SpriteCatalogue::Sheet& entry = *SpriteCatalogue::find(name);
+    std::vector<eng::SpriteSequence> sequences;
+    sequences.reserve(entry.sequences.size());
+    for (const SpriteCatalogue::Sequence& s : entry.sequences) {
+        sequences.push_back({s.name, s.frames, static_cast<double>(s.time), s.loopCount});
+    }
+    auto loaded = std::make_shared<const eng::ImageSheet>(eng::rt().texture(entry.image), entry.frameWidth,
+                                                          entry.frameHeight, entry.frameCount, std::move(sequences),
+                                                          entry.shownFrames());
+    found->sheet = loaded;
+    return loaded;
 }
 
 std::vector<std::string> SpriteManager::sheetNames() const {
@@ -42,6 +52,25 @@ eng::Sprite* SpriteManager::getSprite(const std::string& name, eng::Group* group
         return nullptr;
     }
     return &eng::rt().newSprite(group, std::move(found), x, y);
+}
+
+void SpriteManager::keepScreens(const std::vector<std::string>& screens) {
+    // The new set is taken before the old one goes, so a picture both keep is never let go between.
+    std::vector<std::shared_ptr<const eng::ImageSheet>> sheets;
+    std::vector<eng::Texture> images;
+    for (const std::string& screen : screens) {
+        const SpriteCatalogue::ScreenPictures& pictures = SpriteCatalogue::screenPictures(screen);
+        for (const std::string& name : pictures.sheets) {
+            if (auto s = sheet(name)) {
+                sheets.push_back(std::move(s));
+            }
+        }
+        for (const std::string& image : pictures.images) {
+            images.push_back(eng::rt().texture(image));
+        }
+    }
+    keptSheets_.swap(sheets);
+    keptImages_.swap(images);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "Classes/GameUIs/ContinueBoard.h"
 
+#include <algorithm>
+
 #include "Classes/Commons/ToFloat.h"
 #include "Classes/Data/Services.h"
 #include "Classes/GameUIs/ScoreBoard.h"
@@ -32,7 +34,6 @@ void ContinueBoard::initImages() {
     const double b = meta.uis.buttonSize;
     const double u = meta.unitSize;
     const StyledBox& score = meta.uis.scoreBoard;
-    const double rowY = field.y + 0.125 * field.height;
 
     initTitle();
 
@@ -41,6 +42,11 @@ void ContinueBoard::initImages() {
     fail.xScale = fail.yScale = toFloat(6 * u / 512);
     fail.isVisible = false;
     addImage("image", fail);
+
+    // The price row, no nearer the tick below it than the picture above: on a squarish screen the
+    // field is short and the usual place would crowd the tick.
+    const double pictureBottom = fail.y + fail.height() * fail.yScale / 2;
+    const double rowY = std::min(field.y + 0.125 * field.height, (pictureBottom + buttonsTop()) / 2);
 
     eng::TextStyle style;
     style.text = std::to_string(price);
@@ -136,6 +142,8 @@ void ContinueBoard::pressButton(int index) {
     } else if (target == "no") {
         services::coin().rewardCoin(engine->scoreBoard->score);
     }
+    // A "not enough coins" still fading would stay behind on the empty panel.
+    services::metaManager().hideErrors();
     setBoardVisible(false);
 }
 

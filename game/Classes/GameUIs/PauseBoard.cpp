@@ -3,7 +3,6 @@
 #include "Classes/Data/Services.h"
 #include "Classes/Games/GameManager.h"
 #include "Classes/Games/UIManager.h"
-#include "engine/Text.h"
 
 namespace game::gameuis {
 
@@ -22,11 +21,7 @@ void PauseBoard::initNames() {
 }
 
 void PauseBoard::showText(const std::string& suffix) {
-    auto* text = dynamic_cast<eng::Text*>(image("text"));
-    if (!text) {
-        return;
-    }
-    text->setText(
+    setBoardText(
         services::propertyManager().getProperty("script", name + suffix, services::userManager().getCurLang()));
 }
 

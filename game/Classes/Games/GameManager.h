@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Classes/Commons/SceneController.h"
 #include "Classes/Data/AdsCaller.h"
 #include "Classes/Games/GameStatus.h"
 #include "Classes/Games/Point.h"
-#include "Scenes/SceneController.h"
 #include "engine/Group.h"
 
 namespace game::games {

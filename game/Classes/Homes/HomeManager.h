@@ -5,9 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Classes/Commons/SceneController.h"
 #include "Classes/Homes/HomeStatus.h"
 #include "Key.h"
-#include "Scenes/SceneController.h"
+#include "engine/Group.h"
 
 namespace game::homes {
 

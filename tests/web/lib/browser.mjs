@@ -4,12 +4,14 @@ import { chromium } from 'playwright-core';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { within } from './wait.mjs';
 
 // The flags keep Chromium from reaching out (updates, sync, QUIC) and from needing a GPU.
 export const chromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
 
-// Resolves to { context, page, problems, close }; close() shuts Chromium and removes the profile.
+// Resolves to { context, page, problems, close, profile }; close() shuts Chromium and removes the
+// profile (its folder, by which the browser's processes can be told from others').
 export async function launchPhone({ chromiumPath, pixelRatio = 2, width = 390, height = 844, options = {} }) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-web-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -29,7 +31,7 @@ export async function launchPhone({ chromiumPath, pixelRatio = 2, width = 390, h
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { context, page, problems, close };
+  return { context, page, problems, close, profile };
 }
 
 // Every console error and uncaught exception of the page, as lines, in the returned array.
@@ -39,10 +41,10 @@ export function collectProblems(page, problems = []) {
   return problems;
 }
 
-// After a failed check: a screenshot of the page as it then was and the page's problems, then the
-// failure goes on.
+// After a failed check: a screenshot of the page as it then was (unless the page or its driver no
+// longer answers) and the page's problems, then the failure goes on.
 export async function reportFailure(page, screenshot, problems, error) {
-  await page.screenshot({ path: screenshot }).catch(() => {});
+  await within('a screenshot of the failure', page.screenshot({ path: screenshot }), 10000).catch(() => {});
   console.error(problems.join('\n'));
   throw error;
 }

@@ -17,22 +17,14 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { launchPhone, collectProblems } from './browser.mjs';
+import { waitUntil, within } from './wait.mjs';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Resolves once `ready()` holds, polling; throws after timeoutMs.
-async function until(what, ready, timeoutMs = 10000, pollMs = 50) {
-  const end = Date.now() + timeoutMs;
-  let failure = null;
-  for (;;) {
-    const value = await Promise.resolve().then(ready).catch((error) => { failure = error; return null; });
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}${failure ? ` (last: ${failure.message})` : ''}`);
-    await sleep(pollMs);
-  }
-}
+// Resolves once `ready()` holds, polling; throws after timeoutMs (see waitUntil).
+const until = (what, ready, timeoutMs = 10000, pollMs = 50) => waitUntil(what, ready, { timeoutMs, pollMs });
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -187,8 +179,12 @@ async function webkitEngine({ args, width, height, touch }) {
   const { Builder } = await import('selenium-webdriver');
   const { Command, Name } = await import('selenium-webdriver/lib/command.js');
   const xvfb = child('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp']);
-  const display = await Promise.race([new Promise((resolve) => xvfb.proc.stdout.once('data', (d) => resolve(String(d).trim()))),
-    xvfb.exited.then(() => { throw new Error(`Xvfb ended: ${xvfb.log()}`); })]);
+  const display = await within('Xvfb to name its display', Promise.race([
+    new Promise((resolve) => xvfb.proc.stdout.once('data', (d) => resolve(String(d).trim()))),
+    xvfb.exited.then(() => { throw new Error(`Xvfb ended: ${xvfb.log()}`); })]), 10000).catch(async (error) => {
+    await xvfb.stop();
+    throw error;
+  });
   const port = await freePort();
   const server = child(args.webkitDriver, [`--port=${port}`], { env: { ...process.env, DISPLAY: `:${display}` } });
   const stopAll = async () => { await server.stop(); await xvfb.stop(); };

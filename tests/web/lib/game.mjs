@@ -1,21 +1,21 @@
 // The running game as the browser tests see it: its state dump, waits on it, and touches and keys in
 // canvas units.
+import { waitUntil } from './wait.mjs';
+
 export function gamePage(page) {
   const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
 
   // Polls the state dump until `test` holds (on the page of the site build `build`, when given; a
   // page that starts again meanwhile is waited for); `seen` watches every dump on the way.
-  async function waitFor(what, test, { timeoutMs = 15000, seen, build } = {}) {
-    const end = Date.now() + timeoutMs;
-    let last = null;
-    while (Date.now() < end) {
-      const onBuild = build === undefined || await page.evaluate(() => window.snakeSite?.build).catch(() => null) === build;
-      last = onBuild ? await state().catch(() => null) : null;
-      if (last && seen) seen(last);
-      if (last && test(last)) return last;
-      await page.waitForTimeout(50);
-    }
-    throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
+  function waitFor(what, test, { timeoutMs = 15000, seen, build } = {}) {
+    const onBuild = () => build === undefined || page.evaluate(() => window.snakeSite?.build).then((b) => b === build, () => false);
+    const poll = async () => {
+      const dump = await onBuild() ? await state().catch(() => null) : null;
+      if (dump && seen) seen(dump);
+      return dump;
+    };
+    return waitUntil(what, poll, { timeoutMs, test: (dump) => dump && test(dump),
+      show: (dump) => `state ${JSON.stringify(dump)?.slice(0, 2000)}` });
   }
 
   // Canvas units to page coordinates: the canvas of 640 x 640 units is letter-boxed onto the screen.

@@ -2,8 +2,16 @@
 // the pre-compressed copies and cache lifetimes as a static host gives them. Every response is logged,
 // so a test can count the bytes the server sent.
 import { spawn } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { within } from './wait.mjs';
+
+// The site's own index, as the page carries it.
+export function siteIndex(dir) {
+  const page = fs.readFileSync(path.join(dir, 'index.html'), 'utf8');
+  return JSON.parse(page.match(/var snakeSite = (\{.*?\});<\/script>/)[1]);
+}
 
 const serveTool = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../tools/web/serve.py');
 
@@ -30,7 +38,7 @@ export async function serveSite(dir, options = []) {
 function start(dir, port, responses, options) {
   const child = spawn('python3', [serveTool, '--port', port, '--log', ...options, dir],
     { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
+  const listening = new Promise((resolve, reject) => {
     let buffered = '';
     let url = null;
     child.on('exit', (code) => { if (!url) reject(new Error(`serve.py exited (${code}) before it listened`)); });
@@ -51,4 +59,5 @@ function start(dir, port, responses, options) {
       }
     });
   });
+  return within('serve.py to listen', listening, 10000).catch((error) => { child.kill(); throw error; });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,18 @@ struct DrawCall {
 
 class RecordingRenderer : public Renderer {
 public:
+    // How a text's size is measured: in canvas units, as Renderer::measureText.
+    using TextMeasure = std::function<void(const TextStyle& style, float& width, float& height)>;
+
     Texture loadTexture(const std::string& path) override;  // reads the PNG header for its size only
+    void releaseTexture(int id) override;
+    // It reads sizes only, at once; a test may make it stand in for a browser still decoding some.
+    int picturesDecoding() const override { return decoding_; }
+    void setPicturesDecoding(int count) { decoding_ = count; }
+    // A deterministic stand-in for a font, unless measureTextWith gave a measure of a real one.
     void measureText(const TextStyle& style, float& width, float& height) override;
+    // For tests of a layout in a real font: measures every text with `measure` from now on.
+    void measureTextWith(TextMeasure measure) { measure_ = std::move(measure); }
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
     void drawImage(const ImageDraw& draw) override;
@@ -33,10 +44,21 @@ public:
     void endFrame() override {}
 
     const std::vector<DrawCall>& lastFrame() const { return calls_; }
+    // The files of the pictures loaded and not let go, sorted (one entry per load).
+    std::vector<std::string> heldPictures() const;
+    // Bytes the held pictures would take decoded (4 a pixel), as a screen's renderer would hold them.
+    std::size_t heldPictureBytes() const;
 
 private:
+    struct Held {
+        std::string path;
+        int width = 0, height = 0;
+    };
     std::vector<DrawCall> calls_;
+    std::map<int, Held> held_;  // by texture id
     int nextTexture_ = 1;
+    int decoding_ = 0;
+    TextMeasure measure_;
 };
 
 struct PlayedSound {

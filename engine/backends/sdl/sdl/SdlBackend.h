@@ -18,6 +18,8 @@
 #include "sdl/SdlInput.h"
 #include "sdl/SdlRenderer.h"
 
+struct SDL_KeyboardEvent;
+
 namespace eng::sdl {
 
 // The desktop platform on SDL2: a window showing a portrait device screen of a chosen pixel size,
@@ -90,6 +92,8 @@ private:
     void createWindow();
     void updateWindowFit();
     void writeF12Screenshot() const;
+    // A key going down or up: F11 and F12 are the window's own, the others go to the key listener.
+    void handleKey(const SDL_KeyboardEvent& event);
 
     Options options_;
     std::uint64_t clockStart_;

@@ -40,6 +40,9 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     Texture loadTexture(const std::string& path) override;
+    void releaseTexture(int id) override;
+    // Never waits: a picture is loaded whole at once, a dense one shows its base picture until decoded.
+    int picturesDecoding() const override { return 0; }
     void measureText(const TextStyle& style, float& width, float& height) override;
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
@@ -57,6 +60,9 @@ public:
     // Waits for the dense pictures still being decoded and takes them in (otherwise each is taken in at
     // the start of the frame after it is ready).
     void finishLoading();
+    // Pictures loaded and not let go (each its texture, or its parts), and the bytes of their pixels.
+    int heldPictures() const;
+    std::size_t heldPictureBytes() const;
     // How often a text was turned into pixels, for checking the text cache.
     int textRasterisations() const { return textRasterisations_; }
 
@@ -89,6 +95,7 @@ private:
         int width = 0, height = 0;
         std::string shownFile;  // the file in `texture`: the base picture while a dense one is decoded
         std::vector<Tile> tiles;  // instead of `texture`, for a picture beyond the renderer's largest side
+        bool held() const { return !path.empty(); }  // a slot let go keeps its id, never used again
     };
     struct Raster {
         SurfacePtr surface;  // null for an empty text
@@ -107,7 +114,6 @@ private:
     int foreignTexture(const Texture& texture);
     // On a landscape screen, keeps drawing inside the game's portrait column (or lets it out).
     void clipToColumn(bool clip);
-    bool coversColumn(const PixelBox& box) const;
     // Fills whole-pixel rectangles in one colour, with the brightness pass added on top.
     void fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness);
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
@@ -122,7 +128,7 @@ private:
     std::filesystem::path bundleDir_, defaultFont_;
     TexturePtr screen_;
     TexturePtr placeholder_;
-    std::vector<LoadedTexture> textures_;  // texture id n is textures_[n - 1]
+    std::vector<LoadedTexture> textures_;  // texture id n is textures_[n - 1]; ids are never reused
     std::unordered_map<std::string, int> textureIds_;
     std::unordered_map<std::string, int> foreignIds_;  // by the other renderer's path
     std::unordered_map<std::string, FontPtr> fonts_;  // by "path@size"

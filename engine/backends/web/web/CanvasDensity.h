@@ -14,6 +14,11 @@ public:
     static double pixelsPerUnit(double screenPixelsPerUnit);
     // The density of art (1, 2 or 4) for a canvas of `canvasPixelsPerUnit`.
     static int artDensity(double canvasPixelsPerUnit);
+    // The share of its pixels (per side) a picture of `pictureDensity` is decoded at on that canvas:
+    // the whole number of pixels per unit nearest the canvas's, never more than the picture has, so a
+    // tablet at 3.2 decodes the four-times art at three pixels a unit (0.75) and every frame keeps
+    // whole pixels. 1 where the picture is no finer than that.
+    static double decodeScale(double canvasPixelsPerUnit, int pictureDensity);
 };
 
 }  // namespace eng::web

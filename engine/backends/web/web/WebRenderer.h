@@ -15,6 +15,8 @@ public:
     WebRenderer(int pixelWidth, int pixelHeight, Insets safeInsets);
 
     Texture loadTexture(const std::string& path) override;
+    void releaseTexture(int id) override;
+    int picturesDecoding() const override;
     void measureText(const TextStyle& style, float& width, float& height) override;
     void beginFrame() override;
     void drawRect(const RectDraw& draw) override;
@@ -28,12 +30,7 @@ public:
     void resize(int pixelWidth, int pixelHeight);
 
 private:
-    // A box over the game's whole screen beside a portrait column: its box-to-pixel `map` is stretched
-    // across the side bands, and the answer is true.
-    bool spanBands(const RectDraw& draw, double* map) const;
-
     int pixelWidth_;                  // at start, for scaling the insets
-    int canvasWidth_, canvasHeight_;  // now
     Insets insets_;
     Letterbox letterbox_;
 };

@@ -21,6 +21,7 @@ namespace eng {
 class BackOff;
 class CollectorHttp;
 class EventQueue;
+struct ReplyDecision;
 
 // The desktop's sender to the analytics collector (its REST API v2), done as the collector's own SDKs
 // do it. Every event is stored in a SQLite queue before it is ever sent and leaves it only once the
@@ -76,6 +77,12 @@ public:
 private:
     enum class Phase { Init, Sending, Stopped };
     enum class Outcome { Sent, Empty, Retry, Stop };
+    // The oldest queued rows, read as the events to send.
+    struct Batch {
+        nlohmann::json events = nlohmann::json::array();
+        std::vector<std::int64_t> ids;     // the queue rows of those events
+        std::vector<std::int64_t> broken;  // rows that held no event
+    };
     void storeLoop();
     void sendLoop();
     std::size_t queued();
@@ -83,6 +90,10 @@ private:
     void sendDue(bool flush);
     bool callInit();
     Outcome sendBatch();
+    Batch takeBatch();
+    bool dropBroken(const Batch& batch);
+    Outcome follow(const ReplyDecision& decision, const Batch& batch, const std::string& body, const std::string& why);
+    void tell(const ReplyDecision& decision, const Batch& batch, const std::string& body);
     void failed(const std::string& why);
     void say(std::string line);
     std::unique_ptr<EventQueue> openQueue();
