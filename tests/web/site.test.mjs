@@ -15,6 +15,7 @@ import { reportFailure } from './lib/browser.mjs';
 import { launchEngine, setOffline } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
 import { serveSite, siteIndex } from './lib/siteServer.mjs';
+import { within } from './lib/wait.mjs';
 
 const args = testArgs();
 const started = Date.now();
@@ -97,8 +98,8 @@ try {
   }
   for (const packed of ['.gz', '.br']) fs.rmSync(path.join(live, oldTable + packed), { force: true });
   // The browser looks for a new worker when the page is opened; the new one fetches its set meanwhile.
-  await page.evaluate(async () => Promise.race([(await navigator.serviceWorker.getRegistration()).update(),
-    new Promise((resolve, reject) => setTimeout(() => reject(new Error('no update of the worker within 15 s')), 15000))]));
+  await within('the browser to look for the new worker',
+    page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update()), 15000);
   await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null,
     { timeout: 15000, polling: 200 });
   assert.equal(await page.evaluate(() => window.snakeSite.build), index.build, 'the open page keeps its build');
