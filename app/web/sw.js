@@ -1,6 +1,7 @@
 // The game's service worker: it keeps one build's files and serves them, with or without a network.
 // A new build's worker fetches its whole set beside the old one and takes over only at the next
-// start, once no page of the old build is open; then the old build's cache is deleted. So a page and
+// start, once no page of the old build is open (asked by that start's page, see below); then the old
+// build's cache is deleted. So a page and
 // every file it loads always come from one build.
 const BUILD = __BUILD__;
 // The page ('./') and every file the first visit fetches.
@@ -62,11 +63,25 @@ async function install() {
 
 self.addEventListener('install', (event) => event.waitUntil(install()));
 
-self.addEventListener('activate', (event) => event.waitUntil((async () => {
+// Other builds' caches, deleted by the build in charge (never while a newer one is on its way in, whose
+// cache is one of them).
+async function deleteOldCaches() {
+  if (self.registration.installing || self.registration.waiting) return;
   await Promise.all((await buildCaches()).map((name) => caches.delete(name)));
+}
+
+self.addEventListener('activate', (event) => event.waitUntil((async () => {
+  await deleteOldCaches();
   // The first visit's page is this build's own: it is served from here from now on.
   await self.clients.claim();
 })()));
+
+// Every start of a page of this build asks again, so no old build's cache outlives a start: at the
+// take-over alone, WebKit kept them all (an old build's worker still answering then may open its
+// cache anew).
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.cleanUp) event.waitUntil(deleteOldCaches());
+});
 
 // Dense art not kept yet comes from the network: its answer within LAZY_ANSWER_MS and the whole file
 // within LAZY_WHOLE_MS (a 600 kB picture at 10 kB/s), or the request is given up and the page asks
@@ -146,6 +161,20 @@ self.addEventListener('fetch', (event) => {
   }
   // Only this build's files and the settings; anything else (other sites) is the network's.
   if (known.has(url.href) || lazy.has(url.href)) event.respondWith(respond(event, url.href));
+});
+
+// A page starting while this worker waits asks it to take over at once: it does when that page is the
+// only one of the site open, so no page of the old build loses its files mid-game, and the page starts
+// again on this build. (A browser that is closed while the old build's page is open would otherwise
+// keep this worker waiting at every start.)
+self.addEventListener('message', (event) => {
+  if (!event.data || !event.data.takeOver || !event.ports[0]) return;
+  event.waitUntil((async () => {
+    const open = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+    const alone = open.length <= 1;
+    if (alone) await self.skipWaiting();
+    event.ports[0].postMessage({ takingOver: alone });
+  })());
 });
 
 // The page names the dense art it fetched before this worker was in charge, to keep it as well:

@@ -14,6 +14,7 @@ import { testArgs } from './lib/args.mjs';
 import { reportFailure } from './lib/browser.mjs';
 import { launchEngine, setOffline } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
+import { publishNextBuild } from './lib/publish.mjs';
 import { serveSite, siteIndex } from './lib/siteServer.mjs';
 import { within } from './lib/wait.mjs';
 
@@ -85,18 +86,7 @@ try {
   assert.deepEqual(problems.splice(0), [], 'no console errors offline');
 
   step('a new build is published: the open page keeps its build');
-  // The new build changes the text table's file and so its versioned name, the page and the worker.
-  const next = index.build.split('').reverse().join('');
-  const oldTable = index.bundle['/bundle/Res/script-1.csv'].url;
-  const newTable = oldTable.replace(/\.[0-9a-f]{10}\./, '.0123456789.');
-  fs.copyFileSync(path.join(live, oldTable), path.join(live, newTable));
-  fs.rmSync(path.join(live, oldTable));
-  for (const name of ['index.html', 'sw.js']) {
-    const file = path.join(live, name);
-    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replaceAll(index.build, next).replaceAll(oldTable, newTable));
-    for (const packed of ['.gz', '.br']) fs.rmSync(file + packed, { force: true });
-  }
-  for (const packed of ['.gz', '.br']) fs.rmSync(path.join(live, oldTable + packed), { force: true });
+  const { build: next, oldTable, newTable } = publishNextBuild(live);
   // The browser looks for a new worker when the page is opened; the new one fetches its set meanwhile.
   await within('the browser to look for the new worker',
     page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update()), 15000);

@@ -209,7 +209,8 @@ def build(args):
              f'<link rel="icon" href="{icons[0]["src"]}" sizes="192x192">',
              f'<link rel="apple-touch-icon" href="{touch_icon}">',
              f'<link rel="preload" href="{program["index.wasm"]}" as="fetch" type="application/wasm" crossorigin>']
-    hints += [f'<link rel="preload" href="{url}" as="fetch" crossorigin>' for url in boot]
+    # The boot files are the page's pictures (the logo): preloaded as what the page asks for them as.
+    hints += [f'<link rel="preload" href="{url}" as="image" crossorigin>' for url in boot]
     page = read(os.path.join(args.build, 'index.html')).decode()
     worker = read(os.path.join(args.source, 'app', 'web', 'sw.js')).decode()
     build_id = content_hash(json.dumps([site_index, hints, page, worker], sort_keys=True).encode())
