@@ -24,13 +24,13 @@ async function buildCaches() {
 
 // A file of this build: from an older build's cache when it has the same versioned name (the same
 // bytes), else from the network (the browser's HTTP cache spares a second download of what the page
-// has just fetched).
-async function take(cache, old, url) {
+// has just fetched). `signal` gives up the download.
+async function take(cache, old, url, signal) {
   for (const name of old) {
     const hit = await (await caches.open(name)).match(url);
     if (hit) return cache.put(url, hit);
   }
-  const response = await fetch(url);
+  const response = await fetch(url, { signal });
   if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
   return cache.put(url, response);
 }
@@ -46,10 +46,8 @@ async function install() {
   await Promise.all([...known].map((url) => take(cache, old, url)));
   // The settings as they are now (the first visit read them before this worker was in charge), else
   // the last good copy an older build kept, for offline starts; a site without them has none.
-  const settings = await fetch(new Request(settingsUrl, { cache: 'no-store' })).catch(() => null);
-  if (settings?.ok) {
-    await cache.put(settingsUrl, settings);
-  } else {
+  const settings = await revalidate(cache);
+  if (!settings?.ok) {
     for (const name of old) {
       const copy = await (await caches.open(name)).match(settingsUrl);
       if (copy) { await cache.put(settingsUrl, copy); break; }
@@ -179,14 +177,18 @@ self.addEventListener('message', (event) => {
   })());
 });
 
-// The page names the dense art it fetched before this worker was in charge, to keep it as well.
+// The page names the dense art it fetched before this worker was in charge, to keep it as well:
+// each file within LAZY_WHOLE_MS, as a screen's.
 self.addEventListener('message', (event) => {
   const urls = (event.data && event.data.keep) || [];
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     for (const href of urls) {
       const url = new URL(href, scope).href;
-      if (lazy.has(url) && !(await cache.match(url))) await take(cache, [], url).catch(() => {});
+      if (!lazy.has(url) || await cache.match(url)) continue;
+      const abort = new AbortController();
+      const timer = setTimeout(() => abort.abort(), LAZY_WHOLE_MS);
+      await take(cache, [], url, abort.signal).catch(() => {}).finally(() => clearTimeout(timer));
     }
   })());
 });
