@@ -1,6 +1,7 @@
 // The game's service worker: it keeps one build's files and serves them, with or without a network.
 // A new build's worker fetches its whole set beside the old one and takes over only at the next
-// start, once no page of the old build is open; then the old build's cache is deleted. So a page and
+// start, once no page of the old build is open (asked by that start's page, see below); then the old
+// build's cache is deleted. So a page and
 // every file it loads always come from one build.
 const BUILD = __BUILD__;
 // The page ('./') and every file the first visit fetches.
@@ -23,13 +24,13 @@ async function buildCaches() {
 
 // A file of this build: from an older build's cache when it has the same versioned name (the same
 // bytes), else from the network (the browser's HTTP cache spares a second download of what the page
-// has just fetched).
-async function take(cache, old, url) {
+// has just fetched). `signal` gives up the download.
+async function take(cache, old, url, signal) {
   for (const name of old) {
     const hit = await (await caches.open(name)).match(url);
     if (hit) return cache.put(url, hit);
   }
-  const response = await fetch(url);
+  const response = await fetch(url, { signal });
   if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
   return cache.put(url, response);
 }
@@ -45,10 +46,8 @@ async function install() {
   await Promise.all([...known].map((url) => take(cache, old, url)));
   // The settings as they are now (the first visit read them before this worker was in charge), else
   // the last good copy an older build kept, for offline starts; a site without them has none.
-  const settings = await fetch(new Request(settingsUrl, { cache: 'no-store' })).catch(() => null);
-  if (settings?.ok) {
-    await cache.put(settingsUrl, settings);
-  } else {
+  const settings = await revalidate(cache);
+  if (!settings?.ok) {
     for (const name of old) {
       const copy = await (await caches.open(name)).match(settingsUrl);
       if (copy) { await cache.put(settingsUrl, copy); break; }
@@ -64,11 +63,25 @@ async function install() {
 
 self.addEventListener('install', (event) => event.waitUntil(install()));
 
-self.addEventListener('activate', (event) => event.waitUntil((async () => {
+// Other builds' caches, deleted by the build in charge (never while a newer one is on its way in, whose
+// cache is one of them).
+async function deleteOldCaches() {
+  if (self.registration.installing || self.registration.waiting) return;
   await Promise.all((await buildCaches()).map((name) => caches.delete(name)));
+}
+
+self.addEventListener('activate', (event) => event.waitUntil((async () => {
+  await deleteOldCaches();
   // The first visit's page is this build's own: it is served from here from now on.
   await self.clients.claim();
 })()));
+
+// Every start of a page of this build asks again, so no old build's cache outlives a start: at the
+// take-over alone, WebKit kept them all (an old build's worker still answering then may open its
+// cache anew).
+self.addEventListener('message', (event) => {
+  if (event.data && event.data.cleanUp) event.waitUntil(deleteOldCaches());
+});
 
 // Dense art not kept yet comes from the network: its answer within LAZY_ANSWER_MS and the whole file
 // within LAZY_WHOLE_MS (a 600 kB picture at 10 kB/s), or the request is given up and the page asks
@@ -150,14 +163,32 @@ self.addEventListener('fetch', (event) => {
   if (known.has(url.href) || lazy.has(url.href)) event.respondWith(respond(event, url.href));
 });
 
-// The page names the dense art it fetched before this worker was in charge, to keep it as well.
+// A page starting while this worker waits asks it to take over at once: it does when that page is the
+// only one of the site open, so no page of the old build loses its files mid-game, and the page starts
+// again on this build. (A browser that is closed while the old build's page is open would otherwise
+// keep this worker waiting at every start.)
+self.addEventListener('message', (event) => {
+  if (!event.data || !event.data.takeOver || !event.ports[0]) return;
+  event.waitUntil((async () => {
+    const open = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+    const alone = open.length <= 1;
+    if (alone) await self.skipWaiting();
+    event.ports[0].postMessage({ takingOver: alone });
+  })());
+});
+
+// The page names the dense art it fetched before this worker was in charge, to keep it as well:
+// each file within LAZY_WHOLE_MS, as a screen's.
 self.addEventListener('message', (event) => {
   const urls = (event.data && event.data.keep) || [];
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     for (const href of urls) {
       const url = new URL(href, scope).href;
-      if (lazy.has(url) && !(await cache.match(url))) await take(cache, [], url).catch(() => {});
+      if (!lazy.has(url) || await cache.match(url)) continue;
+      const abort = new AbortController();
+      const timer = setTimeout(() => abort.abort(), LAZY_WHOLE_MS);
+      await take(cache, [], url, abort.signal).catch(() => {}).finally(() => clearTimeout(timer));
     }
   })());
 });

@@ -319,7 +319,7 @@ TEST(Bundle, TextTableHoldsEveryKeyInBothLanguages) {
     ASSERT_EQ(table.columns().size(), 3u);
     EXPECT_EQ(table.columns()[1], "EN");
     EXPECT_EQ(table.columns()[2], "KO");
-    for (const std::string key : {"pausetext", "pausebefore", "pauseafter", "consenttext", "coinError"}) {
+    for (const std::string key : {"pausetext", "pausebefore", "pauseafter", "consenttext", "coinError", "storageNotice"}) {
         ASSERT_EQ(table.rows().count(key), 1u) << key;
         for (const std::string lang : {"EN", "KO"}) {
             const auto& text = table.rows().at(key).at(lang);
@@ -335,7 +335,7 @@ TEST(Bundle, TextTableHoldsEveryKeyInBothLanguages) {
             EXPECT_TRUE(i > 0 && contents[i - 1] == '\r') << "line " << lines;
         }
     }
-    EXPECT_EQ(lines, 6u);
+    EXPECT_EQ(lines, 7u);  // the header and six texts
 }
 
 TEST(TextTableRules, CommasStayInsideATextAndTheLastFieldLosesItsCarriageReturn) {

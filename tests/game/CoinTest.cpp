@@ -158,6 +158,31 @@ TEST_F(CoinTest, RewardIsSavedAtOnceAndReachesTheCounter2000MsAfterTheCall) {
     EXPECT_EQ(shown(c), "130");
 }
 
+// A browser commits a save a moment after it is written: the counter counts a reward in only once
+// its save is stored, and a storage that never answers holds it back for the deadline alone.
+TEST_F(CoinTest, RewardReachesTheCounterOnlyOnceItsSaveIsStored) {
+    Coin& c = coin();
+    c.startPlay();
+    app.backend.setSavesStored(false);
+    c.rewardCoin(30);
+    app.run(2000 + 5 * Coin::storeCheckMs);
+    EXPECT_EQ(c.target(), 100) << "landed, but its save is not stored yet";
+    EXPECT_EQ(shown(c), "100");
+    EXPECT_EQ(savedCoins(), 130);
+    app.backend.setSavesStored(true);
+    app.run(Coin::storeCheckMs);
+    EXPECT_EQ(c.target(), 130);
+    app.run(500);
+    EXPECT_EQ(shown(c), "130");
+
+    app.backend.setSavesStored(false);
+    c.rewardCoin(20);
+    app.run(2000 + Coin::storeDeadlineMs - 2 * Coin::storeCheckMs);
+    EXPECT_EQ(c.target(), 130);
+    app.run(3 * Coin::storeCheckMs);
+    EXPECT_EQ(c.target(), 150) << "shown after the deadline";
+}
+
 TEST_F(CoinTest, CoinsInFlightStaySavedThroughSpendingAndARestartOfTheCounter) {
     Coin& c = coin();
     c.startPlay();

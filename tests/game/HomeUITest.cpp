@@ -4,6 +4,7 @@
 
 #include "Classes/Data/Services.h"
 #include "Classes/Homes/OptionBoard.h"
+#include "Classes/Homes/StorageNotice.h"
 #include "Classes/Homes/UIManager.h"
 #include "HomeFixture.h"
 
@@ -27,6 +28,37 @@ eng::Sprite& sprite(const HomeFixture& home, const std::string& name) {
 long frogs(HomeFixture& home) {
     const std::vector<std::string> keys = home.sounds();
     return std::count(keys.begin(), keys.end(), "frog1");
+}
+
+// A browser that keeps nothing says so on the first home screen where the player can read it (past
+// the consent question), in the game's language, and only in that one visit.
+TEST(HomeUI, StorageThatKeepsNothingIsToldOnceOnTheHomeScreen) {
+    for (const std::string lang : {"EN", "KO"}) {
+        HomeFixture::Options options;
+        options.language = lang == "KO" ? "ko-KR" : "en-US";
+        options.savesKept = false;
+        HomeFixture home(options);
+        const std::string told = services::propertyManager().getProperty("script", "storageNotice", lang);
+        ASSERT_FALSE(told.empty());
+        home.run(600);
+        EXPECT_TRUE(home.home().dumpState()["storageNotice"].is_null()) << "not over the consent board";
+        home.tap(at::boardX, at::yesY);
+        home.run(600);
+        ASSERT_EQ(home.home().status(), HomeStatus::Doing);
+        const nlohmann::json notice = home.home().dumpState()["storageNotice"];
+        ASSERT_FALSE(notice.is_null()) << lang;
+        EXPECT_EQ(notice["text"], told);
+        EXPECT_GT(notice["y"].get<double>(), at::hudY) << "below the top bar";
+        home.tap(at::backdropX, at::backdropY);
+        home.run(100);
+        ASSERT_EQ(home.gameVisits(), 1);
+        home.showHome();
+        home.run(600);
+        EXPECT_TRUE(home.home().dumpState()["storageNotice"].is_null()) << "once a run";
+    }
+    HomeFixture kept(HomeFixture::answered());
+    kept.run(600);
+    EXPECT_TRUE(kept.home().dumpState()["storageNotice"].is_null());
 }
 
 TEST(HomeUI, LayoutOnAPhone) {

@@ -84,7 +84,7 @@ TEST(PropertyManager, ReadsTheBundlesTextTable) {
     TestApp app;
     PropertyManager properties;
     EXPECT_EQ(PropertyManager::path("script"), "Res/script-1.csv");
-    for (const char* key : {"pausetext", "pausebefore", "pauseafter", "consenttext", "coinError"}) {
+    for (const char* key : {"pausetext", "pausebefore", "pauseafter", "consenttext", "coinError", "storageNotice"}) {
         for (const char* lang : {"EN", "KO"}) {
             const std::string text = properties.getProperty("script", key, lang);
             EXPECT_FALSE(text.empty()) << key << " " << lang;

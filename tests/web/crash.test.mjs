@@ -1,53 +1,100 @@
-// engines: chromium
-// Saves of the browser build survive a crash of the page (DevTools Page.crash, so Chromium only): the
-// page is crashed 0, 5 and 20 ms after its state dump shows the coins earned, and the game opened again
-// in the same profile has the new total, with every save file whole.
+// engines: chromium firefox webkit
+// What the coin counter shows is in the browser's storage: the browser, on a profile kept across
+// starts, has every process killed at once 0, 5 and 20 ms after the counter shows the coins of a
+// watched advertisement, and started again it has the new total, every save file whole.
 //
-//   node crash.test.mjs --dir SITE_DIR [--shots DIR]
+// The page drives itself (keptProfile.mjs): it answers the consent question, starts a game, pauses,
+// watches the advertisement, closes it and tells the test the moment its counter shows the reward;
+// after a start it tells the test what it found.
+//
+//   node crash.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
-import { reportFailure } from './lib/browser.mjs';
-import { launchEngine } from './lib/engines.mjs';
-import { gamePage } from './lib/game.mjs';
+import { keptProfileBrowser, reportServer } from './lib/keptProfile.mjs';
+import { drivenBy } from './lib/publish.mjs';
 import { serve } from './lib/serve.mjs';
 
 const args = testArgs();
+const engine = args.engine ?? 'chromium';
 const step = (what) => console.log(`crash test: ${what}`);
 
-const browser = await launchEngine({ ...args, engine: 'chromium' });
-const { problems } = browser;
-let { page } = browser;
-const { server, url } = await serve(args.siteDir);
-
-try {
-  step(`opening ${url}`);
-  await page.goto(url);
-  let game = gamePage(page);
-  for (const delayMs of [0, 5, 20]) {
-    await game.startGame();
-    const earned = (await game.watchPauseAdvertisement()).files['gamefile.json'].coin;  // as the dump shows it
-    await new Promise((resolve) => setTimeout(resolve, delayMs));
-    await browser.crash(page);
-    page = await browser.newPage();
-    await page.goto(url);
-    game = gamePage(page);
-    const s = await game.waitFor('the home screen after the crash', (d) => d.scene === 'Home' &&
-      (d.home?.status === 'doing' || d.home?.status === 'consent'), { timeoutMs: 30000 });
-    step(`crashed ${delayMs} ms after the coins reached ${earned}: ${s.files['gamefile.json']?.coin} after reopening`);
-    for (const name of ['optionfile.json', 'versionfile.json', 'gamefile.json', 'mapfile.json']) {
-      assert.ok(s.files[name] !== null && typeof s.files[name] === 'object', `${name} is whole`);
+// Runs in the page, after each of the game's frames (Module.postMainLoop), so a report leaves in the
+// frame that shows what it reports.
+function drive(reportUrl) {
+  const report = (what, data) => fetch(reportUrl, { method: 'POST', mode: 'no-cors', body: JSON.stringify({ what, ...data }) });
+  const key = (code) => { Module._snakeweb_key(code, 1); Module._snakeweb_key(code, 0); };  // the game's key numbers
+  // A tap at a canvas point, as a finger gives it. The visible area (aw x ah canvas units around the
+  // canvas's centre) is fitted into the page's screen element and centred there.
+  const tap = (x, y, L) => {
+    const canvas = document.getElementById('screen');
+    const r = canvas.getBoundingClientRect();
+    const s = Math.min(r.width / L.aw, r.height / L.ah);
+    const at = { clientX: r.left + (r.width - L.aw * s) / 2 + (x - 320 + L.aw / 2) * s,
+      clientY: r.top + (r.height - L.ah * s) / 2 + (y - 320 + L.ah / 2) * s,
+      pointerId: 7, pointerType: 'touch', isPrimary: true, bubbles: true };
+    canvas.dispatchEvent(new PointerEvent('pointerdown', at));
+    canvas.dispatchEvent(new PointerEvent('pointerup', at));
+  };
+  let phase = 'start', before = 0, lastAct = 0;
+  const act = (what) => { if (performance.now() - lastAct > 1000) { lastAct = performance.now(); what(); } };
+  const frame = () => {
+    const s = window.snakeState();
+    if (!s) return;
+    if (phase === 'start' && s.scene === 'Home' && s.home?.status === 'consent' && s.home.consentBoard?.isCompleted) act(() => key(7));
+    if (phase === 'start' && s.scene === 'Home' && s.home?.status === 'doing') {
+      before = s.coin.count;
+      report('home', { coin: s.files['gamefile.json']?.coin ?? null, shown: s.coin.count,
+        whole: ['optionfile.json', 'versionfile.json', 'gamefile.json', 'mapfile.json'].every((n) => s.files[n] && typeof s.files[n] === 'object'),
+        consent: s.files['optionfile.json']?.consent ?? null, errors: s.errors });
+      phase = 'play';
+      lastAct = 0;
     }
-    assert.equal(s.files['optionfile.json'].consent, 'consent', 'the answer given before the crash is kept');
-    assert.equal(s.files['gamefile.json'].coin, earned, `a crash ${delayMs} ms after the coins changed keeps them`);
-    assert.equal(s.coin.count, earned, 'the coin counter shows the saved coins');
-    assert.deepEqual(s.errors, [], 'the game reported no errors');
+    if (phase === 'play' && s.scene === 'Home' && s.home?.status === 'doing') act(() => key(5));
+    if (phase === 'play' && s.game?.status === 'doing') act(() => key(4));
+    if (phase === 'play' && s.ads?.overlay?.kind && s.ads.overlay.remainingMs === 0) {
+      act(() => tap(320 + s.layout.aw / 2 - 44, 320 - s.layout.ah / 2 + 44, s.layout));
+    }
+    if (phase === 'play' && !s.ads?.overlay && s.coin.count === before + 50) {
+      report('shown', { shown: s.coin.count });
+      phase = 'shown';
+    }
+  };
+  const begin = setInterval(() => {
+    if (typeof Module === 'undefined' || !window.snakeState || !window.snakeState()) return;
+    clearInterval(begin);
+    Module.postMainLoop = frame;
+  }, 20);
+}
+
+const reports = await reportServer();
+const { server, url } = await serve(args.siteDir, {
+  page: drivenBy(drive, reports.url),
+});
+const browser = await keptProfileBrowser(args, engine);
+try {
+  step(`${engine}: first start on ${browser.profile}`);
+  await browser.start(url);
+  let home = await reports.next('home', 40000);
+  for (const delayMs of [0, 5, 20]) {
+    const shown = (await reports.next('shown', 40000)).shown;
+    await new Promise((resolve) => setTimeout(resolve, delayMs));
+    await browser.kill();
+    reports.forget();
+    await browser.start(url);
+    home = await reports.next('home', 40000);
+    step(`killed ${delayMs} ms after the counter showed ${shown}: ${home.coin} saved, ${home.shown} shown after the start`);
+    assert.ok(home.whole, 'every save file is whole');
+    assert.equal(home.consent, 'consent', 'the answer given before is kept');
+    assert.equal(home.coin, shown, `killed ${delayMs} ms after the counter showed them, the coins are kept`);
+    assert.equal(home.shown, shown, 'the counter shows the saved coins');
+    assert.deepEqual(home.errors, [], 'the game reported no errors');
   }
-  assert.deepEqual(problems, [], 'no console errors');
   step('passed');
 } catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'failure.png'), problems, error);
+  console.error(`the browser's last messages:\n${browser.log()}`);
+  throw error;
 } finally {
   await browser.close();
   server.close();
+  await reports.close();
 }

@@ -4,6 +4,7 @@
 //   - a first visit with settings.json and the dense art held: the logo within 10 s of navigation,
 //     home within 6 s more, a game in play, every setting at its default with one console line about it;
 //     the dense art is asked for again while the game plays on, and comes once the network answers;
+//     the worker takes charge all the same;
 //   - a repeat visit with the page, settings.json and the dense art held: the page from the worker, the
 //     logo within 5 s, home within 6 s more, a game in play, the settings from the worker's copy;
 //   - the network's answer, once it comes, is the settings of the next start (an operator's edit).
@@ -25,6 +26,8 @@ const step = (what) => console.log(`silence test: ${what}`);
 const FIRST_VISIT_LOGO_MS = 10000;
 const REPEAT_VISIT_LOGO_MS = 5000;
 const HOME_AFTER_LOGO_MS = 6000;
+// The worker's install waits 10 s for settings the network does not answer, then goes on without them.
+const WORKER_BOUND_MS = 20000;
 
 const dense = (p) => /@[0-9]x\.[0-9a-f]{10}\.png$/.test(p);
 const settingsFile = (p) => p === '/settings.json';
@@ -87,10 +90,13 @@ try {
     assert.ok(again.clock > before.clock, 'the game runs on meanwhile');
   }
 
-  step('the network answers again: the worker takes charge and keeps the settings');
+  step('the worker takes charge with settings.json still held (it waits 10 s for them)');
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WORKER_BOUND_MS });
+
+  step('the network answers again: the settings the page asks for next are kept');
   host.release();
   if (pixelRatio > 1) await page.waitForFunction(() => SnakeBundle.fetchedVariants().length > 0, null, { timeout: 10000 });
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+  await page.evaluate(() => fetch('settings.json').then((response) => response.text()));
   await page.waitForFunction(async () => !!(await caches.match('settings.json')), null, { timeout: 10000 });
 
   step('a repeat visit, the page, settings.json and the dense art held; the operator edits the settings meanwhile');

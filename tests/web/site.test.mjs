@@ -14,7 +14,9 @@ import { testArgs } from './lib/args.mjs';
 import { reportFailure } from './lib/browser.mjs';
 import { launchEngine, setOffline } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
+import { publishNextBuild } from './lib/publish.mjs';
 import { serveSite, siteIndex } from './lib/siteServer.mjs';
+import { within } from './lib/wait.mjs';
 
 const args = testArgs();
 const started = Date.now();
@@ -58,6 +60,11 @@ try {
   await page.screenshot({ path: path.join(args.shotsDir, 'installed-start.png') });
 
   step('offline: reload, answer, a game in play, the answer kept');
+  // Chromium: a blank page beside the game's from here on, as a browser with another tab open has,
+  // and where the browser stays open while the game's page is closed. With the game's page alone in
+  // it, Chromium on a busy machine held the worker registrations that page asks for at each start, and
+  // the update behind them, for about a minute: the next start then waited on the browser's scheduling.
+  const blank = browser.engine === 'chromium' ? await browser.newPage() : null;
   await setOffline(browser, server, true);
   await page.reload();
   await game.startGame();
@@ -79,20 +86,10 @@ try {
   assert.deepEqual(problems.splice(0), [], 'no console errors offline');
 
   step('a new build is published: the open page keeps its build');
-  // The new build changes the text table's file and so its versioned name, the page and the worker.
-  const next = index.build.split('').reverse().join('');
-  const oldTable = index.bundle['/bundle/Res/script-1.csv'].url;
-  const newTable = oldTable.replace(/\.[0-9a-f]{10}\./, '.0123456789.');
-  fs.copyFileSync(path.join(live, oldTable), path.join(live, newTable));
-  fs.rmSync(path.join(live, oldTable));
-  for (const name of ['index.html', 'sw.js']) {
-    const file = path.join(live, name);
-    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replaceAll(index.build, next).replaceAll(oldTable, newTable));
-    for (const packed of ['.gz', '.br']) fs.rmSync(file + packed, { force: true });
-  }
-  for (const packed of ['.gz', '.br']) fs.rmSync(path.join(live, oldTable + packed), { force: true });
+  const { build: next, oldTable, newTable } = publishNextBuild(live);
   // The browser looks for a new worker when the page is opened; the new one fetches its set meanwhile.
-  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await within('the browser to look for the new worker',
+    page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update()), 15000);
   await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null,
     { timeout: 15000, polling: 200 });
   assert.equal(await page.evaluate(() => window.snakeSite.build), index.build, 'the open page keeps its build');
@@ -100,7 +97,7 @@ try {
 
   if (browser.can.takeover) {
     step('Chromium and Firefox only: the next start runs the new build, and only the new build is kept');
-    await browser.newPage();  // the browser stays open (on a blank page) while the game's page is closed
+    if (!blank) await browser.newPage();  // the browser stays open (on a blank page) while the game's page is closed
     await page.close();
     // The new worker takes over once no page of the old build is open, a moment after the last one
     // closes. A start the old worker still answered is closed at once (so it holds no page), until the

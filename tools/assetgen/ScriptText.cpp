@@ -19,6 +19,8 @@ const std::vector<ScriptText::Row>& ScriptText::rows() {
          "정보를 사용해 관심에 맞는 광고를 골라요. 동의하지 않아도 광고는 나오지만, 맞춤형 광고는 아니에요. "
          "동의하려면 체크를, 거부하려면 X를 누르세요. 홈 화면의 AD 버튼으로 언제든지 바꿀 수 있어요."},
         {"coinError", "Not enough coins!", "코인이 부족해요!"},
+        {"storageNotice", "This browser cannot keep your progress: your coins and best score last only until the page closes.",
+         "이 브라우저에서는 진행 상황을 저장할 수 없어요. 코인과 최고 점수는 페이지를 닫을 때까지만 남아요."},
     };
     return all;
 }

@@ -202,23 +202,25 @@ def build(args):
     }
     manifest_url = publish('manifest.webmanifest', json.dumps(manifest, indent=1).encode())
 
-    # The page: the site's index of files, then the program, fetched together with the logo.
+    # The page: the site's index of files, the logo first, then the program, asked for once the logo
+    # is on the screen (start.js).
     site_index = {'build': '', 'program': program, 'bundle': bundle}
     boot = [e['url'] for e in bundle.values() if e.get('boot')]
     hints = [f'<link rel="manifest" href="{manifest_url}">',
              f'<link rel="icon" href="{icons[0]["src"]}" sizes="192x192">',
-             f'<link rel="apple-touch-icon" href="{touch_icon}">',
-             f'<link rel="preload" href="{program["index.wasm"]}" as="fetch" type="application/wasm" crossorigin>']
-    hints += [f'<link rel="preload" href="{url}" as="fetch" crossorigin>' for url in boot]
+             f'<link rel="apple-touch-icon" href="{touch_icon}">']
+    # The boot files are the page's pictures (the logo): preloaded as what the page asks for them as.
+    hints += [f'<link rel="preload" href="{url}" as="image" crossorigin>' for url in boot]
     page = read(os.path.join(args.build, 'index.html')).decode()
+    starter = read(os.path.join(args.source, 'app', 'web', 'start.js')).decode()
     worker = read(os.path.join(args.source, 'app', 'web', 'sw.js')).decode()
-    build_id = content_hash(json.dumps([site_index, hints, page, worker], sort_keys=True).encode())
+    build_id = content_hash(json.dumps([site_index, hints, page, starter, worker], sort_keys=True).encode())
     site_index['build'] = build_id
     page = page.replace('<!-- site -->', '\n'.join(hints))
     page = page.replace('__LOGO__', bundle[BUNDLE_ROOT + '/' + BOOT_FILES[0]]['url'])
-    script = f'<script>var snakeSite = {json.dumps(site_index, separators=(",", ":"))};</script>\n'
-    page, count = re.subn(r'<script[^>]*src="index\.js"[^>]*></script>',
-                          lambda m: script + m.group(0).replace('index.js', program['index.js']), page)
+    script = (f'<script>var snakeSite = {json.dumps(site_index, separators=(",", ":"))};</script>\n'
+              f'<script>{starter.replace("__PROGRAM__", json.dumps(program))}</script>')
+    page, count = re.subn(r'<script[^>]*src="index\.js"[^>]*></script>', lambda m: script, page)
     if count != 1:
         sys.exit('site.py: index.html has no script tag for index.js')
     write(os.path.join(work, 'index.html'), page.encode())

@@ -70,6 +70,10 @@ bool WebBackend::ready() const { return snakeweb_ready() != 0; }
 
 bool WebBackend::bundleReady() const { return snakeweb_bundle_ready() != 0; }
 
+bool WebBackend::savesKept() const { return snakeweb_saves_kept() != 0; }
+
+bool WebBackend::savesStored() const { return snakeweb_saves_stored() != 0; }
+
 WebBackend* WebBackend::active() { return activeBackend; }
 
 }  // namespace eng::web

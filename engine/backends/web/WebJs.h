@@ -11,6 +11,10 @@ void snakeweb_language(char* buffer, int size);
 void snakeweb_prepare(const char* bundleDir, const char* documentsDir, const char* fontPath);
 int snakeweb_ready();
 int snakeweb_bundle_ready();
+// save_store.js: 0 once the browser's storage could not be opened or refused a save; 1 while no save
+// waits for the browser to commit it.
+int snakeweb_saves_kept();
+int snakeweb_saves_stored();
 
 // 0 when not in the bundle; the pixels are decoded at `decodeScale` of the file's (per side)
 int snakeweb_load_image(const char* path, int* size, double decodeScale);

@@ -20,6 +20,9 @@ mergeInto(LibraryManager.library, {
     pending: 0,
     waiters: [],
     askedToPersist: false,
+    // False once the storage could not be opened or refused a save: the player's progress then lasts
+    // only while the page is open, and the game tells them so.
+    kept: true,
 
     // The page may hold the reading back: Module.beforeSavesRead(), when set, returns a promise the
     // read waits for (a tab that must wait for another tab of the game to go reads the saves that
@@ -35,6 +38,7 @@ mergeInto(LibraryManager.library, {
     read: function(dir) {
       return new Promise(function(resolve) {
         var none = function(what, err) {
+          SaveStore.kept = false;
           console.warn('saved games cannot be read from the browser storage: ' + what + (err ? ': ' + err : ''));
           resolve({db: null, records: []});
         };
@@ -129,6 +133,7 @@ mergeInto(LibraryManager.library, {
     // memory, and its next save writes the whole file again.
     write: function(changes) {
       var refused = function(err) {
+        SaveStore.kept = false;
         console.warn('saved games cannot be written to the browser storage: ' + err +
                      ' (the game goes on; this save lasts until the page closes)');
       };
@@ -183,4 +188,9 @@ mergeInto(LibraryManager.library, {
       });
     },
   },
+
+  snakeweb_saves_kept__deps: ['$SaveStore'],
+  snakeweb_saves_kept: function() { return SaveStore.kept ? 1 : 0; },
+  snakeweb_saves_stored__deps: ['$SaveStore'],
+  snakeweb_saves_stored: function() { return SaveStore.pending === 0 ? 1 : 0; },
 });

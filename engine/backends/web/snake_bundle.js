@@ -25,7 +25,7 @@ var SnakeBundle = (function() {
   var STALL_MS = 10000;
 
   // The body of one request, or a failure once nothing has come for STALL_MS.
-  function fetchOnce(url) {
+  function fetchOnce(url, cacheMode) {
     var abort = typeof AbortController === 'function' ? new AbortController() : null;
     var timer = null;
     var stalled = false;
@@ -37,7 +37,7 @@ var SnakeBundle = (function() {
       }, STALL_MS);
     };
     wait();
-    var options = {credentials: 'same-origin'};
+    var options = {credentials: 'same-origin', cache: cacheMode || 'default'};
     if (abort) options.signal = abort.signal;
     return fetch(url, options).then(function(response) {
       if (!response.ok) throw {status: response.status};
@@ -70,11 +70,11 @@ var SnakeBundle = (function() {
 
   // Fetches a URL of the site, trying again with growing pauses while the network fails or holds the
   // request (a phone that loses its signal for a moment still gets the whole bundle).
-  function fetchBytes(url) {
+  function fetchBytes(url, cacheMode) {
     var attempt = 0;
     return new Promise(function(resolve, reject) {
       var tryOnce = function() {
-        fetchOnce(url).then(resolve, function(err) {
+        fetchOnce(url, cacheMode).then(resolve, function(err) {
           if (err && err.status) { reject(new Error('HTTP ' + err.status + ' for ' + url)); return; }
           setTimeout(tryOnce, Math.min(4000, 250 * Math.pow(2, attempt++)));
         });
@@ -89,10 +89,29 @@ var SnakeBundle = (function() {
     FS.writeFile(path, bytes);
   }
 
-  function fetchInto(path) {
-    return fetchBytes(entries[path]['url']).then(function(bytes) { store(path, bytes); }, function(err) {
+  function fetchInto(path, cacheMode) {
+    return fetchBytes(entries[path]['url'], cacheMode).then(function(bytes) { store(path, bytes); }, function(err) {
       console.warn('bundle file ' + path + ' is missing from the site: ' + err.message);
     });
+  }
+
+  // A boot file the page shows as a picture (the logo) is the page's request: its bytes are taken
+  // once the picture has them, from the browser's cache, so the host sends the file once (two requests
+  // of different kinds for one file went to the host twice in WebKit). A picture that has not loaded
+  // within PICTURE_WAIT_MS no longer holds the game back.
+  var PICTURE_WAIT_MS = 5000;
+  function fetchBoot(path) {
+    var url = entries[path]['url'];
+    var picture = Array.prototype.find.call(document.images || [], function(image) {
+      return image.getAttribute('src') === url;
+    });
+    if (!picture) return fetchInto(path);
+    return new Promise(function(resolve) {
+      if (picture.complete) return resolve();
+      picture.addEventListener('load', resolve);
+      picture.addEventListener('error', resolve);
+      setTimeout(resolve, PICTURE_WAIT_MS);
+    }).then(function() { return fetchInto(path, 'force-cache'); });
   }
 
   function each(test) {
@@ -102,7 +121,7 @@ var SnakeBundle = (function() {
   // Everything that is neither boot nor a dense variant, then the ready signal.
   function streamRest() {
     var rest = each(function(e) { return !e['boot'] && !e['lazy']; });
-    Promise.all(rest.map(fetchInto)).then(function() {
+    Promise.all(rest.map(function(path) { return fetchInto(path); })).then(function() {
       state.arrived = true;
       var listeners = state.listeners;
       state.listeners = [];
@@ -118,7 +137,7 @@ var SnakeBundle = (function() {
       // Dense variants stand in as empty files until a screen fetches them.
       each(function(e) { return e['lazy']; }).forEach(function(path) { store(path, new Uint8Array(0)); });
       addRunDependency('bundle-boot');
-      Promise.all(each(function(e) { return e['boot']; }).map(fetchInto)).then(function() {
+      Promise.all(each(function(e) { return e['boot']; }).map(fetchBoot)).then(function() {
         removeRunDependency('bundle-boot');
       });
     }]);

@@ -26,6 +26,12 @@ public:
     virtual bool bundleReady() const { return true; }
     // Keep the screen awake (no dimming, no lock) while `on`; platforms without such a thing ignore it.
     virtual void keepScreenOn(bool on) { (void)on; }
+    // Whether saves outlast this run. A browser that cannot store (no IndexedDB, storage refused or
+    // full) keeps them only while the page is open; everywhere else they are on disk.
+    virtual bool savesKept() const { return true; }
+    // True once every save so far is in lasting storage. A save is on disk when it returns everywhere
+    // but in a browser, which commits it a moment later (in WebKit up to tens of milliseconds).
+    virtual bool savesStored() const { return true; }
 };
 
 }  // namespace eng

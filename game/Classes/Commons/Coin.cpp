@@ -197,7 +197,16 @@ void Coin::rewardCoin(int amount) {
                                    }});
 }
 
-void Coin::landReward(int amount) {
+void Coin::landReward(int amount, std::optional<double> giveUpAt) {
+    // The counter shows a total only once its save is in lasting storage (a browser commits a save a
+    // moment after it is written): what the player sees counted in is never lost to a crash. A storage
+    // that never answers holds it back no longer than storeDeadlineMs.
+    eng::Runtime& rt = eng::rt();
+    const double deadline = giveUpAt.value_or(rt.now() + storeDeadlineMs);
+    if (!rt.backend().savesStored() && rt.now() < deadline) {
+        rt.tweens().after(storeCheckMs, [this, amount, deadline] { landReward(amount, deadline); });
+        return;
+    }
     pending_ -= amount;
     addCount(amount);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Rect.h"
@@ -15,6 +16,9 @@ namespace game {
 class Coin {
 public:
     static constexpr double stepMs = 30;
+    // A landing reward waits for its save to be stored, looking once a frame, for at most the deadline.
+    static constexpr double storeCheckMs = 16;
+    static constexpr double storeDeadlineMs = 3000;
 
     explicit Coin(std::string name);
 
@@ -43,7 +47,8 @@ private:
     void loadCount();
     void showCount();
     void step();
-    void landReward(int amount);
+    // `giveUpAt`: the clock time after which it is shown stored or not (from the first landing).
+    void landReward(int amount, std::optional<double> giveUpAt = std::nullopt);
     // The player's coins, rewards in flight included, to the game file.
     void saveCoins();
 

@@ -4,6 +4,7 @@
 #include "Classes/Homes/ConsentBoard.h"
 #include "Classes/Homes/ControlManager.h"
 #include "Classes/Homes/OptionBoard.h"
+#include "Classes/Homes/StorageNotice.h"
 #include "Classes/Homes/UIManager.h"
 #include "engine/Runtime.h"
 
@@ -13,6 +14,7 @@ HomeManager::HomeManager(eng::Group& group) : group_(&group) {
     // The backdrop comes first so that every home image lies above it.
     controlManager_ = std::make_unique<ControlManager>(*this);
     uiManager_ = std::make_unique<UIManager>(*this);
+    storageNotice_ = std::make_unique<StorageNotice>();
     status_ = HomeStatus::None;
 }
 
@@ -46,6 +48,7 @@ void HomeManager::setStatus(HomeStatus next) {
             services::soundManager().sound("home1");
             uiManager_->setStatus(HomeStatus::Doing);
             controlManager_->setButtonVisible(true);
+            storageNotice_->show();
             break;
         case HomeStatus::Option:
             uiManager_->setStatus(HomeStatus::Option);
@@ -66,6 +69,7 @@ void HomeManager::changeScene() {
 void HomeManager::hidePlay() {
     uiManager_->hidePlay();
     controlManager_->hidePlay();
+    storageNotice_->hidePlay();
 }
 
 void HomeManager::endPlay() {
@@ -123,6 +127,7 @@ nlohmann::json HomeManager::dumpState() const {
         {"optionBoard",
          {{"isVisible", option.isVisible}, {"isCompleted", option.isCompleted}, {"selectedIndex", option.selectedIndex}}},
         {"consentBoard", consent},
+        {"storageNotice", storageNotice_->dumpState()},
     };
 }
 

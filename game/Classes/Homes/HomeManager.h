@@ -13,6 +13,7 @@
 namespace game::homes {
 
 class ControlManager;
+class StorageNotice;
 class UIManager;
 
 // The controller of the home screen, built once by the home scene and driven by it: it first makes sure
@@ -54,6 +55,7 @@ private:
     eng::Group* group_;
     std::unique_ptr<ControlManager> controlManager_;
     std::unique_ptr<UIManager> uiManager_;
+    std::unique_ptr<StorageNotice> storageNotice_;
 };
 
 }  // namespace game::homes

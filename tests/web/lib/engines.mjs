@@ -38,7 +38,7 @@ function freePort() {
 }
 
 // A child process that is ended (and waited for) by the returned stop().
-function child(command, argv, options = {}) {
+export function child(command, argv, options = {}) {
   const proc = spawn(command, argv, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
   let log = '';
   proc.stderr?.on('data', (d) => { log = (log + d).slice(-4000); });
@@ -100,7 +100,7 @@ async function chromiumEngine({ args, width, height, pixelRatio, touch }) {
 }
 
 // A PulseAudio server with a null sink: Firefox starts Web Audio only where there is a sound card.
-async function silentSoundCard() {
+export async function silentSoundCard() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-pulse-'));
   fs.writeFileSync(path.join(dir, 'default.pa'), ['load-module module-null-sink sink_name=silence',
     'load-module module-native-protocol-unix auth-anonymous=1', 'set-default-sink silence', ''].join('\n'));

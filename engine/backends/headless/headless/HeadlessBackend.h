@@ -102,7 +102,15 @@ public:
     RecordingRenderer& recorder() { return renderer_; }
     RecordingAudio& recordedAudio() { return audio_; }
 
+    // A storage as a browser's can be: one that keeps nothing past the run, or one still committing.
+    bool savesKept() const override { return savesKept_; }
+    bool savesStored() const override { return savesStored_; }
+    void setSavesKept(bool kept) { savesKept_ = kept; }
+    void setSavesStored(bool stored) { savesStored_ = stored; }
+
 private:
+    bool savesKept_ = true;
+    bool savesStored_ = true;
     DeviceInfo device_;
     std::int64_t ticks_ = 0;
     double clock_ = 0;

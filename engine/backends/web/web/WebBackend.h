@@ -40,6 +40,8 @@ public:
     int artDensity() const override { return CanvasDensity::artDensity(pixelsPerUnit()); }
     // A Screen Wake Lock while the page is shown.
     void keepScreenOn(bool on) override;
+    bool savesKept() const override;
+    bool savesStored() const override;
 
     // True once the saved files have been read from the browser's storage; the game must not start
     // before. The logo comes with the program; the rest of the bundle may still be on its way.

@@ -1,0 +1,55 @@
+// engines: chromium firefox webkit
+// A first visit asks the host for each file once: the page, the program, the logo (which the page
+// shows and the game draws) and the rest of the bundle, counted at the host. The browser runs on a
+// profile of its own as a player's does (keptProfile.mjs): a driven WebKit keeps no HTTP cache for
+// its service worker, and so fetches every file twice.
+//
+//   node requests.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { testArgs } from './lib/args.mjs';
+import { keptProfileBrowser, reportServer } from './lib/keptProfile.mjs';
+import { copySite, drivenBy } from './lib/publish.mjs';
+import { serveSite } from './lib/siteServer.mjs';
+
+const args = testArgs();
+const engine = args.engine ?? 'chromium';
+const step = (what) => console.log(`requests test: ${what}`);
+
+// Runs in the page: reports, every 200 ms, whether the game is on its home screen and the worker in charge.
+function drive(reportUrl) {
+  setInterval(() => {
+    const s = window.snakeState && window.snakeState();
+    fetch(reportUrl, { method: 'POST', mode: 'no-cors', body: JSON.stringify({ what: 'state',
+      home: s?.scene === 'Home' && !!s.home?.consentBoard?.isCompleted, controlled: !!navigator.serviceWorker.controller }) });
+  }, 200);
+}
+
+const reports = await reportServer();
+const site = copySite(args.siteDir, drivenBy(drive, reports.url));
+const server = await serveSite(site);
+const browser = await keptProfileBrowser(args, engine);
+try {
+  step(`${engine}: a first visit, to the home screen and the worker in charge`);
+  await browser.start(server.url);
+  await reports.next('state', 30000, (s) => s.home && s.controlled);
+  await new Promise((resolve) => setTimeout(resolve, 1000));  // the worker's own requests settled
+  const counts = {};
+  for (const r of server.responses) {
+    // What the host sends whole (a revalidation answered 304 sends nothing again); the worker and the
+    // settings are asked for at every start by design.
+    if (r.status === 200 && r.path !== '/sw.js' && r.path !== '/settings.json') counts[r.path] = (counts[r.path] ?? 0) + 1;
+  }
+  const twice = Object.entries(counts).filter(([, n]) => n > 1);
+  step(`${Object.keys(counts).length} files, ${server.responses.length} requests; more than once: ${JSON.stringify(twice)}`);
+  assert.deepEqual(twice, [], 'each file asked for once');
+  step('passed');
+} catch (error) {
+  console.error(`the browser's last messages:\n${browser.log()}`);
+  throw error;
+} finally {
+  await browser.close();
+  await server.close();
+  await reports.close();
+  fs.rmSync(site, { recursive: true, force: true });
+}
