@@ -76,7 +76,6 @@ export async function playFrames({ url, chromiumPath, pixelRatio = 3, width = 39
       workP95: percentile(work.slice(skipped), 0.95),
       imageBytes,
       rendererMiB: renderer?.residentMiB ?? NaN,
-      rendererPeakMiB: renderer?.peakMiB ?? NaN,
       renderer,
       canvas,
     };
