@@ -20,10 +20,11 @@ TEST(CanvasDensityTest, CanvasKeepsTheScreensPixelsAndDrawsTheNearestArt) {
         {1.51, 1.51, 2, "just past half way"},
         {1.69, 1.69, 2, "a 412 CSS pixel phone at 2.625 device pixels"},
         {1.83, 1.83, 2, "a 390 CSS pixel phone at 3 device pixels"},
-        {2.56, 2.56, 2, "an 820 CSS pixel tablet at 2 device pixels: nearer the two-times art"},
-        {3.0, 3.0, 2, "half way to the four-times art"},
-        {3.2, 3.2, 4, "past half way: the four-times art"},
-        {5.0, 4.0, 4, "beyond the densest art the canvas stops at its density"},
+        {2.016, 2.016, 2, "the largest phones, 430 CSS pixels at 3 device pixels, keep all their pixels"},
+        {2.25, 2.125, 2, "a 412 CSS pixel phone at 3.5 device pixels stops at the canvas's bound"},
+        {2.56, 2.125, 2, "an 820 CSS pixel tablet at 2 device pixels"},
+        {3.2, 2.125, 2, "a 1024 CSS pixel tablet at 2 device pixels: two-thirds of its pixels each way"},
+        {5.0, 2.125, 2, "far past it"},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(CanvasDensity::pixelsPerUnit(c.screen), c.canvas) << c.what;

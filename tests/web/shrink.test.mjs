@@ -1,6 +1,6 @@
-// Pictures decoded smaller than their files, on a large tablet (1024 x 1366, 2 device pixels, whose
-// canvas draws 3.2 pixels a unit from the 4-pixel art): each is decoded whole before it is shrunk, so
-// they take turns, and the logo's and the home screen's come in one at a time.
+// Pictures shrunk as they are decoded (a picture finer than the canvas draws it, decoded at the canvas's
+// density): each is decoded whole before it is shrunk, so they take turns. Asked for four at once, the
+// picture store decodes them one at a time, each at the size it was asked for.
 //
 //   node shrink.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -9,6 +9,7 @@ import { testArgs } from './lib/args.mjs';
 import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
 import { serve } from './lib/serve.mjs';
+import { within } from './lib/wait.mjs';
 
 const args = testArgs();
 const step = (what) => console.log(`shrink test: ${what}`);
@@ -38,13 +39,22 @@ try {
   await page.addInitScript(watchShrinking);
   step(`opening ${url}`);
   await page.goto(url);
-  await game.waitFor('the consent board', (s) => s.scene === 'Home' && s.home?.status === 'consent' &&
-    s.home.consentBoard?.isCompleted, { timeoutMs: 30000 });
+  await game.waitFor('the home screen', (s) => s.scene === 'Home', { timeoutMs: 30000 });
   await page.waitForFunction(() => window.snakePictures().decoding === 0, null, { timeout: 15000 });
+  const pictures = ['button', 'dpad', 'option', 'tile'].map((name) => `/bundle/Res/UIs/${name}.png`);
+  const decoded = await within('the shrinking decodes', page.evaluate((paths) => Promise.all(paths.map((path) => new Promise((done) => {
+    const picture = WebPictures.readPicture(path);
+    const entry = { image: null, scale: 1, width: picture.width, height: picture.height, path };
+    WebPictures.decodeInto(entry, picture.bytes, path, 0.5, () => done([picture.width, picture.height,
+      entry.image.width, entry.image.height]));
+  }))), pictures), 15000);
   const seen = await page.evaluate(() => window.snakeShrinking);
   step(`${seen.shrunk} pictures shrunk as they were decoded, at most ${seen.most} at once`);
-  assert.ok(seen.shrunk >= 2, `the tablet's home screen decodes several pictures shrunk: ${JSON.stringify(seen)}`);
+  assert.equal(seen.shrunk, pictures.length, `each picture was shrunk as it was decoded: ${JSON.stringify(seen)}`);
   assert.equal(seen.most, 1, 'the shrinking decodes took turns');
+  for (const [width, height, shrunkWidth, shrunkHeight] of decoded) {
+    assert.deepEqual([shrunkWidth, shrunkHeight], [Math.round(width / 2), Math.round(height / 2)], 'decoded at half its size');
+  }
   assert.deepEqual(problems, []);
   step('passed');
 } catch (error) {
