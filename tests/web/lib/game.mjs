@@ -5,16 +5,16 @@ import { waitUntil } from './wait.mjs';
 export function gamePage(page) {
   const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
 
-  // Polls the state dump until `test` holds (on the page of the site build `build`, when given; a
-  // page that starts again meanwhile is waited for); `seen` watches every dump on the way.
-  function waitFor(what, test, { timeoutMs = 15000, seen, build } = {}) {
+  // Polls the state dump every pollMs until `test` holds (on the page of the site build `build`, when
+  // given; a page that starts again meanwhile is waited for); `seen` watches every dump on the way.
+  function waitFor(what, test, { timeoutMs = 15000, pollMs = 50, seen, build } = {}) {
     const onBuild = () => build === undefined || page.evaluate(() => window.snakeSite?.build).then((b) => b === build, () => false);
     const poll = async () => {
       const dump = await onBuild() ? await state().catch(() => null) : null;
       if (dump && seen) seen(dump);
       return dump;
     };
-    return waitUntil(what, poll, { timeoutMs, test: (dump) => dump && test(dump),
+    return waitUntil(what, poll, { timeoutMs, pollMs, test: (dump) => dump && test(dump),
       show: (dump) => `state ${JSON.stringify(dump)?.slice(0, 2000)}` });
   }
 
