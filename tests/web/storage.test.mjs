@@ -37,13 +37,7 @@ await browserTest(async (t) => {
   // The home screen past the consent question, as the player reaches it.
   async function home(query) {
     await page.goto(server.url + query);
-    const first = await game.waitFor('the home screen', (s) => s.scene === 'Home' &&
-      (s.home?.status === 'doing' || (s.home?.status === 'consent' && s.home.consentBoard?.isCompleted)), { timeoutMs: 30000 });
-    if (first.home.status === 'consent') {
-      await page.keyboard.press('KeyY');
-      return game.waitFor('the home screen after the answer', (s) => s.home?.status === 'doing');
-    }
-    return first;
+    return game.reachHome();
   }
 
   step(`${browser.engine}: a browser that stores says nothing`);
