@@ -10,27 +10,26 @@
 //
 //   node analytics.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { child } from './lib/engines.mjs';
 import { browserTest } from './lib/runner.mjs';
 import { waitUntil, within } from './lib/wait.mjs';
 
 const gameKey = '5c6bcb5402204249437fb5a7a80a4959';
 const secret = '16813a12f718bc5c620f56944e1abc3ea13ccbac';
 
-// The collector on a free port of 127.0.0.1; resolves once it says which.
-function startCollector() {
+// The collector on a free port of 127.0.0.1, stopped at the test's end; resolves to { endpoint } once
+// it says which port.
+async function startCollector(t) {
   const script = fileURLToPath(new URL('../analytics/collector.py', import.meta.url));
-  const child = spawn('python3', [script, '--key', gameKey, '--secret', secret], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const started = new Promise((resolve, reject) => {
-    child.on('error', reject);
-    readline.createInterface({ input: child.stdout }).once('line', (line) => {
-      const port = Number(line.split(' ')[1]);
-      resolve({ child, endpoint: `http://127.0.0.1:${port}` });
-    });
-  });
-  return within('the collector to say its port', started, 10000).catch((error) => { child.kill(); throw error; });
+  const collector = child('python3', [script, '--key', gameKey, '--secret', secret]);
+  t.defer(collector.stop);
+  t.onFailure(() => console.error(`the collector's last messages:\n${collector.log()}`));
+  const line = await within('the collector to say its port', Promise.race([
+    new Promise((resolve) => readline.createInterface({ input: collector.proc.stdout }).once('line', resolve)),
+    collector.exited.then(() => { throw new Error(`the collector ended: ${collector.log()}`); })]), 10000);
+  return { endpoint: `http://127.0.0.1:${Number(line.split(' ')[1])}` };
 }
 
 const withoutTimes = (events) => events.map(({ client_ts, ...rest }) => JSON.stringify(rest, Object.keys(rest).sort())).sort();
@@ -41,8 +40,7 @@ const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4_1 like Mac OS X) AppleWe
 
 await browserTest(async (t) => {
   const { step } = t;
-  const collector = await startCollector();
-  t.defer(() => collector.child.kill());
+  const collector = await startCollector(t);
   const control = (settings) => fetch(`${collector.endpoint}/control`, { method: 'POST', body: JSON.stringify(settings) });
   const stats = async () => (await fetch(`${collector.endpoint}/stats`)).json();
   // The collector's stats once `test` holds of them.
