@@ -57,7 +57,7 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(language, buffer, size);
   },
 
-  snakeweb_prepare__deps: ['$WebStart', '$WebText', '$SaveStore'],
+  snakeweb_prepare__deps: ['$WebStart', '$WebText', '$SaveStore', '$SnakeBundle'],
   snakeweb_prepare: function(bundleDir, documentsDir, fontPath) {
     WebText.bundleDir = UTF8ToString(bundleDir);
     var font = UTF8ToString(fontPath);
