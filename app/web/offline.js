@@ -20,7 +20,8 @@ mergeInto(LibraryManager.library, {
       var waitingWorker = function(looks) {
         return workers.getRegistration().then(function(registration) {
           if (!registration || registration.waiting || looks <= 1) return registration && registration.waiting;
-          return new Promise(function(resolve) { setTimeout(resolve, 150); }).then(function() { return waitingWorker(looks - 1); });
+          var pause = new Promise(function(resolve) { setTimeout(resolve, 150); });
+          return pause.then(function() { return waitingWorker(looks - 1); });
         });
       };
       if (workers.controller) {
@@ -39,7 +40,8 @@ mergeInto(LibraryManager.library, {
           return answered.then(function(answer) {
             Module['takeover'] = answer;
             if (answer !== 'taking') return;
-            return Promise.race([changed, new Promise(function(resolve) { setTimeout(resolve, 1000); })]).then(function() {
+            var second = new Promise(function(resolve) { setTimeout(resolve, 1000); });
+            return Promise.race([changed, second]).then(function() {
               location.reload();
             });
           });
