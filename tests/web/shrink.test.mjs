@@ -4,14 +4,8 @@
 //
 //   node shrink.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
-
-const args = testArgs();
-const step = (what) => console.log(`shrink test: ${what}`);
+import { browserTest } from './lib/runner.mjs';
 
 // Counts the decodes asked to shrink their picture and how many of them ran at once at most.
 const watchShrinking = () => {
@@ -30,10 +24,10 @@ const watchShrinking = () => {
   };
 };
 
-const { server, url } = await serve(args.siteDir);
-const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: 2, width: 1024, height: 1366 });
-const { page, problems } = phone;
-try {
+await browserTest(async (t) => {
+  const { step } = t;
+  const { url } = await t.serve();
+  const { page, problems } = await t.phone({ pixelRatio: 2, width: 1024, height: 1366 });
   const game = gamePage(page);
   await page.addInitScript(watchShrinking);
   step(`opening ${url}`);
@@ -46,10 +40,4 @@ try {
   assert.ok(seen.shrunk >= 2, `the tablet's home screen decodes several pictures shrunk: ${JSON.stringify(seen)}`);
   assert.equal(seen.most, 1, 'the shrinking decodes took turns');
   assert.deepEqual(problems, []);
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'shrink-failure.png'), problems, error);
-} finally {
-  await phone.close();
-  server.close();
-}
+});
