@@ -197,7 +197,7 @@ mergeInto(LibraryManager.library, {
   // (only the pictures the game asks for, so a dense variant costs memory only where it is used) and
   // draws from the frame its pixels are ready. A dense variant not fetched yet takes its size from the
   // site's index and draws as its base picture, magnified, until it has arrived.
-  snakeweb_load_image__deps: ['$WebPictures', '$PATH_FS'],
+  snakeweb_load_image__deps: ['$WebPictures', '$PATH_FS', '$SnakeBundle'],
   snakeweb_load_image: function(pathPtr, out, decodeScale) {
     var path = PATH_FS.resolve(UTF8ToString(pathPtr));
     var pending = SnakeBundle.pendingVariant(path);
