@@ -7,7 +7,7 @@
 var SnakeBundle = (function() {
   var site = (typeof window === 'object' && window['snakeSite']) || null;
   var entries = (site && site['bundle']) || {};
-  var state = {arrived: false, listeners: [], variantsWanted: {}, variantWaiters: {}, fetchedUrls: [],
+  var state = {arrived: false, listeners: [], variantWaiters: {}, fetchedUrls: [],
                variantListeners: []};
 
   function directoryOf(path) { return path.slice(0, path.lastIndexOf('/')) || '/'; }
@@ -161,9 +161,9 @@ var SnakeBundle = (function() {
       var e = entries[path];
       return e && e['lazy'] && !e.fetched ? e : null;
     },
-    // Fetches a dense variant into the file system and resolves with its bytes. The first variant of a
-    // density that a screen asks for brings the others of that density in behind it: the screen that
-    // draws one draws them all.
+    // Fetches a dense variant into the file system and resolves with its bytes. Only the variants the
+    // screens ask for come: each picture's density follows the size it is drawn at, so a screen draws
+    // a few of each density, and the rest of that density is never needed there.
     fetchVariant: function(path) {
       var e = entries[path];
       if (!state.variantWaiters[path]) {
@@ -173,13 +173,6 @@ var SnakeBundle = (function() {
           state.fetchedUrls.push(e['url']);
           state.variantListeners.forEach(function(listener) { listener(e['url']); });
           return bytes;
-        });
-      }
-      var density = e['density'];
-      if (!state.variantsWanted[density]) {
-        state.variantsWanted[density] = true;
-        each(function(other) { return other['lazy'] && other['density'] === density; }).forEach(function(other) {
-          if (!state.variantWaiters[other]) SnakeBundle.fetchVariant(other).catch(function() {});
         });
       }
       return state.variantWaiters[path];
