@@ -76,16 +76,16 @@ std::size_t residentBytes(pid_t pid) {
 
 }  // namespace
 
-RunResult runProcess(const std::vector<std::string>& argv, const std::filesystem::path& input, RunLimits limits) {
-    // Pipes, not files: a run under a file-size limit (ulimit -f) still has its say.
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+namespace {
+
+// Starts argv[0] in a process group of its own, its output and errors into the pipes' write ends and
+// `input`, when given, as its standard input.
+pid_t startChild(const std::vector<std::string>& argv, const std::filesystem::path& input, int out, int err) {
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         setpgid(0, 0);  // a group of its own: whatever it starts goes with it when it is killed
-        if (dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0) _exit(127);
+        if (dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
         if (!input.empty() && !freopen(input.c_str(), "r", stdin)) _exit(127);
         std::vector<std::string> copy = argv;
         std::vector<char*> raw;
@@ -95,6 +95,51 @@ RunResult runProcess(const std::vector<std::string>& argv, const std::filesystem
         _exit(127);
     }
     setpgid(child, child);  // as the child does, whichever of the two comes first
+    return child;
+}
+
+// Appends what the pipes that polled ready hold; a pipe that ends or fails is closed and left out.
+void readReadyPipes(std::array<pollfd, 2>& pipes, const std::array<std::string*, 2>& into,
+                    std::array<char, 65536>& buffer) {
+    for (std::size_t i = 0; i < pipes.size(); ++i) {
+        if (pipes[i].fd < 0 || pipes[i].revents == 0) continue;
+        const ssize_t got = read(pipes[i].fd, buffer.data(), buffer.size());
+        if (got > 0) {
+            into[i]->append(buffer.data(), static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            close(pipes[i].fd);
+            pipes[i].fd = -1;
+        }
+    }
+}
+
+// Why the run must be stopped now, empty while it may go on.
+std::string limitPassed(pid_t child, bool exited, std::chrono::steady_clock::time_point end, const RunLimits& limits) {
+    if (std::chrono::steady_clock::now() >= end) {
+        return "ran past its deadline of " + std::to_string(limits.deadline.count()) + " s";
+    }
+    if (!exited && limits.memoryBytes > 0 && residentBytes(child) > limits.memoryBytes) {
+        return "held more than " + std::to_string(limits.memoryBytes >> 20) + " MiB";
+    }
+    return {};
+}
+
+// Kills the child with its group and, unless it has ended already, waits for its status.
+void killChild(pid_t child, bool exited, int& status) {
+    kill(-child, SIGKILL);
+    if (exited) return;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+RunResult runProcess(const std::vector<std::string>& argv, const std::filesystem::path& input, RunLimits limits) {
+    // Pipes, not files: a run under a file-size limit (ulimit -f) still has its say.
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = startChild(argv, input, out[1], err[1]);
     close(out[1]);
     close(err[1]);
     RunResult result;
@@ -103,33 +148,15 @@ RunResult runProcess(const std::vector<std::string>& argv, const std::filesystem
     int status = 0;
     bool exited = false;
     std::array<pollfd, 2> pipes{pollfd{out[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0}};
-    std::array<std::string*, 2> into{&result.out, &result.err};
     std::array<char, 65536> buffer{};
     // Until it has ended and both pipes are closed (what it started may hold them a little longer).
     while (!exited || pipes[0].fd >= 0 || pipes[1].fd >= 0) {
         if (poll(pipes.data(), pipes.size(), 5) < 0 && errno != EINTR) break;
-        for (std::size_t i = 0; i < pipes.size(); ++i) {
-            if (pipes[i].fd < 0 || pipes[i].revents == 0) continue;
-            const ssize_t got = read(pipes[i].fd, buffer.data(), buffer.size());
-            if (got > 0) {
-                into[i]->append(buffer.data(), static_cast<std::size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
-                close(pipes[i].fd);
-                pipes[i].fd = -1;
-            }
-        }
+        readReadyPipes(pipes, {&result.out, &result.err}, buffer);
         if (!exited) exited = waitpid(child, &status, WNOHANG) == child;
-        if (killed.empty() && std::chrono::steady_clock::now() >= end) {
-            killed = "ran past its deadline of " + std::to_string(limits.deadline.count()) + " s";
-        } else if (killed.empty() && !exited && limits.memoryBytes > 0 && residentBytes(child) > limits.memoryBytes) {
-            killed = "held more than " + std::to_string(limits.memoryBytes >> 20) + " MiB";
-        }
+        killed = limitPassed(child, exited, end, limits);
         if (!killed.empty()) {
-            kill(-child, SIGKILL);
-            if (!exited) {
-                while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-                }
-            }
+            killChild(child, exited, status);
             break;
         }
     }

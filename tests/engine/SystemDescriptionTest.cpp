@@ -8,20 +8,33 @@ using eng::SystemDescription;
 
 namespace {
 
-// The collector's rules: a known platform, then a space and up to three numbers of up to five digits.
-void expectWithinTheCollectorsRules(const SystemDescription& d) {
+// The collector's rules: a known platform, then a space and up to three numbers of up to five digits ...
+void expectAKnownPlatformAndVersion(const SystemDescription& d) {
     static const std::regex osVersion("^(ios|android|windows|mac_osx|linux|webgl) [0-9]{1,5}(\\.[0-9]{1,5}){0,2}$");
     EXPECT_TRUE(std::regex_match(d.osVersion, osVersion)) << d.osVersion;
     EXPECT_EQ(d.osVersion.substr(0, d.platform.size() + 1), d.platform + " ");
+}
+
+// ... a device and a manufacturer of 1 to 32 bytes ...
+void expectShortNames(const SystemDescription& d) {
     for (const auto& text : {d.device, d.manufacturer}) {
         EXPECT_FALSE(text.empty());
         EXPECT_LE(text.size(), 32u) << text;
     }
-    // ... and a recording carries it through unchanged.
+}
+
+// ... and a recording carries it through unchanged.
+void expectCarriedThroughARecording(const SystemDescription& d) {
     std::string problem;
     const auto back = SystemDescription::fromJson(d.toJson(), problem);
     ASSERT_TRUE(back) << problem;
     EXPECT_EQ(back->toJson(), d.toJson());
+}
+
+void expectWithinTheCollectorsRules(const SystemDescription& d) {
+    expectAKnownPlatformAndVersion(d);
+    expectShortNames(d);
+    expectCarriedThroughARecording(d);
 }
 
 TEST(SystemDescriptionTest, ABrowsersUserAgentGivesTheSystemItRunsOn) {

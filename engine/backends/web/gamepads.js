@@ -30,7 +30,7 @@ mergeInto(LibraryManager.library, {
 
   // out: `max` blocks of 4 doubles: the controller's index, its held buttons (bits: 1 A, 2 B, 4 Start,
   // 8 up, 16 down, 32 left, 64 right), stick x and y (-1..1, down positive). Returns the blocks filled.
-  snakeweb_read_gamepads__deps: ['$Gamepads', '$SW'],
+  snakeweb_read_gamepads__deps: ['$Gamepads', '$WebSound'],
   snakeweb_read_gamepads: function(out, max) {
     Gamepads.listen();
     if (!navigator.getGamepads) return 0;
@@ -48,7 +48,7 @@ mergeInto(LibraryManager.library, {
       var bits = 0;
       var layout = [0, 1, 9, 12, 13, 14, 15];
       for (var k = 0; k < layout.length; ++k) if (Gamepads.held(b, layout[k])) bits |= 1 << k;
-      if (bits || Math.abs(Number(a[0]) || 0) > 0.5 || Math.abs(Number(a[1]) || 0) > 0.5) SW.controllerPlayed();
+      if (bits || Math.abs(Number(a[0]) || 0) > 0.5 || Math.abs(Number(a[1]) || 0) > 0.5) WebSound.controllerPlayed();
       var at = (out >> 3) + 4 * n;
       HEAPF64[at] = pad.index;
       HEAPF64[at + 1] = bits;

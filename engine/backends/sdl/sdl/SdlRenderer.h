@@ -1,21 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Letterbox.h"
 #include "engine/Renderer.h"
 #include "sdl/BoxSpans.h"
-#include "sdl/PictureLoader.h"
+#include "sdl/GlyphCache.h"
+#include "sdl/Mesh.h"
+#include "sdl/ScreenPixels.h"
 #include "sdl/SdlHandles.h"
+#include "sdl/TextureStore.h"
 
 struct SDL_Color;
-struct SDL_Vertex;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace eng::sdl {
 
@@ -25,11 +27,7 @@ namespace eng::sdl {
 class SdlRenderer : public Renderer {
 public:
     // The device screen as 0xAARRGGBB pixels, row by row.
-    struct Pixels {
-        int width = 0, height = 0;
-        std::vector<std::uint32_t> argb;
-        std::uint32_t at(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
-    };
+    using Pixels = ScreenPixels;
 
     // `bundleDir` resolves text fonts ("Fonts/1.ttf"); `defaultFont` draws texts that name no font or
     // one that cannot be opened.
@@ -64,86 +62,33 @@ public:
     int heldPictures() const;
     std::size_t heldPictureBytes() const;
     // How often a text was turned into pixels, for checking the text cache.
-    int textRasterisations() const { return textRasterisations_; }
+    int textRasterisations() const { return glyphs_.rasterisations(); }
 
 private:
-    // What decides a text's glyph pixels; its colours are applied when drawing, so they are not part.
-    struct GlyphKey {
-        std::string text, font;
-        float fontSize = 0, wrapWidth = 0;
-        TextAlign align = TextAlign::Center;
-        friend bool operator==(const GlyphKey&, const GlyphKey&) = default;
-    };
-    struct TextEntry {
-        bool ready = false;
-        std::uint64_t revision = 0;
-        GlyphKey key;
-        TexturePtr texture;  // white glyphs, null for an empty text
-        int pixelWidth = 0, pixelHeight = 0;
-        std::uint64_t lastFrame = 0;
-    };
-    // One part of a picture too large for the renderer to take whole.
-    struct Tile {
-        TexturePtr texture;
-        TexturePtr silhouette;
-        int x = 0, y = 0, w = 0, h = 0;  // its place in the picture, pixels
-    };
-    struct LoadedTexture {
-        TexturePtr texture;
-        TexturePtr silhouette;  // white with the picture's alpha, for the brightness pass; made on first use
-        std::string path;
-        int width = 0, height = 0;
-        std::string shownFile;  // the file in `texture`: the base picture while a dense one is decoded
-        std::vector<Tile> tiles;  // instead of `texture`, for a picture beyond the renderer's largest side
-        bool held() const { return !path.empty(); }  // a slot let go keeps its id, never used again
-    };
-    struct Raster {
-        SurfacePtr surface;  // null for an empty text
-        int pixelWidth = 0, pixelHeight = 0;
-    };
+    using LoadedTexture = TextureStore::LoadedTexture;
 
-    // Loads a picture; a dense variant with `inBackground` shows its base picture until decoded.
-    Texture loadPicture(const std::string& path, bool inBackground);
-    void adoptDecodedPictures();
-    static GlyphKey glyphKey(const TextStyle& style);
-    _TTF_Font* font(const std::string& bundlePath, int pixelSize);
-    Raster rasterise(const GlyphKey& key);
-    TextEntry* textEntry(const TextDraw& draw);
-    SDL_Texture* silhouette(LoadedTexture& loaded);
-    // The id of this renderer's copy of a texture another renderer loaded (0 when it cannot be loaded).
-    int foreignTexture(const Texture& texture);
     // On a landscape screen, keeps drawing inside the game's portrait column (or lets it out).
     void clipToColumn(bool clip);
     // Fills whole-pixel rectangles in one colour, with the brightness pass added on top.
     void fillRects(const std::vector<SDL_Rect>& rects, SDL_Color color, float brightness);
-    void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices,
-                bool additive);
-    std::vector<Tile> cutIntoTiles(SDL_Surface* picture);
-    void drawTiles(const LoadedTexture& loaded, const ImageDraw& draw, float width, float height,
-                   const SDL_FRect& uv, SDL_Color color);
+    // The mesh in the colour it was made with, then again in white when the draw is brightened.
+    void submitShape(SDL_Color color, float brightness);
+    void submit(SDL_Texture* texture, bool additive);
+    void drawPicture(LoadedTexture& loaded, const ImageDraw& draw, const SDL_FRect& uv, SDL_Color color);
+    void drawPlaceholder(const ImageDraw& draw, SDL_Color color);
+    void drawTiles(const LoadedTexture& loaded, const ImageDraw& draw, const SDL_FRect& uv, SDL_Color color);
 
     SDL_Renderer* renderer_;
     int deviceWidth_, deviceHeight_;
     Letterbox letterbox_;
-    std::filesystem::path bundleDir_, defaultFont_;
     TexturePtr screen_;
     TexturePtr placeholder_;
-    std::vector<LoadedTexture> textures_;  // texture id n is textures_[n - 1]; ids are never reused
-    std::unordered_map<std::string, int> textureIds_;
-    std::unordered_map<std::string, int> foreignIds_;  // by the other renderer's path
-    std::unordered_map<std::string, FontPtr> fonts_;  // by "path@size"
-    std::unordered_map<std::uint64_t, TextEntry> texts_;  // by text object id
-    GlyphKey lastMeasuredKey_;
-    std::optional<Raster> lastMeasured_;  // the text measured last, so drawing it next needs no second rasterisation
-    // Geometry of the shape being drawn, kept from call to call: a frame draws hundreds of shapes.
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    GlyphCache glyphs_;
+    Mesh mesh_;  // the shape being drawn, kept from call to call: a frame draws hundreds of shapes
     BoxSpans spans_;
     std::uint64_t frame_ = 0;
-    int textRasterisations_ = 0;
-    bool ttfReady_ = false;
     bool software_ = false;  // SDL's software renderer: large textured quads are drawn in pieces
-    PictureLoader pictures_;  // last: its thread stops before the textures it feeds go
+    TextureStore textures_;  // last: its decoding thread stops before the textures it feeds go
 };
 
 }  // namespace eng::sdl
