@@ -31,7 +31,8 @@ const percentile = (values, p) => {
 };
 
 // Plays one game for `seconds` and returns the frame figures of that play, the first second left out,
-// the bytes of decoded pictures the page then holds and its renderer process's resident memory.
+// the bytes of decoded pictures the page then holds, its renderer process's resident memory (with its
+// shares, residentShares) and the size of the game's canvas in pixels.
 export async function playFrames({ url, chromiumPath, pixelRatio = 3, width = 390, height = 844, cpuRate = 1, seconds = 30 }) {
   const phone = await launchPhone({ chromiumPath, pixelRatio, width, height });
   const { page, context } = phone;
@@ -56,6 +57,10 @@ export async function playFrames({ url, chromiumPath, pixelRatio = 3, width = 39
     if (cpuRate !== 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     const imageBytes = await page.evaluate(() => (window.snakeImageBytes ? window.snakeImageBytes() : null));
     const renderer = rendererMemory(phone.profile);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      return c ? [c.width, c.height] : null;
+    });
     // The first second of the measured play is left out: the dense pictures may still be decoding.
     let skipped = 0, at = 0;
     while (skipped < times.length && at < 1000) at += times[skipped++];
@@ -71,7 +76,8 @@ export async function playFrames({ url, chromiumPath, pixelRatio = 3, width = 39
       workP95: percentile(work.slice(skipped), 0.95),
       imageBytes,
       rendererMiB: renderer?.residentMiB ?? NaN,
-      rendererPeakMiB: renderer?.peakMiB ?? NaN,
+      renderer,
+      canvas,
     };
   } finally {
     await phone.close();

@@ -17,7 +17,14 @@ function belongsTo(pid, profile) {
   return false;
 }
 
-// { pid, residentMiB, peakMiB } of the largest renderer of that browser, or null.
+// What the resident memory is made of: pages of the renderer's own (anonymous: the heaps, decoded
+// pictures, canvases), pages of files (the browser's program and libraries, mostly shared with its
+// other processes) and shared memory (a canvas's frames on their way to the compositor).
+export function residentShares(pid) {
+  return { anonMiB: statusMiB(pid, 'RssAnon'), fileMiB: statusMiB(pid, 'RssFile'), sharedMiB: statusMiB(pid, 'RssShmem') };
+}
+
+// { pid, residentMiB, peakMiB, anonMiB, fileMiB, sharedMiB } of the largest renderer of that browser, or null.
 export function rendererMemory(profile) {
   let best = null;
   for (const name of fs.readdirSync('/proc')) {
@@ -25,7 +32,7 @@ export function rendererMemory(profile) {
     const pid = Number(name);
     if (!commandLine(pid).includes(' --type=renderer ') || !belongsTo(pid, profile)) continue;
     const residentMiB = statusMiB(pid, 'VmRSS');
-    if (!best || residentMiB > best.residentMiB) best = { pid, residentMiB, peakMiB: statusMiB(pid, 'VmHWM') };
+    if (!best || residentMiB > best.residentMiB) best = { pid, residentMiB, peakMiB: statusMiB(pid, 'VmHWM'), ...residentShares(pid) };
   }
   return best;
 }

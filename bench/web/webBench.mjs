@@ -5,6 +5,7 @@
 import fs from 'node:fs';
 import { testArgs } from '../../tests/web/lib/args.mjs';
 import { serveSite } from '../../tests/web/lib/siteServer.mjs';
+import { bareCanvasMemory } from './bareCanvas.mjs';
 import { playFrames } from './frames.mjs';
 import { lighthouseFigures } from './lighthouse.mjs';
 import { firstVisitBytes, loadingFigures } from './loading.mjs';
@@ -19,6 +20,16 @@ const MB = 1e6;
 // A figure in other units; one that was not measured stays so.
 const per = (value, unit) => (value === null || value === undefined ? NaN : value / unit);
 const round = (v, digits = 0) => (Number.isFinite(v) ? v.toFixed(digits) : '?');
+
+// The renderer's resident memory in play comes with its peak, its shares and its floor: what the same
+// profile holds for a bare page with nothing but a canvas of the game's size drawn every frame.
+const floorOf = (play, pixelRatio, width, height) => play?.canvas && bareCanvasMemory({ chromiumPath: args.chromium,
+  pixelRatio, width, height, canvasWidth: play.canvas[0], canvasHeight: play.canvas[1] });
+const residentDetail = (play) => {
+  const r = play?.renderer;
+  return `peak ${round(r?.peakMiB)} MiB; its own ${round(r?.anonMiB)}, files ${round(r?.fileMiB)}, shared ${round(r?.sharedMiB)} MiB; ` +
+    `a bare page with a canvas of ${play?.canvas?.join(' x ') ?? '?'}: ${round(play?.floor?.residentMiB)} MiB`;
+};
 
 // Each group is measured on its own, so one that fails leaves its figures missing and the rest stand.
 async function measure(what, fn) {
@@ -64,15 +75,16 @@ try {
       `(of ${calm?.frames ?? '?'}, p95 ${round(calm?.p95, 1)} ms, longest ${round(calm?.max, 1)} ms)`,
       calm?.over20, 'atMost', 0, 'frames');
   row('Web, decoded pictures held in play (phone, 390 x 844 x 3)', per(calm?.imageBytes, MB), 'atMost', 40, 'MB');
-  row(`Web, renderer process resident in play (phone, 390 x 844 x 3, peak ${round(calm?.rendererPeakMiB)} MiB)`,
-      calm?.rendererMiB, 'atMost', 200, 'MiB');
+  await measure('the floor at dpr 3: a bare page with a canvas of the game\'s', async () => { if (calm) calm.floor = await floorOf(calm, 3, 390, 844); });
+  row(`Web, renderer process resident in play (phone, 390 x 844 x 3, ${residentDetail(calm)})`, calm?.rendererMiB, 'atMost', 200, 'MiB');
   // A large tablet draws the densest art: its pictures and its renderer within budgets of their own.
   let tablet = null;
   await measure('play on a large tablet, 1024 x 1366 x 2', async () => {
     tablet = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 2, width: 1024, height: 1366, seconds: 10 });
   });
   row('Web, decoded pictures held in play (large tablet, 1024 x 1366 x 2)', per(tablet?.imageBytes, MB), 'atMost', 64, 'MB');
-  row(`Web, renderer process resident in play (large tablet, 1024 x 1366 x 2, peak ${round(tablet?.rendererPeakMiB)} MiB)`,
+  await measure('the floor on a large tablet: a bare page with a canvas of the game\'s', async () => { if (tablet) tablet.floor = await floorOf(tablet, 2, 1024, 1366); });
+  row(`Web, renderer process resident in play (large tablet, 1024 x 1366 x 2, ${residentDetail(tablet)})`,
       tablet?.rendererMiB, 'atMost', 256, 'MiB');
   await measure(`${seconds} s of play at dpr 3 with 4x CPU`, async () => {
     slow = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 3, cpuRate: 4, seconds });

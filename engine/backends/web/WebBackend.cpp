@@ -78,8 +78,8 @@ WebBackend* WebBackend::active() { return activeBackend; }
 
 }  // namespace eng::web
 
-// Called by the page (snake_web.js) for every event of the followed pointer and every visibility
-// change. The page runs them between frames, never during one.
+// Called by the page (web_pointer.js, web_visibility.js) for every event of the followed pointer and
+// every visibility change. The page runs them between frames, never during one.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void snakeweb_on_touch(int phase, double pixelX, double pixelY) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The browser side of the web backend (snake_web.js). Parameter blocks are arrays of doubles whose
-// layout each function's comment in the script describes.
+// The browser side of the web backend (snake_web.js and the libraries it lists). Parameter blocks are
+// arrays of doubles whose layout each function's comment in the script describes.
 extern "C" {
 double snakeweb_screen_pixels_per_unit();
 // out: pixel width, height, safe insets top, bottom, left, right of a canvas of at most

@@ -14,7 +14,7 @@ mergeInto(LibraryManager.library, {
     STORE: 'FILE_DATA',
     VERSION: 21,
     // The folder the backend asks for unless told otherwise: its records are read as the script loads.
-    early: {dir: '/documents', reading: null},
+    early: {dir: '/documents', reading: null, hold: null},
     dir: null,
     db: null,
     pending: 0,
@@ -24,13 +24,17 @@ mergeInto(LibraryManager.library, {
     // only while the page is open, and the game tells them so.
     kept: true,
 
-    // The page may hold the reading back: Module.beforeSavesRead(), when set, returns a promise the
-    // read waits for (a tab that must wait for another tab of the game to go reads the saves that
-    // tab leaves, not those it found as it loaded).
+    // The page may hold the reading back: holdReadUntil(promise), called as the page's libraries are
+    // set up, makes the read wait for the promise (a tab that must wait for another tab of the game to
+    // go reads the saves that tab leaves, not those it found as it loaded).
+    holdReadUntil: function(promise) { SaveStore.early.hold = promise; },
+    // The read begins a moment after this is set up, once every library is: the page's has said by
+    // then whether it must wait.
     readEarly: function() {
-      var dir = SaveStore.early.dir, hold = Module['beforeSavesRead'];
-      SaveStore.early.reading = typeof hold === 'function' ?
-        Promise.resolve(hold()).then(function() { return SaveStore.read(dir); }) : SaveStore.read(dir);
+      var dir = SaveStore.early.dir;
+      SaveStore.early.reading = Promise.resolve().then(function() { return SaveStore.early.hold; }).then(function() {
+        return SaveStore.read(dir);
+      });
     },
 
     // Resolves to {db, records: [[path, record]...]}; a storage that cannot be opened (private

@@ -44,7 +44,6 @@ mergeInto(LibraryManager.library, {
     window['snakeFlush'] = SaveStore.flushed;
     window['snakeImageBytes'] = WebPictures.imageBytes;
     window['snakePictures'] = WebPictures.pictures;
-    Module['holdSound'] = WebSound.holdSound;
     // For the benchmarks: the ground layer off (false) or on.
     Module['groundLayer'] = function(on) { GroundLayer.enabled = !!on; };
     // For tests: whether the game's sound is held, and the audio context's state ('none' before the
@@ -57,7 +56,7 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(language, buffer, size);
   },
 
-  snakeweb_prepare__deps: ['$WebStart', '$WebText', '$SaveStore'],
+  snakeweb_prepare__deps: ['$WebStart', '$WebText', '$SaveStore', '$SnakeBundle'],
   snakeweb_prepare: function(bundleDir, documentsDir, fontPath) {
     WebText.bundleDir = UTF8ToString(bundleDir);
     var font = UTF8ToString(fontPath);

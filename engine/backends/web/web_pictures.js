@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
     undecodedDraws: 0,              // draws of a picture whose pixels were not decoded yet
     tinted: null,                   // "id:r,g,b" -> multiplied copy, only for tinted draws (a Map)
     placeholder: null,
+    shrinking: null,                // the last shrinking decode asked for (a promise), while one runs
 
     // At start: the picture drawn for a texture the game has not loaded (a checkerboard), the tint copies.
     start: function() {
@@ -81,7 +82,7 @@ mergeInto(LibraryManager.library, {
       };
       var failed = function() { console.warn('cannot decode picture ' + path); };
       if (typeof createImageBitmap === 'function') {
-        (shrink ? createImageBitmap(blob, size) : createImageBitmap(blob)).then(decoded, failed);
+        (shrink ? WebPictures.decodeShrunk(blob, size) : createImageBitmap(blob)).then(decoded, failed);
         return;
       }
       var url = URL.createObjectURL(blob);
@@ -97,6 +98,19 @@ mergeInto(LibraryManager.library, {
       };
       image.onerror = function() { URL.revokeObjectURL(url); failed(); };
       image.src = url;
+    },
+
+    // A picture shrunk as it is decoded is decoded whole first, so until it is shrunk it holds its full
+    // size as well. A screen change on a tablet asks for a dozen of them at once: they take turns, one
+    // full-size copy at a time, so those copies never pile up on top of the screen's pictures.
+    decodeShrunk: function(blob, size) {
+      var turn = (WebPictures.shrinking || Promise.resolve()).then(function() {
+        return createImageBitmap(blob, size);
+      });
+      var settled = turn.then(function() {}, function() {});
+      WebPictures.shrinking = settled;
+      settled.then(function() { if (WebPictures.shrinking === settled) WebPictures.shrinking = null; });
+      return turn;
     },
 
     // Lets a picture go: its decoded pixels at once (an ImageBitmap is closed, a canvas emptied), and the
@@ -183,7 +197,7 @@ mergeInto(LibraryManager.library, {
   // (only the pictures the game asks for, so a dense variant costs memory only where it is used) and
   // draws from the frame its pixels are ready. A dense variant not fetched yet takes its size from the
   // site's index and draws as its base picture, magnified, until it has arrived.
-  snakeweb_load_image__deps: ['$WebPictures', '$PATH_FS'],
+  snakeweb_load_image__deps: ['$WebPictures', '$PATH_FS', '$SnakeBundle'],
   snakeweb_load_image: function(pathPtr, out, decodeScale) {
     var path = PATH_FS.resolve(UTF8ToString(pathPtr));
     var pending = SnakeBundle.pendingVariant(path);

@@ -12,7 +12,8 @@ mergeInto(LibraryManager.library, {
 
     // A strip the page keeps below the device screen (the banner advertisement's), set before the
     // game starts: {height: CSS pixels, place: function(left, top, width)}; none by default.
-    bottomStrip: function() { return Module['bottomStrip'] || null; },
+    strip: null,
+    bottomStrip: function() { return WebScreen.strip; },
     windowHeight: function() {
       var strip = WebScreen.bottomStrip();
       return Math.max(1, window.innerHeight - (strip ? strip.height : 0));

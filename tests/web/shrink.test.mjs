@@ -1,0 +1,55 @@
+// Pictures decoded smaller than their files, on a large tablet (1024 x 1366, 2 device pixels, whose
+// canvas draws 3.2 pixels a unit from the 4-pixel art): each is decoded whole before it is shrunk, so
+// they take turns, and the logo's and the home screen's come in one at a time.
+//
+//   node shrink.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { testArgs } from './lib/args.mjs';
+import { launchPhone, reportFailure } from './lib/browser.mjs';
+import { gamePage } from './lib/game.mjs';
+import { serve } from './lib/serve.mjs';
+
+const args = testArgs();
+const step = (what) => console.log(`shrink test: ${what}`);
+
+// Counts the decodes asked to shrink their picture and how many of them ran at once at most.
+const watchShrinking = () => {
+  const decode = window.createImageBitmap;
+  const seen = { shrunk: 0, running: 0, most: 0 };
+  window.snakeShrinking = seen;
+  window.createImageBitmap = function(source, options) {
+    const shrinks = options && (options.resizeWidth || options.resizeHeight);
+    if (!shrinks) return decode.apply(this, arguments);
+    ++seen.shrunk;
+    seen.most = Math.max(seen.most, ++seen.running);
+    const done = () => { --seen.running; };
+    const decoding = decode.apply(this, arguments);
+    decoding.then(done, done);
+    return decoding;
+  };
+};
+
+const { server, url } = await serve(args.siteDir);
+const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: 2, width: 1024, height: 1366 });
+const { page, problems } = phone;
+try {
+  const game = gamePage(page);
+  await page.addInitScript(watchShrinking);
+  step(`opening ${url}`);
+  await page.goto(url);
+  await game.waitFor('the consent board', (s) => s.scene === 'Home' && s.home?.status === 'consent' &&
+    s.home.consentBoard?.isCompleted, { timeoutMs: 30000 });
+  await page.waitForFunction(() => window.snakePictures().decoding === 0, null, { timeout: 15000 });
+  const seen = await page.evaluate(() => window.snakeShrinking);
+  step(`${seen.shrunk} pictures shrunk as they were decoded, at most ${seen.most} at once`);
+  assert.ok(seen.shrunk >= 2, `the tablet's home screen decodes several pictures shrunk: ${JSON.stringify(seen)}`);
+  assert.equal(seen.most, 1, 'the shrinking decodes took turns');
+  assert.deepEqual(problems, []);
+  step('passed');
+} catch (error) {
+  await reportFailure(page, path.join(args.shotsDir, 'shrink-failure.png'), problems, error);
+} finally {
+  await phone.close();
+  server.close();
+}
