@@ -19,27 +19,25 @@
 //     show function does nothing end "failed" at their deadline, and the game goes on.
 //
 //   node ads.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
-import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { testArgs } from './lib/args.mjs';
-import { serve } from './lib/serve.mjs';
-import { chromiumFlags } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
+import { browserTest } from './lib/runner.mjs';
 import { waitUntil } from './lib/wait.mjs';
 
-const { siteDir, shotsDir, chromium: chromiumPath } = testArgs();
+const { shotsDir } = testArgs();
 const standInScript = fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), 'ad-placement-standin.js'), 'utf8');
 const AD_SCRIPT = 'https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js*';
 const CLIENT = 'ca-pub-0000000000000001';
 const SLOT = '1234567890';
 
-const { server, url } = await serve(siteDir);
-// One browser; each scenario has a context (profile) of its own, so they can run side by side.
-const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumFlags });
+// The site's address and one browser, from the test's frame at the end; each scenario has a context
+// (profile) of that browser of its own, so they can run side by side.
+let url, browser;
 
 // A fresh phone-sized page. `settings` is served as the site's settings.json (null: the build's own);
 // `script` answers the ad script's request: 'standIn', 'fail' or 'hold' (never answered). Nothing leaves the machine.
@@ -88,15 +86,14 @@ async function open(name, { settings = null, script = 'standIn', expectConsole =
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
 
-  const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
-  const waitFor = (what, test, { timeoutMs = 10000 } = {}) => waitUntil(`${name}: ${what}`, state,
-    { timeoutMs, pollMs: 25, test: (s) => s && test(s), show: (s) => `state ${JSON.stringify(s)?.slice(0, 1500)}` });
+  const game = gamePage(page);
+  const { state, tap } = game;
+  const waitFor = (what, test, { timeoutMs = 10000 } = {}) => game.waitFor(`${name}: ${what}`, test, { timeoutMs, pollMs: 25 });
   const press = (key) => page.keyboard.press(key);
   const standIn = (fn, arg) => page.evaluate(fn, arg);
   const adsLog = () => page.evaluate(() => Module.webAds.log.map((e) => e.filter(Boolean).join(' ')));
   const coins = (s) => s.files['gamefile.json']?.coin ?? 0;
   const designs = (s, id) => s.analytics.filter((e) => e.category === 'design' && e.event_id === id).length;
-  const { tap } = gamePage(page);
 
   await page.goto(url);
   const close = async (error) => {
@@ -249,7 +246,9 @@ async function leaveGame(p) {
 }
 
 // The scenarios run side by side: most of their time is the game's own animations.
-try {
+await browserTest(async (t) => {
+  ({ url } = await t.serve());
+  browser = await t.chromium();
   await Promise.all([
     scenario('publisher', { settings: publisher }, async (p) => {
       // Before the answer: the script is there (after the first frame, async, test mode), nothing asked.
@@ -562,12 +561,5 @@ try {
       assert.equal(p.scriptRequests.length, 0);
     }),
   ]);
-} finally {
-  await browser.close();
-  server.close();
-}
-if (failures.length) {
-  console.error(failures.join('\n\n'));
-  process.exit(1);
-}
-console.log('ads test: passed');
+  if (failures.length) throw new Error(`${failures.length} of the scenarios failed:\n\n${failures.join('\n\n')}`);
+});

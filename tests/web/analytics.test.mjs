@@ -10,50 +10,48 @@
 //
 //   node analytics.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { testArgs } from './lib/args.mjs';
-import { serve } from './lib/serve.mjs';
-import { launchPhone } from './lib/browser.mjs';
+import { child } from './lib/engines.mjs';
+import { browserTest } from './lib/runner.mjs';
 import { waitUntil, within } from './lib/wait.mjs';
 
-const args = testArgs();
 const gameKey = '5c6bcb5402204249437fb5a7a80a4959';
 const secret = '16813a12f718bc5c620f56944e1abc3ea13ccbac';
-const step = (what) => console.log(`web analytics test: ${what}`);
 
-// The collector on a free port of 127.0.0.1; resolves once it says which.
-function startCollector() {
+// The collector on a free port of 127.0.0.1, stopped at the test's end; resolves to { endpoint } once
+// it says which port.
+async function startCollector(t) {
   const script = fileURLToPath(new URL('../analytics/collector.py', import.meta.url));
-  const child = spawn('python3', [script, '--key', gameKey, '--secret', secret], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const started = new Promise((resolve, reject) => {
-    child.on('error', reject);
-    readline.createInterface({ input: child.stdout }).once('line', (line) => {
-      const port = Number(line.split(' ')[1]);
-      resolve({ child, endpoint: `http://127.0.0.1:${port}` });
-    });
-  });
-  return within('the collector to say its port', started, 10000).catch((error) => { child.kill(); throw error; });
+  const collector = child('python3', [script, '--key', gameKey, '--secret', secret]);
+  t.defer(collector.stop);
+  t.onFailure(() => console.error(`the collector's last messages:\n${collector.log()}`));
+  const line = await within('the collector to say its port', Promise.race([
+    new Promise((resolve) => readline.createInterface({ input: collector.proc.stdout }).once('line', resolve)),
+    collector.exited.then(() => { throw new Error(`the collector ended: ${collector.log()}`); })]), 10000);
+  return { endpoint: `http://127.0.0.1:${Number(line.split(' ')[1])}` };
 }
 
-const collector = await startCollector();
-const control = (settings) => fetch(`${collector.endpoint}/control`, { method: 'POST', body: JSON.stringify(settings) });
-const stats = async () => (await fetch(`${collector.endpoint}/stats`)).json();
-// The collector's stats once `test` holds of them.
-const until = (what, test, timeoutMs = 20000) => waitUntil(what, stats, { timeoutMs, pollMs: 100, test,
-  show: (s) => JSON.stringify(s)?.slice(0, 1500) });
 const withoutTimes = (events) => events.map(({ client_ts, ...rest }) => JSON.stringify(rest, Object.keys(rest).sort())).sort();
 const withTimes = (events) => events.map((e) => JSON.stringify(e, Object.keys(e).sort())).sort();
 const day = 24 * 60 * 60;
-
-const { server, url } = await serve(args.siteDir);
 const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4_1 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
   'Version/17.4 Mobile/15E148 Safari/604.1';
-const { context, page, problems, close } = await launchPhone({ chromiumPath: args.chromium, options: { userAgent: iPhone } });
-const consoleLines = [];
-page.on('console', (message) => consoleLines.push(message.text()));
-try {
+
+await browserTest(async (t) => {
+  const { step } = t;
+  const collector = await startCollector(t);
+  const control = (settings) => fetch(`${collector.endpoint}/control`, { method: 'POST', body: JSON.stringify(settings) });
+  const stats = async () => (await fetch(`${collector.endpoint}/stats`)).json();
+  // The collector's stats once `test` holds of them.
+  const until = (what, test, timeoutMs = 20000) => waitUntil(what, stats, { timeoutMs, pollMs: 100, test,
+    show: (s) => JSON.stringify(s)?.slice(0, 1500) });
+
+  const { url } = await t.serve();
+  const { context, page, problems } = await t.phone({ options: { userAgent: iPhone } });
+  const consoleLines = [];
+  page.on('console', (message) => consoleLines.push(message.text()));
+  t.onFailure(() => console.log(`the page's console:\n${consoleLines.join('\n')}`));
   // The site's settings, as its operator would publish them. The request time-out outlasts every step:
   // a request the page gave up on while a loaded machine's collector was still taking it would be
   // taken and sent again, and "each once" below could not be told from that.
@@ -206,12 +204,4 @@ try {
   // The browser reports each refused or failed request itself; those are the collector's answers, not faults.
   const real = problems.filter((p) => !p.includes('Failed to load resource') && !p.includes('net::ERR_'));
   assert.deepEqual(real, [], 'no console error or uncaught exception');
-  step('passed');
-} catch (error) {
-  console.log(`the page's console:\n${consoleLines.join('\n')}`);
-  throw error;
-} finally {
-  await close();
-  server.close();
-  collector.child.kill();
-}
+});

@@ -9,14 +9,8 @@
 //
 //   node crash.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import { testArgs } from './lib/args.mjs';
-import { keptProfileBrowser, reportServer } from './lib/keptProfile.mjs';
-import { drivenBy } from './lib/publish.mjs';
-import { serve } from './lib/serve.mjs';
-
-const args = testArgs();
-const engine = args.engine ?? 'chromium';
-const step = (what) => console.log(`crash test: ${what}`);
+import { browserTest } from './lib/runner.mjs';
+import { sleep } from './lib/wait.mjs';
 
 // Runs in the page, after each of the game's frames (Module.postMainLoop), so a report leaves in the
 // frame that shows what it reports.
@@ -66,18 +60,15 @@ function drive(reportUrl) {
   }, 20);
 }
 
-const reports = await reportServer();
-const { server, url } = await serve(args.siteDir, {
-  page: drivenBy(drive, reports.url),
-});
-const browser = await keptProfileBrowser(args, engine);
-try {
+await browserTest(async (t) => {
+  const { engine, step } = t;
+  const { reports, server: { url }, browser } = await t.selfDriven(drive);
   step(`${engine}: first start on ${browser.profile}`);
   await browser.start(url);
   let home = await reports.next('home', 40000);
   for (const delayMs of [0, 5, 20]) {
     const shown = (await reports.next('shown', 40000)).shown;
-    await new Promise((resolve) => setTimeout(resolve, delayMs));
+    await sleep(delayMs);
     await browser.kill();
     reports.forget();
     await browser.start(url);
@@ -89,12 +80,4 @@ try {
     assert.equal(home.shown, shown, 'the counter shows the saved coins');
     assert.deepEqual(home.errors, [], 'the game reported no errors');
   }
-  step('passed');
-} catch (error) {
-  console.error(`the browser's last messages:\n${browser.log()}`);
-  throw error;
-} finally {
-  await browser.close();
-  server.close();
-  await reports.close();
-}
+});

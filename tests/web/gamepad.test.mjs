@@ -8,14 +8,8 @@
 //   node gamepad.test.mjs --dir BUILD_WEB [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { serve } from './lib/serve.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
-
-const args = testArgs();
-const { siteDir, shotsDir } = args;
-const step = (what) => console.log(`web gamepad test: ${what}`);
+import { browserTest } from './lib/runner.mjs';
 
 // Runs in the page before its own scripts: the page's list of controllers is the stand-in's.
 function installStandInPad() {
@@ -42,10 +36,11 @@ function installStandInPad() {
 // The standard layout's buttons.
 const A = 0, START = 9, DOWN = 13;
 
-const { server, url } = await serve(siteDir);
-const { page, problems, close } = await launchPhone({ chromiumPath: args.chromium });
-
-try {
+await browserTest(async (t) => {
+  const { step } = t;
+  const { shotsDir } = t.args;
+  const { url } = await t.serve();
+  const { page, problems } = await t.phone();
   const { state, waitFor, closeAdvertisement } = gamePage(page);
   const pad = (method, ...values) => page.evaluate(([m, v]) => window.standInPad[m](...v), [method, values]);
   // A press long enough for a few frames to see it.
@@ -120,10 +115,5 @@ try {
   const last = await state();
   assert.deepEqual(last.errors, [], 'the game reported no errors');
   assert.deepEqual(problems, [], 'no console errors');
-  step(`passed; screenshots in ${shotsDir}`);
-} catch (error) {
-  await reportFailure(page, path.join(shotsDir, 'failure.png'), problems, error);
-} finally {
-  await close();
-  server.close();
-}
+  step(`screenshots in ${shotsDir}`);
+});

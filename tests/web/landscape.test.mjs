@@ -8,20 +8,16 @@
 //   node landscape.test.mjs --dir BUILD_WEB [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { serve } from './lib/serve.mjs';
-import { launchEngine } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
+import { browserTest } from './lib/runner.mjs';
 
-const args = testArgs();
-const { siteDir, shotsDir } = args;
-const step = (what) => console.log(`web landscape test: ${what}`);
+await browserTest(async (t) => {
+  const { step } = t;
+  const { shotsDir } = t.args;
+  const browser = await t.launch({ pixelRatio: 1, width: 1280, height: 720, touch: false });
+  const { page, problems } = browser;
+  const { url } = await t.serve();
 
-const browser = await launchEngine(args, { pixelRatio: 1, width: 1280, height: 720, touch: false });
-const { page, problems } = browser;
-const { server, url } = await serve(siteDir, { page: browser.pageProbe });
-
-try {
   const { waitFor } = gamePage(page);
 
   step(`opening ${url}`);
@@ -126,8 +122,4 @@ try {
     assert.deepEqual([seen.left, seen.right], [BAND, BAND], `the bands beside the ${screen} screen`);
   }
   assert.deepEqual(problems, [], 'no console errors');
-  step('passed');
-} finally {
-  await browser.close();
-  server.close();
-}
+});

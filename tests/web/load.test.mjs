@@ -9,15 +9,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { testArgs } from './lib/args.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serveSite } from './lib/siteServer.mjs';
+import { browserTest } from './lib/runner.mjs';
 import { waitUntil } from './lib/wait.mjs';
 
-const args = testArgs();
 const bundleSource = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const step = (what) => console.log(`load test: ${what}`);
 const FIRST_VISIT_BYTES = 1.5e6;
 const LOGO_MS = 3000;
 const REPEAT_LOGO_MS = 1000;
@@ -43,11 +39,12 @@ function watchLogo() {
   requestAnimationFrame(check);
 }
 
-const server = await serveSite(args.siteDir);
-const { context, page, problems, close } = await launchPhone({ chromiumPath: args.chromium, pixelRatio: 3 });
-const figures = {};
+await browserTest(async (t) => {
+  const { args, step } = t;
+  const server = await t.serve();
+  const { context, page, problems } = await t.phone({ pixelRatio: 3 });
+  const figures = {};
 
-try {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions',
@@ -127,7 +124,7 @@ try {
   figures.repeatFrameMs = repeat.frameMs;
   figures.repeatLogoMs = repeat.logoMs;
   figures.repeatFromNetwork = repeat.fetched;
-  console.log(`load test: figures ${JSON.stringify(figures)}`);
+  step(`figures ${JSON.stringify(figures)}`);
 
   step('the quantised pictures look like the bundle\'s own');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
@@ -170,7 +167,7 @@ try {
     worst.push([published, diff.mean, diff.max]);
   }
   worst.sort((a, b) => b[1] - a[1]);
-  console.log(`load test: largest mean differences ${JSON.stringify(worst.slice(0, 3).map(([f, m, x]) => [f, m.toFixed(2), x.toFixed(0)]))}`);
+  step(`largest mean differences ${JSON.stringify(worst.slice(0, 3).map(([f, m, x]) => [f, m.toFixed(2), x.toFixed(0)]))}`);
   for (const [file, mean, max] of worst) {
     assert.ok(mean <= 1, `${file}: mean difference ${mean.toFixed(2)} of 255`);
     assert.ok(max <= 80, `${file}: largest difference ${max.toFixed(0)} of 255`);
@@ -180,10 +177,4 @@ try {
   assert.ok(figures.repeatFrameMs <= REPEAT_LOGO_MS, `repeat visit: logo scene after ${figures.repeatFrameMs} ms`);
   assert.deepEqual(figures.repeatFromNetwork, [], 'a repeat visit fetches nothing of the build');
   assert.deepEqual(problems, [], 'no console errors');
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'load-failure.png'), problems, error);
-} finally {
-  await close();
-  await server.close();
-}
+});

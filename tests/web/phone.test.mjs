@@ -6,13 +6,8 @@
 //   node phone.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR] [--dpr 2]
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
-
-const args = testArgs();
-const step = (what) => console.log(`phone test: ${what}`);
+import { browserTest } from './lib/runner.mjs';
 
 // Every wake lock the page takes, kept so the test can see whether each is still held.
 const watchWakeLocks = () => {
@@ -24,10 +19,10 @@ const watchWakeLocks = () => {
   });
 };
 
-const { server, url } = await serve(args.siteDir);
-const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: Number(args.dpr ?? 2) });
-const { page, problems } = phone;
-try {
+await browserTest(async (t) => {
+  const { args, step } = t;
+  const { url } = await t.serve();
+  const { page, problems } = await t.phone({ pixelRatio: Number(args.dpr ?? 2) });
   await page.addInitScript(watchWakeLocks);
   const game = gamePage(page);
   const { waitFor, state, setVisibility } = game;
@@ -90,10 +85,4 @@ try {
   await page.screenshot({ path: path.join(args.shotsDir, 'home-after-game.png') });
 
   assert.deepEqual(problems, [], 'no console errors');
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'failure.png'), problems, error);
-} finally {
-  await phone.close();
-  server.close();
-}
+});

@@ -6,18 +6,13 @@
 //   node pictures.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
+import { browserTest } from './lib/runner.mjs';
 
-const args = testArgs();
-const step = (what) => console.log(`pictures test: ${what}`);
-
-const { server, url } = await serve(args.siteDir);
-const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: 3 });
-const { page, problems } = phone;
-try {
+await browserTest(async (t) => {
+  const { args, step } = t;
+  const { url } = await t.serve();
+  const { page, problems } = await t.phone({ pixelRatio: 3 });
   const game = gamePage(page);
   const pictures = () => page.evaluate(() => window.snakePictures());
   const logoHeld = (held) => held.some((p) => /\/Logo\//.test(p));
@@ -75,10 +70,4 @@ try {
   assert.equal((await pictures()).undecodedDraws, undecoded, 'no frame since the logo waited for a decode');
   await page.screenshot({ path: path.join(args.shotsDir, 'pictures-game.png') });
   assert.deepEqual(problems, []);
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'pictures-failure.png'), problems, error);
-} finally {
-  await phone.close();
-  server.close();
-}
+});

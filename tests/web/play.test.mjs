@@ -7,25 +7,19 @@
 //   node play.test.mjs --dir BUILD_WEB [--engine chromium] [--shots DIR] [--dpr 2]
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { serve } from './lib/serve.mjs';
-import { reportFailure } from './lib/browser.mjs';
-import { launchEngine } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
+import { browserTest } from './lib/runner.mjs';
 
-const args = testArgs();
-const { siteDir, shotsDir } = args;
-// Device pixels per CSS pixel: 2 draws the base art, 3 (above 1.5 pixels per canvas unit) its dense variants.
-const pixelRatio = Number(args.dpr ?? 2);
+await browserTest(async (t) => {
+  const { step } = t;
+  const { shotsDir } = t.args;
+  // Device pixels per CSS pixel: 2 draws the base art, 3 (above 1.5 pixels per canvas unit) its dense variants.
+  const pixelRatio = Number(t.args.dpr ?? 2);
+  const browser = await t.launch({ pixelRatio });
+  const { page, problems } = browser;
+  const { url } = await t.serve();
+  step(`in ${browser.engine}`);
 
-const step = (what) => console.log(`web test: ${what}`);
-
-const browser = await launchEngine(args, { pixelRatio });
-const { page, problems } = browser;
-const { server, url } = await serve(siteDir, { page: browser.pageProbe });
-step(`in ${browser.engine}`);
-
-try {
   const { state, waitFor, toPage, tap, setVisibility } = gamePage(page);
   // A finger drawn from one canvas point to another in a few moves.
   async function swipe(x0, y0, x1, y1) {
@@ -195,10 +189,5 @@ try {
 
   assert.deepEqual(back.errors, [], 'the game reported no errors');
   assert.deepEqual(problems, [], 'no console errors');
-  step(`passed; screenshots in ${shotsDir}`);
-} catch (error) {
-  await reportFailure(page, path.join(shotsDir, 'failure.png'), problems, error);
-} finally {
-  await browser.close();
-  server.close();
-}
+  step(`screenshots in ${shotsDir}`);
+});

@@ -10,13 +10,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
 import { fileURLToPath } from 'node:url';
-import { testArgs } from './lib/args.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
+import { browserTest } from './lib/runner.mjs';
 
-const args = testArgs();
-const step = (what) => console.log(`renderer test: ${what}`);
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 // The layer's script as Emscripten links it, with a stand-in document whose canvases are lists.
@@ -90,19 +86,19 @@ const cases = [
     frames: [[1, 2, 3, 9], [1, 2, 3, 8], [1, 2, 3, 7]], layered: [false, false, false] },
 ];
 
-step('the ground layer\'s bookkeeping');
-for (const c of cases) {
-  const shown = play(c.frames);
-  shown.forEach((frame, i) => {
-    assert.deepEqual(frame.shown, c.frames[i], `${c.what}: frame ${i} shows its own draws`);
-    assert.equal(frame.layered, c.layered[i], `${c.what}: frame ${i} ${c.layered[i] ? 'uses' : 'does not use'} the layer`);
-  });
-}
+await browserTest(async (t) => {
+  const { step } = t;
+  step('the ground layer\'s bookkeeping');
+  for (const c of cases) {
+    const shown = play(c.frames);
+    shown.forEach((frame, i) => {
+      assert.deepEqual(frame.shown, c.frames[i], `${c.what}: frame ${i} shows its own draws`);
+      assert.equal(frame.layered, c.layered[i], `${c.what}: frame ${i} ${c.layered[i] ? 'uses' : 'does not use'} the layer`);
+    });
+  }
 
-const { server, url } = await serve(args.siteDir);
-const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: 3 });
-const { page, problems } = phone;
-try {
+  const { url } = await t.serve();
+  const { page, problems } = await t.phone({ pixelRatio: 3 });
   const game = gamePage(page);
   // Every layout shift of the page from its start, with the element that moved.
   await page.addInitScript(() => {
@@ -153,10 +149,4 @@ try {
   assert.ok(layer.frames > 0 && layer.layered >= layer.frames / 2, `the layer stood in on ${layer.layered} of ${layer.frames} frames`);
   assert.ok(layer.run >= layer.draws / 2, `the layer holds ${layer.run} of the frame's ${layer.draws} draws`);
   assert.deepEqual(problems, []);
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'renderer-failure.png'), problems, error);
-} finally {
-  await phone.close();
-  server.close();
-}
+});

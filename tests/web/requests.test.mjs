@@ -6,15 +6,8 @@
 //
 //   node requests.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { testArgs } from './lib/args.mjs';
-import { keptProfileBrowser, reportServer } from './lib/keptProfile.mjs';
-import { copySite, drivenBy } from './lib/publish.mjs';
-import { serveSite } from './lib/siteServer.mjs';
-
-const args = testArgs();
-const engine = args.engine ?? 'chromium';
-const step = (what) => console.log(`requests test: ${what}`);
+import { browserTest } from './lib/runner.mjs';
+import { sleep } from './lib/wait.mjs';
 
 // Runs in the page: reports, every 200 ms, whether the game is on its home screen and the worker in charge.
 function drive(reportUrl) {
@@ -25,15 +18,13 @@ function drive(reportUrl) {
   }, 200);
 }
 
-const reports = await reportServer();
-const site = copySite(args.siteDir, drivenBy(drive, reports.url));
-const server = await serveSite(site);
-const browser = await keptProfileBrowser(args, engine);
-try {
+await browserTest(async (t) => {
+  const { engine, step } = t;
+  const { reports, server, browser } = await t.selfDriven(drive);
   step(`${engine}: a first visit, to the home screen and the worker in charge`);
   await browser.start(server.url);
   await reports.next('state', 30000, (s) => s.home && s.controlled);
-  await new Promise((resolve) => setTimeout(resolve, 1000));  // the worker's own requests settled
+  await sleep(1000);  // the worker's own requests settled
   const counts = {};
   for (const r of server.responses) {
     // What the host sends whole (a revalidation answered 304 sends nothing again); the worker and the
@@ -43,13 +34,4 @@ try {
   const twice = Object.entries(counts).filter(([, n]) => n > 1);
   step(`${Object.keys(counts).length} files, ${server.responses.length} requests; more than once: ${JSON.stringify(twice)}`);
   assert.deepEqual(twice, [], 'each file asked for once');
-  step('passed');
-} catch (error) {
-  console.error(`the browser's last messages:\n${browser.log()}`);
-  throw error;
-} finally {
-  await browser.close();
-  await server.close();
-  await reports.close();
-  fs.rmSync(site, { recursive: true, force: true });
-}
+});

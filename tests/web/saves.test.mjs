@@ -8,19 +8,10 @@
 //
 //   node saves.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { reportFailure } from './lib/browser.mjs';
-import { launchEngine, setOffline } from './lib/engines.mjs';
+import { setOffline } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
+import { browserTest } from './lib/runner.mjs';
 
-const args = testArgs();
-const step = (what) => console.log(`saves test: ${what}`);
-
-const browser = await launchEngine(args);
-const { page, problems } = browser;
-const server = await serve(args.siteDir, { page: browser.pageProbe });
 const saveFiles = ['optionfile.json', 'versionfile.json', 'gamefile.json', 'mapfile.json'];
 
 // After a start: home reached with no consent question on the way, and the saves as they were.
@@ -39,7 +30,11 @@ async function assertKept(game, saved, what) {
   return s;
 }
 
-try {
+await browserTest(async (t) => {
+  const { step } = t;
+  const browser = await t.launch();
+  const { page, problems } = browser;
+  const server = await t.serve();
   step(`${browser.engine}: opening ${server.url}`);
   await page.goto(server.url);
   const game = gamePage(page);
@@ -108,10 +103,4 @@ try {
   assert.equal((await game.state()).game.status, 'pause', 'and the game is still there');
 
   assert.deepEqual(problems, [], 'no console errors');
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'failure.png'), problems, error);
-} finally {
-  await browser.close();
-  server.server.close();
-}
+});

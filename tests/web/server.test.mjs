@@ -9,13 +9,9 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { serveSite, siteIndex } from './lib/siteServer.mjs';
+import { browserTest } from './lib/runner.mjs';
+import { siteIndex } from './lib/siteServer.mjs';
 import { waitUntil } from './lib/wait.mjs';
-
-const args = testArgs();
-const started = Date.now();
-const step = (what) => console.log(`server test: [${((Date.now() - started) / 1000).toFixed(1)} s] ${what}`);
 
 function filesBelow(dir, prefix = '') {
   return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
@@ -25,38 +21,43 @@ function filesBelow(dir, prefix = '') {
   });
 }
 
-step('the site holds exactly what the page, its manifest and its worker name');
-const index = siteIndex(args.siteDir);
-const manifestName = fs.readFileSync(path.join(args.siteDir, 'index.html'), 'utf8').match(/rel="manifest" href="([^"]+)"/)[1];
-const manifest = JSON.parse(fs.readFileSync(path.join(args.siteDir, manifestName), 'utf8'));
-const touchIcon = fs.readFileSync(path.join(args.siteDir, 'index.html'), 'utf8').match(/rel="apple-touch-icon" href="([^"]+)"/)[1];
-const named = new Set(['index.html', 'sw.js', 'settings.json', manifestName, touchIcon, ...Object.values(index.program),
-  ...Object.values(index.bundle).map((e) => e.url), ...manifest.icons.map((i) => i.src)]);
-const present = filesBelow(args.siteDir);
-const stray = present.filter((f) => !named.has(f.replace(/\.(gz|br)$/, '')));
-assert.deepEqual(stray, [], 'nothing in the site that no page, manifest or worker names');
-for (const f of named) assert.ok(present.includes(f), `${f} is in the site`);
-for (const f of named) {
-  if (['index.html', 'sw.js', 'settings.json'].includes(f)) continue;
-  assert.match(f, /\.[0-9a-f]{10}\.[a-z0-9]+$/, `${f} carries its content hash`);
-}
-assert.ok(present.includes(index.program['index.wasm'] + '.br') || present.includes(index.program['index.wasm'] + '.gz'),
-  'the program is pre-compressed');
-assert.equal(manifest.display, 'fullscreen');
-assert.equal(manifest.orientation, 'portrait');
-assert.deepEqual(manifest.icons.map((i) => [i.sizes, i.purpose]),
-  [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]);
+await browserTest(async (t) => {
+  const { args, step } = t;
+  step('the site holds exactly what the page, its manifest and its worker name');
+  const index = siteIndex(args.siteDir);
+  const manifestName = fs.readFileSync(path.join(args.siteDir, 'index.html'), 'utf8').match(/rel="manifest" href="([^"]+)"/)[1];
+  const manifest = JSON.parse(fs.readFileSync(path.join(args.siteDir, manifestName), 'utf8'));
+  const touchIcon = fs.readFileSync(path.join(args.siteDir, 'index.html'), 'utf8').match(/rel="apple-touch-icon" href="([^"]+)"/)[1];
+  const named = new Set(['index.html', 'sw.js', 'settings.json', manifestName, touchIcon, ...Object.values(index.program),
+    ...Object.values(index.bundle).map((e) => e.url), ...manifest.icons.map((i) => i.src)]);
+  const present = filesBelow(args.siteDir);
+  const stray = present.filter((f) => !named.has(f.replace(/\.(gz|br)$/, '')));
+  assert.deepEqual(stray, [], 'nothing in the site that no page, manifest or worker names');
+  for (const f of named) assert.ok(present.includes(f), `${f} is in the site`);
+  for (const f of named) {
+    if (['index.html', 'sw.js', 'settings.json'].includes(f)) continue;
+    assert.match(f, /\.[0-9a-f]{10}\.[a-z0-9]+$/, `${f} carries its content hash`);
+  }
+  assert.ok(present.includes(index.program['index.wasm'] + '.br') || present.includes(index.program['index.wasm'] + '.gz'),
+    'the program is pre-compressed');
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'portrait');
+  assert.deepEqual(manifest.icons.map((i) => [i.sizes, i.purpose]),
+    [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]);
 
-step('the server sends nothing from outside the site, refuses what is no path, drops idle connections');
-{
-  const tiny = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-tiny-site-'));
-  const outside = path.join(tiny, '..', `${path.basename(tiny)}-outside.txt`);
-  fs.writeFileSync(outside, 'not part of the site');
-  fs.writeFileSync(path.join(tiny, 'index.html'), '<p>tiny</p>');
-  fs.writeFileSync(path.join(tiny, 'sw.js'), '// the worker');
-  fs.symlinkSync(outside, path.join(tiny, 'sw.js.br'));  // a compressed copy that is a way out
-  const tinyServer = await serveSite(tiny, ['--timeout', '1', '--idle', '1']);
-  try {
+  step('the server sends nothing from outside the site, refuses what is no path, drops idle connections');
+  {
+    const tiny = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-tiny-site-'));
+    const outside = path.join(tiny, '..', `${path.basename(tiny)}-outside.txt`);
+    fs.writeFileSync(outside, 'not part of the site');
+    fs.writeFileSync(path.join(tiny, 'index.html'), '<p>tiny</p>');
+    fs.writeFileSync(path.join(tiny, 'sw.js'), '// the worker');
+    fs.symlinkSync(outside, path.join(tiny, 'sw.js.br'));  // a compressed copy that is a way out
+    t.defer(() => {
+      fs.rmSync(tiny, { recursive: true, force: true });
+      fs.rmSync(outside, { force: true });
+    });
+    const tinyServer = await t.serve({ dir: tiny, serverArgs: ['--timeout', '1', '--idle', '1'] });
     const worker = await fetch(tinyServer.url + 'sw.js', { headers: { 'Accept-Encoding': 'br' } });
     assert.equal(worker.headers.get('content-encoding'), null, 'the linked copy is not sent');
     assert.equal(await worker.text(), '// the worker');
@@ -104,15 +105,9 @@ step('the server sends nothing from outside the site, refuses what is no path, d
     const logged = await waitUntil('the request logged',
       () => tinyServer.responses.find((r) => r.status === 400 && r.path.includes('owned')), { timeoutMs: 2000, pollMs: 20 });
     assert.equal(logged.path, '/\\x1b]0;owned\\x07\\x9b2J');
-  } finally {
-    await tinyServer.close();
-    fs.rmSync(tiny, { recursive: true, force: true });
-    fs.rmSync(outside, { force: true });
   }
-}
 
-const server = await serveSite(args.siteDir);
-try {
+  const server = await t.serve();
   step('types, compressed copies and cache lifetimes');
   const wasm = index.program['index.wasm'];
   const table = [
@@ -138,8 +133,4 @@ try {
   for (const bad of ['../site.test.mjs', '%2e%2e/x', 'missing.js', '.hidden']) {
     assert.equal((await fetch(server.url + bad)).status, 404, bad);
   }
-
-  step('passed');
-} finally {
-  await server.close();
-}
+});

@@ -5,14 +5,8 @@
 //
 //   node shrink.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
-
-const args = testArgs();
-const step = (what) => console.log(`shrink test: ${what}`);
+import { browserTest } from './lib/runner.mjs';
 
 // Counts the decodes asked to shrink their picture and how many of them ran at once at most.
 const watchShrinking = () => {
@@ -31,10 +25,10 @@ const watchShrinking = () => {
   };
 };
 
-const { server, url } = await serve(args.siteDir);
-const phone = await launchPhone({ chromiumPath: args.chromium, pixelRatio: 2, width: 1024, height: 1366 });
-const { page, problems } = phone;
-try {
+await browserTest(async (t) => {
+  const { step } = t;
+  const { url } = await t.serve();
+  const { page, problems } = await t.phone({ pixelRatio: 2, width: 1024, height: 1366 });
   const game = gamePage(page);
   await page.addInitScript(watchShrinking);
   step(`opening ${url}`);
@@ -48,10 +42,4 @@ try {
   const held = (await page.evaluate(() => window.snakePictures().held)).filter((p) => /@\dx\./.test(p));
   assert.ok(held.length >= 2, `the tablet's home screen draws dense art: ${held.join(', ')}`);
   assert.deepEqual(problems, []);
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'shrink-failure.png'), problems, error);
-} finally {
-  await phone.close();
-  server.close();
-}
+});

@@ -13,16 +13,10 @@
 //   node silence.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { reportFailure } from './lib/browser.mjs';
-import { launchEngine } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
+import { browserTest } from './lib/runner.mjs';
 
-const args = testArgs();
-const step = (what) => console.log(`silence test: ${what}`);
 const FIRST_VISIT_LOGO_MS = 10000;
 const REPEAT_VISIT_LOGO_MS = 5000;
 const HOME_AFTER_LOGO_MS = 6000;
@@ -33,45 +27,45 @@ const dense = (p) => /@[0-9]x\.[0-9a-f]{10}\.png$/.test(p);
 const settingsFile = (p) => p === '/settings.json';
 const thePage = (p) => p === '/' || p === '/index.html';
 
-// A copy of the site, so the test can edit its settings as an operator would.
-const live = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-silence-'));
-fs.cpSync(args.siteDir, live, { recursive: true });
-const writeSettings = (settings) => fs.writeFileSync(path.join(live, 'settings.json'), JSON.stringify(settings));
 const published = { 'analytics.intervalMs': '45000' };
 const edited = { 'analytics.intervalMs': '46000' };
-writeSettings(published);
 
-// Three device pixels a point, as a phone has: the game asks for its dense art (WebKit under its
-// virtual display has one, and asks for none).
-const browser = await launchEngine(args, { pixelRatio: 3 });
-const { page, problems } = browser;
-const host = await serve(live, { page: browser.pageProbe });
-// The console's warnings, where the engine's client shows them (WebKit's shows only errors).
-const warnings = [];
-if (page.on) page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'warn') warnings.push(m.text()); });
-const game = gamePage(page);
+await browserTest(async (t) => {
+  const { step } = t;
+  // Three device pixels a point, as a phone has: the game asks for its dense art (WebKit under its
+  // virtual display has one, and asks for none).
+  const browser = await t.launch({ pixelRatio: 3 });
+  const { page, problems } = browser;
+  // A copy of the site, so the test can edit its settings as an operator would, behind a network
+  // that can hold requests.
+  const host = await t.serve({ copy: true, holding: true });
+  const writeSettings = (settings) => fs.writeFileSync(path.join(host.dir, 'settings.json'), JSON.stringify(settings));
+  writeSettings(published);
+  // The console's warnings, where the engine's client shows them (WebKit's shows only errors).
+  const warnings = [];
+  if (page.on) page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'warn') warnings.push(m.text()); });
+  const game = gamePage(page);
 
-// From a navigation to a game in play; resolves with the page's times (ms since navigation) of the
-// logo and of the home screen.
-async function start(what, logoBound) {
-  await page.goto(host.url);
-  await game.waitFor(`${what}: the logo`, (s) => s.scene === 'Logo' || s.scene === 'Home', { timeoutMs: logoBound + 5000 });
-  const logoMs = await page.evaluate(() => performance.now());
-  await game.waitFor(`${what}: home`, (s) => s.scene === 'Home', { timeoutMs: 20000 });
-  const homeMs = await page.evaluate(() => performance.now());
-  step(`${what}: logo by ${(logoMs / 1000).toFixed(2)} s, home by ${(homeMs / 1000).toFixed(2)} s after navigation`);
-  assert.ok(logoMs < logoBound, `${what}: the logo ${logoMs.toFixed(0)} ms after navigation, within ${logoBound} ms`);
-  // Home follows once the logo scene has played (about 3 s).
-  assert.ok(homeMs < logoBound + HOME_AFTER_LOGO_MS, `${what}: home ${homeMs.toFixed(0)} ms after navigation`);
-  const playing = await game.startGame();
-  const later = await game.waitFor(`${what}: the game going on`, (s) => s.clock > playing.clock + 300);
-  assert.equal(later.game.status, 'doing', `${what}: the game plays`);
-  return { logoMs, homeMs };
-}
+  // From a navigation to a game in play; resolves with the page's times (ms since navigation) of the
+  // logo and of the home screen.
+  async function start(what, logoBound) {
+    await page.goto(host.url);
+    await game.waitFor(`${what}: the logo`, (s) => s.scene === 'Logo' || s.scene === 'Home', { timeoutMs: logoBound + 5000 });
+    const logoMs = await page.evaluate(() => performance.now());
+    await game.waitFor(`${what}: home`, (s) => s.scene === 'Home', { timeoutMs: 20000 });
+    const homeMs = await page.evaluate(() => performance.now());
+    step(`${what}: logo by ${(logoMs / 1000).toFixed(2)} s, home by ${(homeMs / 1000).toFixed(2)} s after navigation`);
+    assert.ok(logoMs < logoBound, `${what}: the logo ${logoMs.toFixed(0)} ms after navigation, within ${logoBound} ms`);
+    // Home follows once the logo scene has played (about 3 s).
+    assert.ok(homeMs < logoBound + HOME_AFTER_LOGO_MS, `${what}: home ${homeMs.toFixed(0)} ms after navigation`);
+    const playing = await game.startGame();
+    const later = await game.waitFor(`${what}: the game going on`, (s) => s.clock > playing.clock + 300);
+    assert.equal(later.game.status, 'doing', `${what}: the game plays`);
+    return { logoMs, homeMs };
+  }
 
-const settingsLines = () => warnings.filter((w) => w.startsWith('settings.json did not come'));
+  const settingsLines = () => warnings.filter((w) => w.startsWith('settings.json did not come'));
 
-try {
   step(`${browser.engine}: a first visit, settings.json and the dense art held`);
   host.hold((p) => settingsFile(p) || dense(p));
   await start('first visit', FIRST_VISIT_LOGO_MS);
@@ -117,13 +111,4 @@ try {
   await game.waitFor('home after the edit', (s) => s.scene === 'Home', { timeoutMs: 20000 });
   assert.deepEqual(await page.evaluate(() => Module.pageSettings), edited, 'the edit took effect');
   assert.deepEqual(problems, [], 'no console errors');
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'silence-failure.png'), problems, error);
-} finally {
-  host.release();
-  await browser.close();
-  host.server.closeAllConnections?.();
-  host.server.close();
-  fs.rmSync(live, { recursive: true, force: true });
-}
+});

@@ -7,42 +7,27 @@
 //   node site.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { testArgs } from './lib/args.mjs';
-import { reportFailure } from './lib/browser.mjs';
-import { launchEngine, setOffline } from './lib/engines.mjs';
+import { setOffline } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
-import { publishNextBuild } from './lib/publish.mjs';
-import { serveSite, siteIndex } from './lib/siteServer.mjs';
-import { within } from './lib/wait.mjs';
+import { publishNextBuild, siteIndex } from './lib/publish.mjs';
+import { browserTest } from './lib/runner.mjs';
+import { sleep, within } from './lib/wait.mjs';
 
-const args = testArgs();
-const started = Date.now();
-const step = (what) => console.log(`site test: [${((Date.now() - started) / 1000).toFixed(1)} s] ${what}`);
-
-const index = siteIndex(args.siteDir);
-
-// A copy of the site, so the test can publish a new build over it.
-const live = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-site-'));
-fs.cpSync(args.siteDir, live, { recursive: true });
 // Settings of the operator's, to see the worker's copy of them offline.
 const settings = { 'analytics.intervalMs': '45000' };
-fs.writeFileSync(path.join(live, 'settings.json'), JSON.stringify(settings));
-const browser = await launchEngine(args);
-const { problems } = browser;
-let { page } = browser;
-if (browser.pageProbe) {
-  const file = path.join(live, 'index.html');
-  const probed = browser.pageProbe(fs.readFileSync(file, 'utf8'));
-  fs.writeFileSync(file, probed);
-  fs.writeFileSync(file + '.gz', zlib.gzipSync(probed));
-  fs.writeFileSync(file + '.br', zlib.brotliCompressSync(probed));
-}
-const server = await serveSite(live);
 
-try {
+await browserTest(async (t) => {
+  const { args, step } = t;
+  const index = siteIndex(args.siteDir);
+  const browser = await t.launch();
+  const { problems } = browser;
+  let { page } = browser;
+  // A copy of the site, so the test can publish a new build over it.
+  const server = await t.serve({ copy: true });
+  const live = server.dir;
+  fs.writeFileSync(path.join(live, 'settings.json'), JSON.stringify(settings));
+
   let game = gamePage(page);
   step(`${browser.engine}: first visit: the game starts and its worker takes charge`);
   await page.goto(server.url);
@@ -102,7 +87,7 @@ try {
     // The new worker takes over once no page of the old build is open, a moment after the last one
     // closes. A start the old worker still answered is closed at once (so it holds no page), until the
     // new worker, activated, serves the start.
-    page = await browser.newPage();
+    t.page = page = await browser.newPage();
     const end = Date.now() + 15000;
     for (;;) {
       await page.goto(server.url);
@@ -111,8 +96,8 @@ try {
       if (await page.evaluate(() => window.snakeSite.build) === next) break;
       assert.ok(Date.now() < end, 'the new build takes over within 15 s');
       await page.close();
-      await new Promise((resolve) => setTimeout(resolve, 50));
-      page = await browser.newPage();
+      await sleep(50);
+      t.page = page = await browser.newPage();
     }
     game = gamePage(page);
     await game.waitFor('home on the new build', (s) => s.scene === 'Home' && s.home?.status === 'doing', { build: next });
@@ -122,11 +107,4 @@ try {
     assert.ok(kept.some((u) => u.endsWith(index.program['index.wasm'])), 'files the builds share are kept');
   }
   assert.deepEqual(problems, [], 'no console errors');
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'site-failure.png'), problems, error);
-} finally {
-  await browser.close();
-  await server.close();
-  fs.rmSync(live, { recursive: true, force: true });
-}
+});

@@ -4,16 +4,11 @@
 //
 //   node sound.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { testArgs } from './lib/args.mjs';
-import { launchPhone, reportFailure } from './lib/browser.mjs';
-import { serve } from './lib/serve.mjs';
+import { browserTest } from './lib/runner.mjs';
 
-const args = testArgs();
-const { server, url } = await serve(args.siteDir);
-const phone = await launchPhone({ chromiumPath: args.chromium });
-const { page, problems } = phone;
-try {
+await browserTest(async (t) => {
+  const { url } = await t.serve();
+  const { page, problems } = await t.phone();
   await page.goto(url);
   await page.waitForFunction(() => typeof window.Module?.masterBus === 'function', null, { timeout: 30000 });
   // `copies` bursts of a 97 Hz tone peaking at `peak`, all starting together; the peak and the loudest
@@ -50,10 +45,5 @@ try {
   assert.ok(stack.peakDb <= -1, `nine loud copies at once stay under -1 dBFS: ${JSON.stringify(stack)}`);
   assert.ok(stack.peakDb > -4, `and are limited, not silenced: ${JSON.stringify(stack)}`);
   assert.deepEqual(problems, []);
-  console.log(`sound test: alone ${alone.loudnessDb.toFixed(2)} dB (expected ${expected.toFixed(2)}), nine at once peak ${stack.peakDb.toFixed(2)} dBFS`);
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir ?? '.', 'sound-failure.png'), problems, error);
-} finally {
-  await phone.close();
-  server.close();
-}
+  t.step(`alone ${alone.loudnessDb.toFixed(2)} dB (expected ${expected.toFixed(2)}), nine at once peak ${stack.peakDb.toFixed(2)} dBFS`);
+});

@@ -8,14 +8,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { testArgs } from './lib/args.mjs';
-import { reportFailure } from './lib/browser.mjs';
-import { launchEngine } from './lib/engines.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
-
-const args = testArgs();
-const step = (what) => console.log(`storage test: ${what}`);
+import { browserTest } from './lib/runner.mjs';
 
 // The notice's text in each language, from the game's text table.
 const table = fs.readFileSync(path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../Res/script-1.csv'), 'utf8');
@@ -32,26 +26,20 @@ const sabotage = `<script>(function(){var q=new URLSearchParams(location.search)
   `if(how==='full')IDBObjectStore.prototype.put=function(){throw new DOMException('the storage is full','QuotaExceededError')};` +
   `})();</script>`;
 
-const browser = await launchEngine(args);
-const { page, problems } = browser;
-const server = await serve(args.siteDir, {
-  page: (html) => (browser.pageProbe ? browser.pageProbe(html) : html).replace('<head>', '<head>' + sabotage),
-});
-const game = gamePage(page);
+await browserTest(async (t) => {
+  const { args, step } = t;
+  const browser = await t.launch();
+  const { page, problems } = browser;
+  // The sabotage goes first in the head (before the probe of an engine that needs one).
+  const server = await t.serve({ page: (html) => html.replace('<head>', '<head>' + sabotage) });
+  const game = gamePage(page);
 
-// The home screen past the consent question, as the player reaches it.
-async function home(query) {
-  await page.goto(server.url + query);
-  const first = await game.waitFor('the home screen', (s) => s.scene === 'Home' &&
-    (s.home?.status === 'doing' || (s.home?.status === 'consent' && s.home.consentBoard?.isCompleted)), { timeoutMs: 30000 });
-  if (first.home.status === 'consent') {
-    await page.keyboard.press('KeyY');
-    return game.waitFor('the home screen after the answer', (s) => s.home?.status === 'doing');
+  // The home screen past the consent question, as the player reaches it.
+  async function home(query) {
+    await page.goto(server.url + query);
+    return game.reachHome();
   }
-  return first;
-}
 
-try {
   step(`${browser.engine}: a browser that stores says nothing`);
   const stored = await home('');
   assert.equal(stored.home.storageNotice, null);
@@ -63,10 +51,4 @@ try {
     await page.screenshot({ path: path.join(args.shotsDir, `notice-${how}.png`) });
   }
   assert.deepEqual(problems, [], 'no console errors');
-  step('passed');
-} catch (error) {
-  await reportFailure(page, path.join(args.shotsDir, 'failure.png'), problems, error);
-} finally {
-  await browser.close();
-  server.server.close();
-}
+});

@@ -7,15 +7,10 @@
 //
 //   node tabs.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { testArgs } from './lib/args.mjs';
-import { collectProblems, launchPhone, reportFailure } from './lib/browser.mjs';
-import { launchEngine } from './lib/engines.mjs';
+import { collectProblems } from './lib/browser.mjs';
 import { gamePage } from './lib/game.mjs';
-import { serve } from './lib/serve.mjs';
-
-const args = testArgs();
-const step = (what) => console.log(`tabs test: ${what}`);
+import { browserTest } from './lib/runner.mjs';
 
 // How much of the canvas's middle band is lit: the second tab's message is white on black.
 const litShare = (page) => page.evaluate(() => {
@@ -29,9 +24,9 @@ const litShare = (page) => page.evaluate(() => {
 
 // Two tabs of one browser: the engine's own, or Chromium with the Web Locks API taken away before
 // any script of a page runs.
-async function openBrowser(withoutWebLocks) {
-  if (!withoutWebLocks) return launchEngine(args);
-  const phone = await launchPhone({ chromiumPath: args.chromium });
+async function openBrowser(t, withoutWebLocks) {
+  if (!withoutWebLocks) return t.launch();
+  const phone = await t.phone();
   await phone.context.addInitScript(() => { delete Navigator.prototype.locks; });
   return {
     page: phone.page,
@@ -41,86 +36,73 @@ async function openBrowser(withoutWebLocks) {
       collectProblems(page, phone.problems);
       return page;
     },
-    close: phone.close,
   };
 }
 
-async function twoTabs(name, withoutWebLocks) {
-  const browser = await openBrowser(withoutWebLocks);
+const twoTabs = (name, withoutWebLocks) => browserTest(async (t) => {
+  const { step } = t;
+  const browser = await openBrowser(t, withoutWebLocks);
   const { problems } = browser;
-  const { server, url } = await serve(args.siteDir, { page: browser.pageProbe });
-  let second = null;
-  try {
-    const first = browser.page;
-    await first.goto(url);
-    await gamePage(first).waitFor('the first tab at home', (s) => s.scene === 'Home', { timeoutMs: 30000 });
-    assert.equal(await first.evaluate(() => Module.tabLock), 'owner', `${name}: the first tab owns the saves`);
-    await first.evaluate(() => window.snakeFlush());
-    const savedBefore = await first.evaluate(() => FS.readFile('/documents/gamefile.json', { encoding: 'utf8' }));
+  const { url } = await t.serve();
+  const first = browser.page;
+  await first.goto(url);
+  await gamePage(first).waitFor('the first tab at home', (s) => s.scene === 'Home', { timeoutMs: 30000 });
+  assert.equal(await first.evaluate(() => Module.tabLock), 'owner', `${name}: the first tab owns the saves`);
+  await first.evaluate(() => window.snakeFlush());
+  const savedBefore = await first.evaluate(() => FS.readFile('/documents/gamefile.json', { encoding: 'utf8' }));
 
-    step(`${name}: a second tab of the game`);
-    second = await browser.newPage();
-    await second.goto(url);
-    await second.waitForFunction(() => window.Module?.tabLock === 'other', null, { timeout: 15000 });
-    await second.waitForTimeout(1500);
-    assert.equal(await second.evaluate(() => window.snakeState()), null, `${name}: the game never starts there`);
-    assert.ok(await litShare(second) > 0.005, `${name}: the message is on the canvas`);
-    assert.equal(await first.evaluate(() => FS.readFile('/documents/gamefile.json', { encoding: 'utf8' })), savedBefore,
-      `${name}: the saves are as the first tab left them`);
-    assert.equal((await gamePage(first).state()).scene, 'Home', `${name}: the first tab plays on`);
+  step(`${name}: a second tab of the game`);
+  const second = t.page = await browser.newPage();
+  await second.goto(url);
+  await second.waitForFunction(() => window.Module?.tabLock === 'other', null, { timeout: 15000 });
+  await second.waitForTimeout(1500);
+  assert.equal(await second.evaluate(() => window.snakeState()), null, `${name}: the game never starts there`);
+  assert.ok(await litShare(second) > 0.005, `${name}: the message is on the canvas`);
+  assert.equal(await first.evaluate(() => FS.readFile('/documents/gamefile.json', { encoding: 'utf8' })), savedBefore,
+    `${name}: the saves are as the first tab left them`);
+  assert.equal((await gamePage(first).state()).scene, 'Home', `${name}: the first tab plays on`);
 
-    step(`${name}: the first tab saves the consent answer while the second waits`);
-    await gamePage(first).waitFor('the consent board in the first tab',
-      (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted);
-    await first.keyboard.press('KeyY');
-    await gamePage(first).waitFor('the answer saved', (s) => s.files['optionfile.json']?.consent === 'consent');
-    await first.evaluate(() => window.snakeFlush());
+  step(`${name}: the first tab saves the consent answer while the second waits`);
+  await gamePage(first).waitFor('the consent board in the first tab',
+    (s) => s.home?.status === 'consent' && s.home.consentBoard?.isCompleted);
+  await first.keyboard.press('KeyY');
+  await gamePage(first).waitFor('the answer saved', (s) => s.files['optionfile.json']?.consent === 'consent');
+  await first.evaluate(() => window.snakeFlush());
 
-    step(`${name}: the first tab closes, the second starts the game with its saves`);
-    await first.close();
-    const started = await gamePage(second).waitFor('the game in the second tab',
-      (s) => s.scene === 'Logo' || s.scene === 'Home', { timeoutMs: 20000 });
-    assert.equal(await second.evaluate(() => Module.tabLock), 'owner');
-    assert.equal(started.files['optionfile.json']?.consent, 'consent',
-      `${name}: the second tab reads the answer the first tab saved while it waited`);
-    assert.deepEqual(problems, [], `${name}: no console errors`);
-    step(`${name}: passed`);
-  } catch (error) {
-    await reportFailure(second ?? browser.page, path.join(args.shotsDir, `tabs-${name}-failure.png`), problems, error);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-}
+  step(`${name}: the first tab closes, the second starts the game with its saves`);
+  await first.close();
+  const started = await gamePage(second).waitFor('the game in the second tab',
+    (s) => s.scene === 'Logo' || s.scene === 'Home', { timeoutMs: 20000 });
+  assert.equal(await second.evaluate(() => Module.tabLock), 'owner');
+  assert.equal(started.files['optionfile.json']?.consent, 'consent',
+    `${name}: the second tab reads the answer the first tab saved while it waited`);
+  assert.deepEqual(problems, [], `${name}: no console errors`);
+  step(`${name}: passed`);
+});
 
 // A mark of another tab dated ahead of now, left in the site's storage before the game's page opens.
-async function markFromTheFuture() {
-  const browser = await openBrowser(true);
-  const { server, url } = await serve(args.siteDir);
-  try {
-    const { page } = browser;
-    for (const [what, at] of [['ten years ahead', Date.now() + 10 * 365.25 * 24 * 3600 * 1000], ['1e308', 1e308]]) {
-      step(`a mark dated ${what}`);
-      await page.goto(`${url}settings.json`);  // the site's origin, before the game's page
-      await page.evaluate((mark) => localStorage.setItem('snake-snacks-tab', JSON.stringify(mark)), { id: 'gone', at });
-      browser.problems.splice(0);  // that page's missing icon: not the game's
-      await page.goto(url);
-      await page.waitForFunction(() => window.Module?.tabLock === 'owner', null, { timeout: 10000 });
-      await gamePage(page).waitFor(`the game started with a mark dated ${what}`, (s) => s.scene === 'Logo' || s.scene === 'Home',
-        { timeoutMs: 20000 });
-    }
-    assert.deepEqual(browser.problems, [], 'no console errors');
-    step('marks from the future: passed');
-  } catch (error) {
-    await reportFailure(browser.page, path.join(args.shotsDir, 'tabs-future-mark-failure.png'), browser.problems, error);
-  } finally {
-    await browser.close();
-    server.close();
+const markFromTheFuture = () => browserTest(async (t) => {
+  const { step } = t;
+  const browser = await openBrowser(t, true);
+  const { url } = await t.serve();
+  const { page } = browser;
+  for (const [what, at] of [['ten years ahead', Date.now() + 10 * 365.25 * 24 * 3600 * 1000], ['1e308', 1e308]]) {
+    step(`a mark dated ${what}`);
+    await page.goto(`${url}settings.json`);  // the site's origin, before the game's page
+    await page.evaluate((mark) => localStorage.setItem('snake-snacks-tab', JSON.stringify(mark)), { id: 'gone', at });
+    browser.problems.splice(0);  // that page's missing icon: not the game's
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module?.tabLock === 'owner', null, { timeout: 10000 });
+    await gamePage(page).waitFor(`the game started with a mark dated ${what}`, (s) => s.scene === 'Logo' || s.scene === 'Home',
+      { timeoutMs: 20000 });
   }
-}
+  assert.deepEqual(browser.problems, [], 'no console errors');
+  step('marks from the future: passed');
+});
 
-await twoTabs(`web-locks in ${args.engine ?? 'chromium'}`, false);
-if ((args.engine ?? 'chromium') === 'chromium') {
+const engine = testArgs().engine ?? 'chromium';
+await twoTabs(`web-locks in ${engine}`, false);
+if (engine === 'chromium') {
   await twoTabs('marks', true);
   await markFromTheFuture();
 }

@@ -6,16 +6,9 @@
 //
 //   node update.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import { testArgs } from './lib/args.mjs';
-import { keptProfileBrowser, reportServer } from './lib/keptProfile.mjs';
-import { copySite, drivenBy, publishNextBuild, siteIndex } from './lib/publish.mjs';
-import { serveSite } from './lib/siteServer.mjs';
-
-const args = testArgs();
-const engine = args.engine ?? 'chromium';
-const started = Date.now();
-const step = (what) => console.log(`update test: [${((Date.now() - started) / 1000).toFixed(1)} s] ${what}`);
+import { publishNextBuild, siteIndex } from './lib/publish.mjs';
+import { browserTest } from './lib/runner.mjs';
+import { sleep } from './lib/wait.mjs';
 
 // Runs in the page: answers the consent question and reports, every 200 ms, the build, the service
 // worker's state and the site's caches.
@@ -36,26 +29,25 @@ function drive(reportUrl) {
   }, 200);
 }
 
-const reports = await reportServer();
-const live = copySite(args.siteDir, drivenBy(drive, reports.url));
-const first = siteIndex(live).build;
-const server = await serveSite(live);
-const browser = await keptProfileBrowser(args, engine);
-// A start of the browser, until the page reports what `test` asks for.
-async function start(what, test, timeoutMs = 30000) {
-  await browser.kill();
-  reports.forget();
-  await browser.start(server.url);
-  const s = await reports.next('state', timeoutMs, test);
-  step(`${what}: build ${s.build}, caches ${s.caches.join(' ')}${s.waiting ? ', a worker waiting' : ''}, takeover ${s.takeover}`);
-  return s;
-}
+await browserTest(async (t) => {
+  const { engine, step } = t;
+  const { reports, server, browser } = await t.selfDriven(drive);
+  const live = server.dir;
+  const first = siteIndex(live).build;
+  // A start of the browser, until the page reports what `test` asks for.
+  async function start(what, test, timeoutMs = 30000) {
+    await browser.kill();
+    reports.forget();
+    await browser.start(server.url);
+    const s = await reports.next('state', timeoutMs, test);
+    step(`${what}: build ${s.build}, caches ${s.caches.join(' ')}${s.waiting ? ', a worker waiting' : ''}, takeover ${s.takeover}`);
+    return s;
+  }
 
-try {
   step(`${engine}: first start, the answer given, the worker in charge`);
   await start('first start', (s) => s.build === first && s.home === 'doing' && s.consent === 'consent' && s.controlled &&
     s.caches.join() === `snake-${first}`);
-  await new Promise((resolve) => setTimeout(resolve, 500));  // the answer in the browser's storage
+  await sleep(500);  // the answer in the browser's storage
 
   const { build: next } = publishNextBuild(live);
   step('a new build is published');
@@ -67,17 +59,8 @@ try {
   const taken = await reports.next('state', 10000, onNew);
   assert.equal(taken.consent, 'consent', 'the answer is kept');
   step('the new build runs, its cache alone kept');
-  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await sleep(1000);
   const later = await reports.next('state', 5000, () => true);
   assert.deepEqual(later.caches, [`snake-${next}`], 'no old cache comes back while the page runs');
   await start('the start after', onNew);
-  step('passed');
-} catch (error) {
-  console.error(`the browser's last messages:\n${browser.log()}`);
-  throw error;
-} finally {
-  await browser.close();
-  await server.close();
-  await reports.close();
-  fs.rmSync(live, { recursive: true, force: true });
-}
+});

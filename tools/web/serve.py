@@ -105,6 +105,10 @@ def accepted(header):
 
 class SiteHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
+    # A reply's head and its body leave in separate writes: with Nagle's algorithm a body's last short
+    # segment waited for the client's delayed acknowledgement (up to 40 ms a reply on a kept-alive
+    # connection; the whole site, six requests at a time, took 400 ms on the loopback, 116 ms without).
+    disable_nagle_algorithm = True
     server_version = 'SnakeSite'
     sys_version = ''
 

@@ -4,7 +4,6 @@ import { chromium } from 'playwright-core';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { within } from './wait.mjs';
 
 // The flags keep Chromium from reaching out (updates, sync, QUIC) and from needing a GPU.
 export const chromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -39,12 +38,4 @@ export function collectProblems(page, problems = []) {
   page.on('console', (message) => { if (message.type() === 'error') problems.push(`console error: ${message.text()}`); });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   return problems;
-}
-
-// After a failed check: a screenshot of the page as it then was (unless the page or its driver no
-// longer answers) and the page's problems, then the failure goes on.
-export async function reportFailure(page, screenshot, problems, error) {
-  await within('a screenshot of the failure', page.screenshot({ path: screenshot }), 10000).catch(() => {});
-  console.error(problems.join('\n'));
-  throw error;
 }

@@ -17,11 +17,9 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { launchPhone, collectProblems } from './browser.mjs';
-import { waitUntil, within } from './wait.mjs';
+import { sleep, waitUntil, within } from './wait.mjs';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Resolves once `ready()` holds, polling; throws after timeoutMs (see waitUntil).
 const until = (what, ready, timeoutMs = 10000, pollMs = 50) => waitUntil(what, ready, { timeoutMs, pollMs });
@@ -42,7 +40,10 @@ export function child(command, argv, options = {}) {
   const proc = spawn(command, argv, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
   let log = '';
   proc.stderr?.on('data', (d) => { log = (log + d).slice(-4000); });
-  const exited = new Promise((resolve) => proc.once('exit', resolve));
+  // Should the test's process end without stopping it (a failure past every finally), it goes too.
+  const killOnExit = () => proc.kill('SIGKILL');
+  process.on('exit', killOnExit);
+  const exited = new Promise((resolve) => proc.once('exit', (code) => { process.off('exit', killOnExit); resolve(code); }));
   const stop = async () => {
     if (proc.exitCode === null && proc.signalCode === null) proc.kill();
     await exited;
@@ -99,6 +100,19 @@ async function chromiumEngine({ args, width, height, pixelRatio, touch }) {
   };
 }
 
+// An Xvfb display of the given screen ('1280x1024x24'): resolves to { xvfb (a child), display (its
+// number) } once Xvfb names it.
+export async function virtualDisplay(screen) {
+  const xvfb = child('Xvfb', ['-displayfd', '1', '-screen', '0', screen, '-nolisten', 'tcp']);
+  const display = await within('Xvfb to name its display', Promise.race([
+    new Promise((resolve) => xvfb.proc.stdout.once('data', (d) => resolve(String(d).trim()))),
+    xvfb.exited.then(() => { throw new Error(`Xvfb ended: ${xvfb.log()}`); })]), 10000).catch(async (error) => {
+    await xvfb.stop();
+    throw error;
+  });
+  return { xvfb, display };
+}
+
 // A PulseAudio server with a null sink: Firefox starts Web Audio only where there is a sound card.
 export async function silentSoundCard() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-pulse-'));
@@ -132,8 +146,7 @@ async function firefoxEngine({ args, width, height, pixelRatio, touch }) {
   }
   const problems = [];
   const wrap = async (page) => {
-    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
-    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    collectProblems(page, problems);
     await page.setViewport({ width, height, deviceScaleFactor: pixelRatio, isMobile: touch, hasTouch: touch });
     const evaluate = page.evaluate.bind(page);
     page.evaluate = (fn, arg) => evaluate(fn, arg);
@@ -178,13 +191,7 @@ const webkitKeys = { Enter: '\uE007', Escape: '\uE00C', Space: ' ', ArrowLeft: '
 async function webkitEngine({ args, width, height, touch }) {
   const { Builder } = await import('selenium-webdriver');
   const { Command, Name } = await import('selenium-webdriver/lib/command.js');
-  const xvfb = child('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp']);
-  const display = await within('Xvfb to name its display', Promise.race([
-    new Promise((resolve) => xvfb.proc.stdout.once('data', (d) => resolve(String(d).trim()))),
-    xvfb.exited.then(() => { throw new Error(`Xvfb ended: ${xvfb.log()}`); })]), 10000).catch(async (error) => {
-    await xvfb.stop();
-    throw error;
-  });
+  const { xvfb, display } = await virtualDisplay('1920x1200x24');
   const port = await freePort();
   const server = child(args.webkitDriver, [`--port=${port}`], { env: { ...process.env, DISPLAY: `:${display}` } });
   const stopAll = async () => { await server.stop(); await xvfb.stop(); };

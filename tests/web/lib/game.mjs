@@ -5,16 +5,16 @@ import { waitUntil } from './wait.mjs';
 export function gamePage(page) {
   const state = () => page.evaluate(() => (window.snakeState ? window.snakeState() : null));
 
-  // Polls the state dump until `test` holds (on the page of the site build `build`, when given; a
-  // page that starts again meanwhile is waited for); `seen` watches every dump on the way.
-  function waitFor(what, test, { timeoutMs = 15000, seen, build } = {}) {
+  // Polls the state dump every pollMs until `test` holds (on the page of the site build `build`, when
+  // given; a page that starts again meanwhile is waited for); `seen` watches every dump on the way.
+  function waitFor(what, test, { timeoutMs = 15000, pollMs = 50, seen, build } = {}) {
     const onBuild = () => build === undefined || page.evaluate(() => window.snakeSite?.build).then((b) => b === build, () => false);
     const poll = async () => {
       const dump = await onBuild() ? await state().catch(() => null) : null;
       if (dump && seen) seen(dump);
       return dump;
     };
-    return waitUntil(what, poll, { timeoutMs, test: (dump) => dump && test(dump),
+    return waitUntil(what, poll, { timeoutMs, pollMs, test: (dump) => dump && test(dump),
       show: (dump) => `state ${JSON.stringify(dump)?.slice(0, 2000)}` });
   }
 
@@ -37,15 +37,20 @@ export function gamePage(page) {
     document.dispatchEvent(new Event('visibilitychange'));
   }, visibility);
 
-  // From a fresh start to a game in play: the consent question answered "yes" by key, then Enter.
-  async function startGame() {
+  // From a fresh start to the home screen, the consent question (when it is asked) answered "yes" by
+  // key; resolves to the home screen's state.
+  async function reachHome() {
     const home = await waitFor('the home screen', (s) => s.scene === 'Home' &&
       (s.home?.status === 'doing' || (s.home?.status === 'consent' && s.home.consentBoard?.isCompleted)),
       { timeoutMs: 30000 });
-    if (home.home.status === 'consent') {
-      await page.keyboard.press('KeyY');
-      await waitFor('the home screen after the answer', (s) => s.home?.status === 'doing');
-    }
+    if (home.home.status !== 'consent') return home;
+    await page.keyboard.press('KeyY');
+    return waitFor('the home screen after the answer', (s) => s.home?.status === 'doing');
+  }
+
+  // From a fresh start to a game in play: the home screen reached, then Enter.
+  async function startGame() {
+    await reachHome();
     await page.keyboard.press('Enter');
     return waitFor('the game in play', (s) => s.scene === 'Game' && s.game?.status === 'doing');
   }
@@ -67,5 +72,5 @@ export function gamePage(page) {
     await tap(320 + L.aw / 2 - 44, 320 - L.ah / 2 + 44);
   }
 
-  return { state, waitFor, toPage, tap, setVisibility, startGame, watchPauseAdvertisement, closeAdvertisement };
+  return { state, waitFor, toPage, tap, setVisibility, reachHome, startGame, watchPauseAdvertisement, closeAdvertisement };
 }

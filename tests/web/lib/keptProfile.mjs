@@ -12,7 +12,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { chromiumFlags } from './browser.mjs';
-import { child, silentSoundCard } from './engines.mjs';
+import { child, silentSoundCard, virtualDisplay } from './engines.mjs';
 
 // What a fresh Firefox profile would otherwise show or ask first, and the restore of the killed session.
 const firefoxPrefs = {
@@ -43,9 +43,7 @@ export async function keptProfileBrowser(args, engine) {
       Object.entries(firefoxPrefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
   }
   if (engine === 'webkit') {
-    const xvfb = child('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp']);
-    const display = await Promise.race([new Promise((resolve) => xvfb.proc.stdout.once('data', (d) => resolve(String(d).trim()))),
-      xvfb.exited.then(() => { throw new Error('Xvfb ended'); })]);
+    const { xvfb, display } = await virtualDisplay('1280x1024x24');
     helpers.push(xvfb);
     // WebKitGTK keeps a browser's data where the XDG folders say.
     env = { ...env, DISPLAY: `:${display}`, HOME: profile, XDG_DATA_HOME: path.join(profile, 'data'),

@@ -26,11 +26,12 @@ export function publishNextBuild(dir) {
   return { build, oldTable, newTable };
 }
 
-// A copy of the site in `dir` in a new temporary folder, its page rewritten by `editPage(html)` (and
-// compressed again, as the host serves it). Returns the folder.
-export function copySite(dir, editPage) {
+// A copy of the site in `dir` in a new temporary folder, its page rewritten by `editPage(html)` when
+// given (and compressed again, as the host serves it). Returns the folder.
+export function copySite(dir, editPage = null) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'snake-site-'));
   fs.cpSync(dir, copy, { recursive: true });
+  if (!editPage) return copy;
   const file = path.join(copy, 'index.html');
   const page = editPage(fs.readFileSync(file, 'utf8'));
   fs.writeFileSync(file, page);

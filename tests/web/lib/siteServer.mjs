@@ -38,6 +38,10 @@ export async function serveSite(dir, options = []) {
 function start(dir, port, responses, options) {
   const child = spawn('python3', [serveTool, '--port', port, '--log', ...options, dir],
     { stdio: ['ignore', 'pipe', 'inherit'] });
+  // Should the test's process end without closing it (a failure past every finally), the server goes too.
+  const killOnExit = () => child.kill();
+  process.on('exit', killOnExit);
+  child.once('exit', () => process.off('exit', killOnExit));
   const listening = new Promise((resolve, reject) => {
     let buffered = '';
     let url = null;
@@ -51,7 +55,11 @@ function start(dir, port, responses, options) {
         if (!url) {
           url = line.match(/at (http:\S+)/)?.[1];
           if (!url) { reject(new Error(`serve.py: ${line}`)); return; }
-          resolve({ url, close: () => new Promise((done) => { child.once('exit', done); child.kill(); }) });
+          resolve({ url, close: () => new Promise((done) => {
+            if (child.exitCode !== null || child.signalCode !== null) { done(); return; }
+            child.once('exit', done);
+            child.kill();
+          }) });
           continue;
         }
         const [method, pathName, status, encoding, bytes] = line.split(' ');

@@ -6,9 +6,10 @@
 // resolves to the first value of `poll()` for which `test(value)` holds (truthy by default; either may
 // be async); a poll that throws is tried again. At the deadline it throws "timed out after N ms waiting
 // for WHAT", with the last value seen (`show` makes it text) or the last error, and whether the last
-// poll was still unanswered. within(what, promise, timeoutMs) bounds a single answer the same way.
+// poll was still unanswered. within(what, promise, timeoutMs) bounds a single answer the same way;
+// sleep(ms) is a pause of the test's own.
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const showJson = (value) => JSON.stringify(value)?.slice(0, 2000);
 
