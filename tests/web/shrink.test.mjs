@@ -1,6 +1,7 @@
-// Pictures decoded smaller than their files, on a large tablet (1024 x 1366, 2 device pixels, whose
-// canvas draws 3.2 pixels a unit from the 4-pixel art): each is decoded whole before it is shrunk, so
-// they take turns, and the logo's and the home screen's come in one at a time.
+// Pictures decoded smaller than their files, on a large tablet (1024 x 1366, 2 device pixels, a canvas
+// of 3.2 pixels a unit): a shrinking decode holds the whole picture before it is shrunk, so they would
+// take turns; but each picture's art is now chosen as fine as the game draws it, so the tablet's logo
+// and home screen decode every picture as it is and none is shrunk.
 //
 //   node shrink.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -37,7 +38,8 @@ await browserTest(async (t) => {
   await page.waitForFunction(() => window.snakePictures().decoding === 0, null, { timeout: 15000 });
   const seen = await page.evaluate(() => window.snakeShrinking);
   step(`${seen.shrunk} pictures shrunk as they were decoded, at most ${seen.most} at once`);
-  assert.ok(seen.shrunk >= 2, `the tablet's home screen decodes several pictures shrunk: ${JSON.stringify(seen)}`);
-  assert.equal(seen.most, 1, 'the shrinking decodes took turns');
+  assert.equal(seen.shrunk, 0, `the tablet's pictures come as fine as they are drawn, none shrunk: ${JSON.stringify(seen)}`);
+  const held = (await page.evaluate(() => window.snakePictures().held)).filter((p) => /@\dx\./.test(p));
+  assert.ok(held.length >= 2, `the tablet's home screen draws dense art: ${held.join(', ')}`);
   assert.deepEqual(problems, []);
 });

@@ -4,21 +4,18 @@ namespace eng::web {
 
 // How finely the page's canvas and the art drawn on it follow the screen. The canvas keeps every device
 // pixel the screen has, up to the densest art's density (more pixels than the art has would only
-// magnify it). The art is the variant nearest the canvas's density, so a screen never fetches and
-// decodes pictures much finer than it can show: a 360 CSS pixel phone at 2 device pixels (1.125 pixels
-// per unit) draws the base art, a 390 one at 3 (1.83) the two-times art, and a tablet at 2.56 still the
-// two-times art rather than pictures four times as heavy for a third more pixels.
+// magnify it). Each picture's art is chosen by the pixels it covers where the game draws it (the
+// backend's artDensity), and decoded no finer than that.
 class CanvasDensity {
 public:
     // The canvas's pixels per canvas unit for a screen of `screenPixelsPerUnit`.
     static double pixelsPerUnit(double screenPixelsPerUnit);
-    // The density of art (1, 2 or 4) for a canvas of `canvasPixelsPerUnit`.
-    static int artDensity(double canvasPixelsPerUnit);
-    // The share of its pixels (per side) a picture of `pictureDensity` is decoded at on that canvas:
-    // the whole number of pixels per unit nearest the canvas's, never more than the picture has, so a
-    // tablet at 3.2 decodes the four-times art at three pixels a unit (0.75) and every frame keeps
-    // whole pixels. 1 where the picture is no finer than that.
-    static double decodeScale(double canvasPixelsPerUnit, int pictureDensity);
+    // The share of its pixels (per side) a picture of `pictureDensity` is decoded at when it is drawn
+    // at `drawnPixelsPerUnit`: the whole number of pixels per unit at or above that, never more than
+    // the picture has, so the four-times art drawn at 1.8 is decoded at two pixels a unit (0.5) and
+    // every frame keeps whole pixels. 1 where the picture is no finer than that (the art chosen for
+    // what is drawn never is).
+    static double decodeScale(double drawnPixelsPerUnit, int pictureDensity);
 };
 
 }  // namespace eng::web
