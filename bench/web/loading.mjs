@@ -18,9 +18,12 @@ const sceneClock = () => {
 };
 
 // One visit: navigates, waits for the home screen, and returns the times (ms from navigation), the
-// bytes received and when the last of what came before the home screen arrived.
-async function visit(page, cdp, url) {
+// bytes received and when the last of what came before the home screen arrived. The bytes are the
+// server's count (`served`, bytes sent so far) where there is one: what the service worker fetches
+// for the page (dense art it serves the page) passes the page's own count by.
+async function visit(page, cdp, url, served) {
   let bytes = 0;
+  const servedBefore = served?.();
   const arrivals = [];
   const started = Date.now();
   const finished = (e) => {
@@ -34,27 +37,28 @@ async function visit(page, cdp, url) {
   // What the home screen fetches once it is up belongs to the visit too.
   await page.waitForTimeout(2000);
   cdp.off('Network.loadingFinished', finished);
+  if (served) bytes = served() - servedBefore;
   const times = await page.evaluate(() => window.snakeSceneTimes);
   const beforeHome = arrivals.filter((ms) => ms <= times.Home);
   return { logoMs: times.Logo, homeMs: times.Home, bytes, lastByteMs: beforeHome.length ? Math.max(...beforeHome) : 0 };
 }
 
 // The bytes of a first visit, unthrottled, on a screen of `width` x `height` CSS pixels at `pixelRatio`.
-export async function firstVisitBytes({ url, chromiumPath, width, height, pixelRatio }) {
+export async function firstVisitBytes({ url, served, chromiumPath, width, height, pixelRatio }) {
   const phone = await launchPhone({ chromiumPath, width, height, pixelRatio });
   try {
     const { page, context } = phone;
     await page.addInitScript(sceneClock);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Network.enable');
-    return (await visit(page, cdp, url)).bytes;
+    return (await visit(page, cdp, url, served)).bytes;
   } finally {
     await phone.close();
   }
 }
 
 // The first visit unthrottled (its bytes), then a first and a repeat visit throttled, in two profiles.
-export async function loadingFigures({ url, chromiumPath, pixelRatio = 3 }) {
+export async function loadingFigures({ url, served, chromiumPath, pixelRatio = 3 }) {
   const run = async (throttled, visits) => {
     const phone = await launchPhone({ chromiumPath, pixelRatio });
     try {
@@ -67,7 +71,7 @@ export async function loadingFigures({ url, chromiumPath, pixelRatio = 3 }) {
         await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
       }
       const results = [];
-      for (let i = 0; i < visits; ++i) results.push(await visit(page, cdp, url));
+      for (let i = 0; i < visits; ++i) results.push(await visit(page, cdp, url, served));
       return results;
     } finally {
       await phone.close();

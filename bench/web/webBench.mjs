@@ -47,14 +47,14 @@ const server = await serveSite(args.siteDir);
 const { url } = server;
 try {
   let loading = null;
-  await measure('first and repeat visits', async () => { loading = await loadingFigures({ url, chromiumPath: args.chromium }); });
+  await measure('first and repeat visits', async () => { loading = await loadingFigures({ url, served: server.bytesSent, chromiumPath: args.chromium }); });
   row('Web, first visit, bytes transferred (phone, dpr 3)', per(loading?.firstVisitBytes, MB), 'atMost', 1.5, 'MB');
   // Other screens fetch the art of their own density: each within the same budget.
   for (const [width, height, pixelRatio, what] of [[360, 800, 2, 'small phone'], [412, 915, 2.625, 'large phone'],
     [820, 1180, 2, 'tablet'], [1024, 1366, 2, 'large tablet']]) {
     let bytes = null;
     await measure(`first visit at ${width} x ${height} x ${pixelRatio}`, async () => {
-      bytes = await firstVisitBytes({ url, chromiumPath: args.chromium, width, height, pixelRatio });
+      bytes = await firstVisitBytes({ url, served: server.bytesSent, chromiumPath: args.chromium, width, height, pixelRatio });
     });
     row(`Web, first visit, bytes transferred (${what}, ${width} x ${height} x ${pixelRatio})`, per(bytes, MB), 'atMost', 1.5, 'MB');
   }

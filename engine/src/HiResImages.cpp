@@ -23,9 +23,11 @@ std::string suffix(int density) {
 }  // namespace
 
 int HiResImages::densityFor(double pixelsPerUnit) {
-    if (pixelsPerUnit <= 1) return 1;
+    // A hair over a whole number (3.0000001 from a product of scales) is that number.
+    constexpr double kSlack = 1e-6;
+    if (pixelsPerUnit <= 1 + kSlack) return 1;
     for (int density : kDensities) {
-        if (pixelsPerUnit <= density) return density;
+        if (pixelsPerUnit <= density + kSlack) return density;
     }
     return kDensities[std::size(kDensities) - 1];
 }

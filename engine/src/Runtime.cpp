@@ -71,7 +71,7 @@ struct Runtime::Impl {
 
     Group& parentOr(Group* parent) { return parent ? *parent : stage; }
     // The picture's dense variant when the screen warrants it and the bundle has it, else the picture.
-    Texture loadDensest(const std::string& relPath);
+    Texture loadDensest(const std::string& relPath, double drawnScale);
 
     void advanceSprites(double elapsed) {
         // Compacted in place: dead and stopped sprites leave the list, the rest advance.
@@ -241,7 +241,11 @@ Rect& Runtime::newRoundedRect(Group* parent, float x, float y, float width, floa
 }
 
 Image& Runtime::newImage(Group* parent, const std::string& relPath, float x, float y) {
-    Image& img = impl_->parentOr(parent).add<Image>(texture(relPath));
+    return newImage(parent, texture(relPath), x, y);
+}
+
+Image& Runtime::newImage(Group* parent, Texture picture, float x, float y) {
+    Image& img = impl_->parentOr(parent).add<Image>(std::move(picture));
     img.x = x;
     img.y = y;
     return img;
@@ -261,14 +265,15 @@ Sprite& Runtime::newSprite(Group* parent, std::shared_ptr<const ImageSheet> shee
     return s;
 }
 
-Texture Runtime::Impl::loadDensest(const std::string& relPath) {
+Texture Runtime::Impl::loadDensest(const std::string& relPath, double drawnScale) {
     Renderer& renderer = backend.renderer();
-    const int density = backend.artDensity();
+    const double drawnPixelsPerUnit = backend.pixelsPerUnit() * drawnScale;
+    const int density = backend.artDensity(drawnScale);
     if (density > 1) {
         const std::string dense = HiResImages::variantPath(relPath, density);
         std::error_code error;
         if (std::filesystem::is_regular_file(files.bundlePath(dense), error)) {
-            Texture tex = renderer.loadTexture(files.bundlePath(dense));
+            Texture tex = renderer.loadTextureDrawnAt(files.bundlePath(dense), drawnPixelsPerUnit);
             // A variant the device cannot take (beyond its texture size limit) leaves the base picture.
             if (tex.isLoaded()) {
                 tex.path = dense;
@@ -279,15 +284,15 @@ Texture Runtime::Impl::loadDensest(const std::string& relPath) {
             }
         }
     }
-    Texture tex = renderer.loadTexture(files.bundlePath(relPath));
+    Texture tex = renderer.loadTextureDrawnAt(files.bundlePath(relPath), drawnPixelsPerUnit);
     tex.path = relPath;
     return tex;
 }
 
-Texture Runtime::texture(const std::string& relPath) {
+Texture Runtime::texture(const std::string& relPath, double drawnScale) {
     if (std::optional<Texture> held = impl_->pictures->find(relPath)) return *std::move(held);
     if (auto it = impl_->missing.find(relPath); it != impl_->missing.end()) return it->second;
-    Texture tex = impl_->loadDensest(relPath);
+    Texture tex = impl_->loadDensest(relPath, drawnScale);
     if (!tex.isLoaded()) {
         // Reported once: the failure is kept with the path.
         tex.width = tex.height = kPlaceholderSize;

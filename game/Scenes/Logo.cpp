@@ -20,13 +20,14 @@ void Logo::initLogo() {
     const eng::DeviceInfo& device = eng::rt().device().info();
     const double w = device.visibleWidth;
     const double h = device.visibleHeight;
-    eng::Image& logo = eng::rt().newImage(nullptr, SpriteCatalogue::logoImage, static_cast<float>(w * 0.5),
-                                          static_cast<float>(w * 0.5 + h * 0.15));
+    const double shownWidth = h / w < 1.5 ? w * 0.375 : w * 0.75;
+    const double scale = shownWidth / imageWidth;
+    eng::Image& logo = eng::rt().newImage(nullptr, eng::rt().texture(SpriteCatalogue::logoImage, scale),
+                                          static_cast<float>(w * 0.5), static_cast<float>(w * 0.5 + h * 0.15));
     logo.alpha = 0;
     logo.hasBrightness = true;
     logo.intensity = 0;
-    const double shownWidth = h / w < 1.5 ? w * 0.375 : w * 0.75;
-    logo.xScale = logo.yScale = static_cast<float>(shownWidth / imageWidth);
+    logo.xScale = logo.yScale = static_cast<float>(scale);
     logo_ = logo.refAs<eng::Image>();
 }
 
@@ -86,13 +87,17 @@ void Logo::initDataManager() {
 }
 
 void Logo::loadAhead() {
+    // The layout the services will measure, for the size of each picture; the language is not known
+    // before the save data is read, so its title lines come with the services.
+    const double layoutScale = MetaManager().pictureScale();
     for (const char* screen : {"Home", "Game"}) {
-        const SpriteCatalogue::ScreenPictures& pictures = SpriteCatalogue::screenPictures(screen);
-        for (const std::string& sheet : pictures.sheets) {
-            ahead_.push_back(eng::rt().texture(SpriteCatalogue::find(sheet)->image));
+        const SpriteCatalogue::ScreenPictures pictures = SpriteCatalogue::screenPictures(screen, "");
+        for (const std::string& name : pictures.sheets) {
+            const SpriteCatalogue::Sheet& sheet = *SpriteCatalogue::find(name);
+            ahead_.push_back(SpriteManager::loadPicture(sheet.image, sheet.drawnScale, layoutScale));
         }
-        for (const std::string& image : pictures.images) {
-            ahead_.push_back(eng::rt().texture(image));
+        for (const SpriteCatalogue::Picture& picture : pictures.images) {
+            ahead_.push_back(SpriteManager::loadPicture(picture.image, picture.drawnScale, layoutScale));
         }
     }
 }
@@ -101,12 +106,15 @@ void Logo::changeScene() {
     // In a browser the bundle streams in while the logo shows; the logo stays until it is all there.
     // The pictures of what follows are decoded under the logo, before any of it shows (the services
     // put the coin counter on the screen at once), so that no frame shows them missing.
+    // The title lines of the game's language, known with the services, are decoded after them.
     eng::rt().whenBundleReady([this] {
         loadAhead();
         eng::rt().whenPicturesDecoded(kDecodeDeadlineMs, [this] {
             initDataManager();
-            eng::rt().scenes().gotoScene("Home", eng::SceneEffect::Fade, 500);
-            ahead_.clear();  // the catalogue and the screens hold them now
+            services::spriteManager().whenScreensDecoded({"Home", "Game"}, [] {
+                eng::rt().scenes().gotoScene("Home", eng::SceneEffect::Fade, 500);
+            });
+            ahead_.clear();  // the catalogue holds them now
         });
     });
 }

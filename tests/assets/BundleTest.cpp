@@ -5,6 +5,7 @@
 
 #include <Data/SoundTable.h>
 #include <Data/SpriteCatalogue.h>
+#include <engine/HiResImages.h>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -112,7 +113,7 @@ TEST(Bundle, GroundTilesMeetWithoutSeams) {
     }
 }
 
-// Every image has a variant drawn at four times its pixels for dense screens, beside it.
+// Every image has variants drawn at two, three and four times its pixels for dense screens, beside it.
 std::vector<std::string> imagePaths() {
     std::vector<std::string> paths;
     for (const auto& sheet : SpriteCatalogue::sheets()) paths.push_back(sheet.image);
@@ -121,8 +122,8 @@ std::vector<std::string> imagePaths() {
     return paths;
 }
 
-// The dense variants every picture has, as the engine names them: "@2x" and "@4x".
-constexpr int kDensities[] = {2, 4};
+// The dense variants every picture has, as the engine names and picks them: "@2x", "@3x", "@4x".
+constexpr const auto& kDensities = eng::HiResImages::kDensities;
 
 std::string densePath(const std::string& path, int density) {
     const std::size_t dot = path.rfind(".png");

@@ -100,7 +100,7 @@ TEST(BundleDefects, AMissingTextTableStopsTheWindowStartBeforeItOpens) {
 
 // The sheets are loaded with the services, before analytics exists to take a report: the log has it.
 TEST(BundleDefects, AMissingImageSheetIsReportedAndTheGameGoesOn) {
-    for (const std::string sheet : {"Res/UIs/coin.png", "Res/Titles/title.png"}) {
+    for (const std::string sheet : {"Res/UIs/coin.png", "Res/Titles/titleEN.png"}) {
         TempFolder bundle, data;
         bundleWithout(bundle.path(), sheet);
         const auto run =

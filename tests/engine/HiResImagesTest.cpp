@@ -18,13 +18,14 @@ private:
     double pixelsPerUnit_;
 };
 
-// A bundle with a 128 x 64 sheet, optionally with its 256 x 128 "@2x" and 512 x 256 "@4x" variants,
-// and a runtime on a screen of the given density.
+// A bundle with a 128 x 64 sheet, optionally with its 256 x 128 "@2x", 384 x 192 "@3x" and 512 x 256
+// "@4x" variants, and a runtime on a screen of the given density.
 struct DenseBundle {
     DenseBundle(double pixelsPerUnit, bool withVariants) : backend(pixelsPerUnit) {
         writePngHeader(bundle.path() / "Res/Units/frog.png", 128, 64);
         if (withVariants) {
             writePngHeader(bundle.path() / "Res/Units/frog@2x.png", 256, 128);
+            writePngHeader(bundle.path() / "Res/Units/frog@3x.png", 384, 192);
             writePngHeader(bundle.path() / "Res/Units/frog@4x.png", 512, 256);
         }
         runtime = std::make_unique<Runtime>(backend, RuntimeConfig{bundle.path(), documents.path() / "docs", {}});
@@ -51,8 +52,8 @@ TEST(HiResImages, VariantNameCarriesTheSuffixBeforeTheExtension) {
 
 // The nearest variant at or above the screen's density.
 TEST(HiResImages, TheScreenTakesTheNearestDensityAboveItsOwn) {
-    const std::pair<double, int> cases[] = {{0.5, 1}, {1.0, 1}, {1.125, 2}, {1.6875, 2}, {2.0, 2},
-                                            {2.4, 4}, {3.375, 4}, {4.0, 4}, {6.75, 4}};
+    const std::pair<double, int> cases[] = {{0.5, 1}, {1.0, 1}, {1.125, 2}, {1.6875, 2}, {2.0, 2}, {2.4, 3},
+                                            {3.0000001, 3}, {3.2, 4}, {3.375, 4}, {4.0, 4}, {6.75, 4}};
     for (const auto& [pixelsPerUnit, density] : cases) EXPECT_EQ(HiResImages::densityFor(pixelsPerUnit), density) << pixelsPerUnit;
 }
 
@@ -65,7 +66,7 @@ TEST(HiResImages, TheVariantIsPickedOnlyWhenItExistsAndTheScreenIsDense) {
     };
     const Case cases[] = {
         {3.375, true, "Res/Units/frog@4x.png", 4},  // 2160 x 4320 screen
-        {2.4, true, "Res/Units/frog@4x.png", 4},     // 1536 x 2048 tablet
+        {2.4, true, "Res/Units/frog@3x.png", 3},     // 1536 x 2048 tablet
         {1.6875, true, "Res/Units/frog@2x.png", 2},  // 1080 x 2160 phone
         {1.0, true, "Res/Units/frog.png", 1},         // headless and small windows
         {3.0, false, "Res/Units/frog.png", 1},        // no variant in the bundle
@@ -81,6 +82,28 @@ TEST(HiResImages, TheVariantIsPickedOnlyWhenItExistsAndTheScreenIsDense) {
         EXPECT_EQ(t.width, 128);
         EXPECT_EQ(t.height, 64);
         EXPECT_EQ(t.pixelWidth(), static_cast<int>(128 * c.density));
+    }
+}
+
+// A picture is as fine as the pixels it covers where it is drawn: the screen's density times its scale.
+TEST(HiResImages, APictureDrawnSmallerOrLargerTakesTheArtOfThePixelsItCovers) {
+    struct Case {
+        double pixelsPerUnit, drawnScale;
+        const char* path;
+    };
+    const Case cases[] = {
+        {3.2, 0.3125, "Res/Units/frog.png"},     // a tablet's button, 40 units for a 128-unit frame
+        {3.2, 0.6, "Res/Units/frog@2x.png"},     // its board heading
+        {1.83, 1.56, "Res/Units/frog@3x.png"},   // a phone's creature, 50 units for a 32-unit frame
+        {1.83, 3.0, "Res/Units/frog@4x.png"},    // a tile, 64 units for 32, at its largest
+        {1.0, 2.0, "Res/Units/frog.png"},        // no more pixels than units (and headless): the base art
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixelsPerUnit << " px/unit, drawn at " << c.drawnScale);
+        DenseBundle b(c.pixelsPerUnit, true);
+        const Texture t = b.runtime->texture("Res/Units/frog.png", c.drawnScale);
+        EXPECT_EQ(t.path, c.path);
+        EXPECT_EQ(t.width, 128) << "the game sees the base size";
     }
 }
 

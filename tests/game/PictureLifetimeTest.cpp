@@ -14,7 +14,8 @@ namespace game::test {
 namespace {
 
 constexpr const char* kLogo = "Res/Logo/logo.png";
-constexpr const char* kTitle = "Res/Titles/title.png";  // the home screen's own: its title lines
+constexpr const char* kTitle = "Res/Titles/titleEN.png";  // the home screen's own: its language's title lines
+constexpr const char* kOtherTitle = "Res/Titles/titleKO.png";
 
 // The pictures' own names in the bundle ("Res/..."), whatever folder the bundle lies in.
 std::string bundleName(const std::string& path) {
@@ -88,6 +89,8 @@ TEST_F(PictureLifetimeTest, TheLogoGoesWithItsScreenAndTheHeldSetReturnsAfterEac
     ASSERT_EQ(scene(), "Home");
     const std::vector<std::string> home = held();
     EXPECT_FALSE(std::binary_search(home.begin(), home.end(), kLogo));
+    EXPECT_TRUE(std::binary_search(home.begin(), home.end(), kTitle));
+    EXPECT_FALSE(std::binary_search(home.begin(), home.end(), kOtherTitle)) << "only the game's language's titles";
     // The game's pictures are held from the home screen on: the field, the continue board's picture.
     EXPECT_TRUE(std::binary_search(home.begin(), home.end(), "Res/UIs/tile.png"));
     EXPECT_TRUE(std::binary_search(home.begin(), home.end(), "Res/Titles/fail.png"));

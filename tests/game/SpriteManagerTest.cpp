@@ -15,7 +15,8 @@ protected:
 
 TEST_F(SpriteManagerTest, LoadsEverySheetOnceInOrder) {
     EXPECT_EQ(sprites.sheetNames(), (std::vector<std::string>{"tile", "dpad", "option", "head", "body", "heart",
-                                                              "frog", "button", "fire", "coin", "title", "heading"}));
+                                                              "frog", "button", "fire", "coin", "titleEN", "titleKO",
+                                                              "heading"}));
     for (const auto& name : sprites.sheetNames()) {
         auto sheet = sprites.sheet(name);
         ASSERT_TRUE(sheet) << name;

@@ -111,10 +111,12 @@ await browserTest(async (t) => {
   figures.firstFrameMs = first.frameMs;
   figures.firstLogoMs = first.logoMs;
   figures.firstHomeMs = first.homeMs;
-  // Whatever density this phone draws (its bytes count above), the four-times art is not for it.
+  // Each picture comes as fine as the phone draws it (its bytes count above): the large ones, drawn
+  // below two pixels a pixel of theirs at 1.83 pixels per unit (the logo, the titles, the boards'
+  // headings and picture, the buttons, the d-pad), never denser than the two-times art.
   figures.denseFiles = first.responses.filter((r) => /@[0-9]+x\./.test(r.path)).length;
-  assert.deepEqual(first.responses.filter((r) => /@4x\./.test(r.path)).map((r) => r.path), [],
-    'no four-times art on a phone of 390 CSS pixels at 3 device pixels each');
+  assert.deepEqual(first.responses.filter((r) => /\/(logo|title\w*|heading|fail|button|dpad)@[34]x\./.test(r.path)).map((r) => r.path), [],
+    'no three- or four-times art of the large pictures on a phone of 390 CSS pixels at 3 device pixels each');
   await page.screenshot({ path: path.join(args.shotsDir, 'phone-home.png') });
 
   step('repeat visit, throttled, from the service worker');

@@ -38,6 +38,8 @@ await browserTest(async (t) => {
     s.home.consentBoard?.isCompleted, { timeoutMs: 30000 });
   const home = await pictures();
   assert.ok(!logoHeld(home.held), `the logo went with its screen: ${home.held.join(', ')}`);
+  assert.ok(home.held.some((p) => /\/titleEN[@.]/.test(p)) && !home.held.some((p) => /\/titleKO[@.]/.test(p)),
+    `the home screen holds its language's title lines alone: ${home.held.join(', ')}`);
   await page.keyboard.press('KeyY');
   await game.waitFor('the home screen after the answer', (s) => s.home?.status === 'doing');
   await page.keyboard.press('Enter');

@@ -127,8 +127,12 @@ await browserTest(async (t) => {
   assert.deepEqual([screen.width, screen.height], [390 * 3, 844 * 3], 'the canvas has every pixel of the screen');
   assert.equal(screen.splash, false, 'the canvas took over from the logo picture');
   assert.deepEqual(await page.evaluate(() => window.layoutShifts), [], 'nothing on the page moved');
-  assert.ok(screen.variants.length > 0 && screen.variants.every((u) => /@2x\./.test(u)),
-    `the two-times art and only it, at 1.83 pixels per unit: ${screen.variants.join(', ')}`);
+  // At 1.83 pixels per unit each picture's art follows the size the game draws it at: the field's tiles
+  // (64 units for a 32-unit frame) the four-times art, the boards' headings (400 for 512) the two-times,
+  // the buttons (60 for 128) their base pictures.
+  const fetched = (picture) => screen.variants.filter((u) => u.includes(picture)).map((u) => u.match(/@\d+x/)?.[0]);
+  assert.deepEqual([fetched('/tile@'), fetched('/heading@'), fetched('/button@')], [['@4x'], ['@2x'], []],
+    `the art of each picture's drawn size: ${screen.variants.join(', ')}`);
 
   step('in play the ground layer stands in for the ground');
   await page.waitForTimeout(2000);

@@ -1,6 +1,7 @@
 // Pictures shrunk as they are decoded (a picture finer than the canvas draws it, decoded at the canvas's
-// density): each is decoded whole before it is shrunk, so they take turns. Asked for four at once, the
-// picture store decodes them one at a time, each at the size it was asked for.
+// density): each is decoded whole before it is shrunk, so they take turns. On a large tablet each
+// picture's art is chosen as fine as the game draws it, so its home screen shrinks none; asked for four
+// at once, the picture store decodes them one at a time, each at the size it was asked for.
 //
 //   node shrink.test.mjs --dir SITE_DIR [--chromium /usr/bin/chromium] [--shots DIR]
 import assert from 'node:assert/strict';
@@ -33,8 +34,13 @@ await browserTest(async (t) => {
   await page.addInitScript(watchShrinking);
   step(`opening ${url}`);
   await page.goto(url);
-  await game.waitFor('the home screen', (s) => s.scene === 'Home', { timeoutMs: 30000 });
+  await game.waitFor('the consent board', (s) => s.scene === 'Home' && s.home?.status === 'consent' &&
+    s.home.consentBoard?.isCompleted, { timeoutMs: 30000 });
   await page.waitForFunction(() => window.snakePictures().decoding === 0, null, { timeout: 15000 });
+  const home = await page.evaluate(() => ({ ...window.snakeShrinking }));
+  assert.equal(home.shrunk, 0, `the tablet's pictures come as fine as they are drawn, none shrunk: ${JSON.stringify(home)}`);
+  const held = (await page.evaluate(() => window.snakePictures().held)).filter((p) => /@\dx\./.test(p));
+  assert.ok(held.length >= 2, `the tablet's home screen draws dense art: ${held.join(', ')}`);
   const pictures = ['button', 'dpad', 'option', 'tile'].map((name) => `/bundle/Res/UIs/${name}.png`);
   const decoded = await within('the shrinking decodes', page.evaluate((paths) => Promise.all(paths.map((path) => new Promise((done) => {
     const picture = WebPictures.readPicture(path);

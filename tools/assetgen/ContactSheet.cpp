@@ -22,7 +22,7 @@ float drawnWidth(const SpriteCatalogue::Sheet& sheet, const std::string& sequenc
     if (name == "button") return 60;
     if (name == "fire") return 63;
     if (name == "coin") return 45;
-    if (name == "title" || name == "heading") return sequence == "new" ? 300 : 400;
+    if (name.starts_with("title") || name == "heading") return sequence == "new" ? 300 : 400;
     return 50; // head, body and creatures
 }
 
@@ -31,7 +31,7 @@ Color backdrop(const std::string& sheet) {
     if (sheet == "tile" || sheet == "head" || sheet == "body" || sheet == "frog" || sheet == "fire" || sheet == "dpad") {
         return Color::rgb(101, 202, 0);
     }
-    if (sheet == "title" || sheet == "heading") return Color::rgb(4, 128, 66);
+    if (sheet.starts_with("title") || sheet == "heading") return Color::rgb(4, 128, 66);
     return Color::rgb(21, 134, 247);
 }
 

@@ -2,14 +2,16 @@
 
 #include "Font.h"
 
+#include <engine/HiResImages.h>
+
 #include <string>
 
-// Writes the high-density variants of every bundle image beside it: the same drawing at two and four
-// times the pixels, named with an "@2x" and an "@4x" suffix ("Res/Units/head@2x.png"), for screens
-// that magnify the base frames until they look soft. The base files stay as they are.
+// Writes the high-density variants of every bundle image beside it: the same drawing at two, three and
+// four times the pixels, named with an "@2x", "@3x" and "@4x" suffix ("Res/Units/head@2x.png"), for
+// screens that magnify the base frames until they look soft. The base files stay as they are.
 class HiResWriter {
 public:
-    static constexpr int kDensities[] = {2, 4};
+    static constexpr const auto& kDensities = eng::HiResImages::kDensities;
 
     explicit HiResWriter(const Font& font) : font_(font) {}
 

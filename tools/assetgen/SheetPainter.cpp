@@ -35,19 +35,22 @@ Canvas SheetPainter::frame(const SpriteCatalogue::Sheet& sheet, int frameNumber,
     else if (name == "button") ButtonArt::paint(frameNumber, canvas, font_);
     else if (name == "fire") FireArt::paint(frameNumber, canvas);
     else if (name == "coin") CoinArt::paint(frameNumber, canvas);
-    else if (name == "title" || name == "heading") TitleArt::paint(frameNumber, canvas, font_);
+    else if (name.starts_with("title") || name == "heading") TitleArt::paint(frameNumber, canvas, font_);
     return canvas;
 }
 
 int SheetPainter::columns(const SpriteCatalogue::Sheet& sheet) {
-    // Roughly square sheets keep the images small enough for any texture size limit.
+    // Roughly square sheets keep the images small enough for any texture size limit, and a row holds
+    // no more places than there are frames: an empty place is decoded all the same.
     const std::string& name = sheet.name;
-    if (name == "tile" || name == "coin") return 8;
-    if (name == "dpad" || name == "option" || name == "heart") return 4;
-    if (name == "head" || name == "body" || name == "frog") return 16;
-    if (name == "button" || name == "fire") return 8;
-    if (name == "title" || name == "heading") return 2;
-    return 8;
+    int cols = 8;
+    if (name == "tile" || name == "coin") cols = 8;
+    else if (name == "dpad" || name == "option" || name == "heart") cols = 3;
+    else if (name == "head" || name == "body" || name == "frog") cols = 16;
+    else if (name == "button") cols = 6;
+    else if (name == "fire") cols = 5;
+    else if (name.starts_with("title") || name == "heading") cols = 2;
+    return std::min(cols, static_cast<int>(sheet.shownFrames().size()));
 }
 
 Canvas SheetPainter::sheetImage(const SpriteCatalogue::Sheet& sheet, int density) const {

@@ -44,9 +44,11 @@ void WebRenderer::resize(int pixelWidth, int pixelHeight) {
     letterbox_ = Letterbox::fit(pixelWidth, pixelHeight, insets);
 }
 
-Texture WebRenderer::loadTexture(const std::string& path) {
+Texture WebRenderer::loadTexture(const std::string& path) { return loadTextureDrawnAt(path, letterbox_.scale); }
+
+Texture WebRenderer::loadTextureDrawnAt(const std::string& path, double drawnPixelsPerUnit) {
     int size[2] = {0, 0};
-    const double scale = CanvasDensity::decodeScale(letterbox_.scale, HiResImages::densityOf(path));
+    const double scale = CanvasDensity::decodeScale(drawnPixelsPerUnit, HiResImages::densityOf(path));
     const int id = snakeweb_load_image(path.c_str(), size, scale);
     if (id == 0) return {0, 0, 0, path};
     return {id, size[0], size[1], path};

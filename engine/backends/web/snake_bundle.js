@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     // may be set up before this one).
     site: function() { return (typeof window === 'object' && window['snakeSite']) || null; },
     entries: function() { var site = SnakeBundle.site(); return (site && site['bundle']) || {}; },
-    state: {arrived: false, listeners: [], variantsWanted: {}, variantWaiters: {}, fetchedUrls: [],
+    state: {arrived: false, listeners: [], variantWaiters: {}, fetchedUrls: [],
             variantListeners: []},
     // A request that brings nothing for this long (no answer, or a body that stops coming) is given
     // up and made again: on a link that holds a request open, the next try may pass.
@@ -169,9 +169,9 @@ mergeInto(LibraryManager.library, {
       var e = SnakeBundle.entries()[path];
       return e && e['lazy'] && !e.fetched ? e : null;
     },
-    // Fetches a dense variant into the file system and resolves with its bytes. The first variant of a
-    // density that a screen asks for brings the others of that density in behind it: the screen that
-    // draws one draws them all.
+    // Fetches a dense variant into the file system and resolves with its bytes. Only the variants the
+    // screens ask for come: each picture's density follows the size it is drawn at, so a screen draws
+    // a few of each density, and the rest of that density is never needed there.
     fetchVariant: function(path) {
       var e = SnakeBundle.entries()[path];
       if (!SnakeBundle.state.variantWaiters[path]) {
@@ -181,13 +181,6 @@ mergeInto(LibraryManager.library, {
           SnakeBundle.state.fetchedUrls.push(e['url']);
           SnakeBundle.state.variantListeners.forEach(function(listener) { listener(e['url']); });
           return bytes;
-        });
-      }
-      var density = e['density'];
-      if (!SnakeBundle.state.variantsWanted[density]) {
-        SnakeBundle.state.variantsWanted[density] = true;
-        SnakeBundle.each(function(other) { return other['lazy'] && other['density'] === density; }).forEach(function(other) {
-          if (!SnakeBundle.state.variantWaiters[other]) SnakeBundle.fetchVariant(other).catch(function() {});
         });
       }
       return SnakeBundle.state.variantWaiters[path];

@@ -19,8 +19,12 @@ public:
     // Device pixels per canvas unit (the letterbox scale), which decides whether dense art is worth
     // loading. Recording backends have no pixels and stay at 1.
     virtual double pixelsPerUnit() const { return 1; }
-    // The density of the art loaded for this screen (1, or one of HiResImages::kDensities).
-    virtual int artDensity() const { return HiResImages::densityFor(pixelsPerUnit()); }
+    // The density of the art (1, or one of HiResImages::kDensities) for a picture the game draws at
+    // `drawnScale` times its own size: as fine as the pixels it covers. A screen of no more pixels than
+    // canvas units (and a backend without pixels) takes the base art, however large it is drawn.
+    virtual int artDensity(double drawnScale) const {
+        return pixelsPerUnit() <= 1 ? 1 : HiResImages::densityFor(pixelsPerUnit() * drawnScale);
+    }
     // True once every file of the app bundle can be read. A browser streams the bundle in while the
     // first scene shows; other platforms have it all from the start.
     virtual bool bundleReady() const { return true; }

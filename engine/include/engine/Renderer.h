@@ -49,6 +49,12 @@ public:
     virtual ~Renderer() = default;
     // Loads a picture (absolute path). A failure returns a texture with id 0 and the size 0 x 0.
     virtual Texture loadTexture(const std::string& path) = 0;
+    // The same, for a picture the screen draws at `drawnPixelsPerUnit` device pixels per pixel of its
+    // base picture: a renderer that decodes to what is drawn (the browser's) takes that as its size.
+    virtual Texture loadTextureDrawnAt(const std::string& path, double drawnPixelsPerUnit) {
+        (void)drawnPixelsPerUnit;
+        return loadTexture(path);
+    }
     // Lets a loaded picture go (its pixels and whatever was made from them); nothing draws it any more.
     // A later load of the same path loads it again.
     virtual void releaseTexture(int id) = 0;

@@ -75,12 +75,16 @@ public:
     // A picture of the bundle ("Res/Logo/logo.png"); a missing file gives a visible placeholder and an
     // error report.
     Image& newImage(Group* parent, const std::string& relPath, float x, float y);
+    // An image of a picture loaded already (through `texture`, at the size it is drawn).
+    Image& newImage(Group* parent, Texture picture, float x, float y);
     Text& newText(Group* parent, TextStyle style, float x, float y);
     Sprite& newSprite(Group* parent, std::shared_ptr<const ImageSheet> sheet, float x, float y);
 
     // A picture of the bundle: one load per path shared by every holder, let go once no copy of the
     // handle is left (a display object, a sheet or a pending load). A missing picture is reported once.
-    Texture texture(const std::string& relPath);
+    // `drawnScale` is the largest scale the picture is drawn at, which chooses its density on a dense
+    // screen (the first load of a path decides it).
+    Texture texture(const std::string& relPath, double drawnScale = 1);
     // Called by Sprite::play so the frame loop advances it without searching the tree.
     void animate(Sprite& sprite);
 

@@ -1,5 +1,7 @@
 #include "Classes/Data/MetaManager.h"
 
+#include <algorithm>
+
 #include "Classes/Data/Services.h"
 #include "engine/Runtime.h"
 
@@ -72,6 +74,13 @@ void MetaManager::measure(double visibleWidth, double visibleHeight, double safe
 
     fonts = {"Fonts/1.ttf"};
     maxCounts.map = 20;
+}
+
+double MetaManager::pictureScale() const {
+    // The boards, their headings and the home titles keep sizes of their own on a squarer screen, at
+    // most three quarters of a phone's (30 for 40, 300 for 400, buttons 40 for 60).
+    constexpr double kPadBoardShare = 0.75;
+    return mode == "phone" ? 1 : std::max(unitSize / kPhoneUnit, kPadBoardShare);
 }
 
 std::string MetaManager::font(int index) const {

@@ -44,6 +44,9 @@ public:
 
     // The font of `fonts` at a 1-based index; empty (the platform's default font) past the list.
     std::string font(int index) const;
+    // How large this layout draws its pictures against a phone's, at most: 1 on a phone; on a squarer
+    // screen its unit's share of a phone's (every size of the field follows it), or the boards' share.
+    double pictureScale() const;
 
     double x0 = 320, y0 = 320;
     double aw = 0, ah = 0;  // visible area

@@ -22,6 +22,12 @@ public:
         int frameHeight = 0; // px
         int frameCount = 0;  // frames numbered from 1, left to right, then top to bottom
         std::vector<Sequence> sequences; // the first one is what a new sprite shows
+        // The largest scale the game draws its frames at on a phone's layout, its animations included
+        // (a squarer screen's layout draws them smaller): a dense screen takes its art as fine as that.
+        double drawnScale = 1;
+        // The language of its texts ("EN", "KO"); empty for a sheet every language shows. A screen
+        // holds only its own language's sheets.
+        std::string language;
 
         const Sequence* findSequence(const std::string& sequenceName) const;
         // The frames its sequences show, ascending: all the sheet's image holds, side by side in
@@ -37,15 +43,26 @@ public:
     // nullptr when no sheet has that name.
     static const Sheet* find(const std::string& sheetName);
 
+    // The sheet of the title lines in a language ("EN" -> "titleEN").
+    static std::string titleSheet(const std::string& language);
+
+    // A picture shown whole, and the largest scale the game draws it at on a phone's layout.
+    struct Picture {
+        const char* image;
+        double drawnScale;
+    };
     // What a screen draws: its sheets by name and the pictures it shows whole.
     struct ScreenPictures {
         std::vector<std::string> sheets;
-        std::vector<std::string> images;
+        std::vector<Picture> images;
     };
-    // The pictures of the screen of that name; none for a screen the list does not know.
-    static const ScreenPictures& screenPictures(const std::string& screen);
+    // The pictures of the screen of that name in that language (without its language's sheets when the
+    // language is empty); none for a screen the list does not know.
+    static ScreenPictures screenPictures(const std::string& screen, const std::string& language);
 
-    // Pictures that their screens load directly rather than as sheets.
+    // Pictures that their screens load directly rather than as sheets. The logo's screen knows the
+    // size it draws it at.
     static constexpr const char* logoImage = "Res/Logo/logo.png";
-    static constexpr const char* failImage = "Res/Titles/fail.png";
+    static constexpr Picture failPicture{"Res/Titles/fail.png", 0.6};  // the continue board's, 6 units of 50 wide
+    static constexpr const char* failImage = failPicture.image;
 };

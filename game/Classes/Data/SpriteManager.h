@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Data/SpriteCatalogue.h"
 #include "engine/Group.h"
 #include "engine/ImageSheet.h"
 #include "engine/Sprite.h"
@@ -14,11 +15,19 @@ namespace game {
 
 // The sprite catalogue: every image sheet of the game, handing out new animated sprites. A sheet is
 // shared by every sprite of it; its picture is let go once no sprite shows it and no screen keeps it,
-// and loaded again when next asked for.
+// and loaded again when next asked for. Each picture is loaded as fine as the layout draws it.
 class SpriteManager {
 public:
-    // Loads every sheet and keeps them all until the first call of keepScreens.
+    // Loads every sheet (of the languages' sheets only the game's language's, once it is known) and
+    // keeps them all until the first call of keepScreens.
     SpriteManager();
+
+    // A picture of the bundle loaded for the size a layout of `layoutScale` (MetaManager::pictureScale)
+    // draws it at, which a phone's layout draws at `phoneScale`: what the logo screen loads ahead, the
+    // sheets and the pictures shown whole share.
+    static eng::Texture loadPicture(const std::string& image, double phoneScale, double layoutScale);
+    // A picture the game shows whole (the continue board's), loaded for this layout.
+    eng::Texture picture(const SpriteCatalogue::Picture& picture) const;
 
     // A new sprite of sheet `name` at (x, y) in `group`, or in the root layer when `group` is null.
     // The caller owns it through its group. Null when no sheet has that name.
@@ -47,6 +56,11 @@ private:
     std::vector<Entry> sheets_;
     std::vector<std::shared_ptr<const eng::ImageSheet>> keptSheets_;
     std::vector<eng::Texture> keptImages_;
+
+    // The game's language once the save data knows it; empty before.
+    static std::string language();
+    // The layout service's picture scale; a phone's without it.
+    static double layoutScale();
 };
 
 }  // namespace game

@@ -37,8 +37,8 @@ void ContinueBoard::initImages() {
 
     initTitle();
 
-    eng::Image& fail =
-        rt.newImage(nullptr, "Res/Titles/fail.png", 320, toFloat(field.y - 0.1 * field.height));
+    eng::Image& fail = rt.newImage(nullptr, sprites.picture(SpriteCatalogue::failPicture), 320,
+                                   toFloat(field.y - 0.1 * field.height));
     fail.xScale = fail.yScale = toFloat(6 * u / 512);
     fail.isVisible = false;
     addImage("image", fail);

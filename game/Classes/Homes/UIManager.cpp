@@ -94,7 +94,8 @@ void UIManager::placeTitles() {
     for (int line = 1; line <= 2; ++line) {
         const std::string name = "title" + std::to_string(line);
         const std::vector<double>& p = pos.at(name);
-        eng::Sprite* title = sprites.getSprite("title", group, static_cast<float>(p[0]), static_cast<float>(p[1]));
+        eng::Sprite* title = sprites.getSprite(SpriteCatalogue::titleSheet(lang), group, static_cast<float>(p[0]),
+                                               static_cast<float>(p[1]));
         if (!title) {
             continue;
         }

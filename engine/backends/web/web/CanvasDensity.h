@@ -3,9 +3,8 @@
 namespace eng::web {
 
 // How finely the page's canvas and the art drawn on it follow the screen. The canvas keeps every device
-// pixel the screen has, up to kMostPixelsPerUnit. The art is the variant nearest the canvas's density,
-// so a screen never fetches and decodes pictures much finer than it can show: a 360 CSS pixel phone at
-// 2 device pixels (1.125 pixels per unit) draws the base art, a 390 one at 3 (1.83) the two-times art.
+// pixel the screen has, up to kMostPixelsPerUnit. Each picture's art is chosen by the pixels it covers
+// where the game draws it (the backend's artDensity), and decoded no finer than that.
 class CanvasDensity {
 public:
     // The phones up to the largest at 3 device pixels (430 CSS pixels, 2.02 pixels a unit) keep all
@@ -16,13 +15,12 @@ public:
     static constexpr double kMostPixelsPerUnit = 2.125;
     // The canvas's pixels per canvas unit for a screen of `screenPixelsPerUnit`.
     static double pixelsPerUnit(double screenPixelsPerUnit);
-    // The density of art (1, 2 or 4) for a canvas of `canvasPixelsPerUnit`.
-    static int artDensity(double canvasPixelsPerUnit);
-    // The share of its pixels (per side) a picture of `pictureDensity` is decoded at on that canvas:
-    // the whole number of pixels per unit nearest the canvas's, never more than the picture has, so a
-    // tablet at 3.2 decodes the four-times art at three pixels a unit (0.75) and every frame keeps
-    // whole pixels. 1 where the picture is no finer than that.
-    static double decodeScale(double canvasPixelsPerUnit, int pictureDensity);
+    // The share of its pixels (per side) a picture of `pictureDensity` is decoded at when it is drawn
+    // at `drawnPixelsPerUnit`: the whole number of pixels per unit at or above that, never more than
+    // the picture has, so the four-times art drawn at 1.8 is decoded at two pixels a unit (0.5) and
+    // every frame keeps whole pixels. 1 where the picture is no finer than that (the art chosen for
+    // what is drawn never is).
+    static double decodeScale(double drawnPixelsPerUnit, int pictureDensity);
 };
 
 }  // namespace eng::web

@@ -37,7 +37,6 @@ public:
     double nowMs() override;
     void holdClock(bool held);
     double pixelsPerUnit() const override { return renderer_.letterbox().scale; }
-    int artDensity() const override { return CanvasDensity::artDensity(pixelsPerUnit()); }
     // A Screen Wake Lock while the page is shown.
     void keepScreenOn(bool on) override;
     bool savesKept() const override;

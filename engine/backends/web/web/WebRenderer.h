@@ -15,6 +15,7 @@ public:
     WebRenderer(int pixelWidth, int pixelHeight, Insets safeInsets);
 
     Texture loadTexture(const std::string& path) override;
+    Texture loadTextureDrawnAt(const std::string& path, double drawnPixelsPerUnit) override;
     void releaseTexture(int id) override;
     int picturesDecoding() const override;
     void measureText(const TextStyle& style, float& width, float& height) override;
