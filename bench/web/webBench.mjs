@@ -77,7 +77,8 @@ try {
   row('Web, decoded pictures held in play (phone, 390 x 844 x 3)', per(calm?.imageBytes, MB), 'atMost', 40, 'MB');
   await measure('the floor at dpr 3: a bare page with a canvas of the game\'s', async () => { if (calm) calm.floor = await floorOf(calm, 3, 390, 844); });
   row(`Web, renderer process resident in play (phone, 390 x 844 x 3, ${residentDetail(calm)})`, calm?.rendererMiB, 'atMost', 200, 'MiB');
-  // A large tablet draws the densest art: its pictures and its renderer within budgets of their own.
+  // A large tablet, its canvas at the densest the canvas is drawn: its pictures and its renderer within
+  // budgets of their own.
   let tablet = null;
   await measure('play on a large tablet, 1024 x 1366 x 2', async () => {
     tablet = await playFrames({ url, chromiumPath: args.chromium, pixelRatio: 2, width: 1024, height: 1366, seconds: 10 });

@@ -7,7 +7,7 @@ namespace {
 using eng::web::CanvasDensity;
 
 // Screens in device pixels per canvas unit and the canvas each one gets.
-TEST(CanvasDensityTest, CanvasKeepsTheScreensPixelsUpToTheDensestArt) {
+TEST(CanvasDensityTest, CanvasKeepsTheScreensPixelsUpToItsBound) {
     struct Case {
         double screen, canvas;
         const char* what;
@@ -15,8 +15,10 @@ TEST(CanvasDensityTest, CanvasKeepsTheScreensPixelsUpToTheDensestArt) {
     const Case cases[] = {
         {0.6, 0.6, "a coarse screen keeps all its pixels"},
         {1.83, 1.83, "a 390 CSS pixel phone at 3 device pixels"},
-        {3.2, 3.2, "a 1024 CSS pixel tablet at 2 device pixels"},
-        {5.0, 4.0, "beyond the densest art the canvas stops at its density"},
+        {2.016, 2.016, "the largest phones, 430 CSS pixels at 3 device pixels, keep all their pixels"},
+        {2.25, 2.125, "a 412 CSS pixel phone at 3.5 device pixels stops at the canvas's bound"},
+        {3.2, 2.125, "a 1024 CSS pixel tablet at 2 device pixels: two-thirds of its pixels each way"},
+        {5.0, 2.125, "far past it"},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(CanvasDensity::pixelsPerUnit(c.screen), c.canvas) << c.what;

@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "engine/HiResImages.h"
 
 namespace eng::web {
-namespace {
-
-constexpr int kDensest = HiResImages::kDensities[std::size(HiResImages::kDensities) - 1];
-
-}  // namespace
 
 double CanvasDensity::pixelsPerUnit(double screenPixelsPerUnit) {
-    return std::min(screenPixelsPerUnit, static_cast<double>(kDensest));
+    return std::min(screenPixelsPerUnit, kMostPixelsPerUnit);
 }
 
 double CanvasDensity::decodeScale(double drawnPixelsPerUnit, int pictureDensity) {
