@@ -129,7 +129,8 @@ await browserTest(async (t) => {
   await page.evaluate((url) => {
     window.heldFile = null;
     const from = performance.now();
-    fetch(url).then((response) => response.arrayBuffer())
+    // Past the browser's HTTP cache, which has the file from the start.
+    fetch(url, { cache: 'no-store' }).then((response) => response.arrayBuffer())
       .then(() => { window.heldFile = { came: true }; }, () => { window.heldFile = { failedAfterMs: performance.now() - from }; });
   }, heldPath);
   await page.waitForFunction(() => window.heldFile !== null, null, { timeout: HELD_FILE_BOUND_MS });
