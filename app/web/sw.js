@@ -17,6 +17,48 @@ const pageUrl = scope.href;
 // The site operator's settings beside the page: not part of a build, edited in place.
 const settingsUrl = new URL('settings.json', scope).href;
 
+// A request of the worker's own is given up when no answer comes within ANSWER_MS or its body stops
+// for STALL_MS: a network may connect and never answer, and a request left open keeps this worker
+// busy (a new build's worker waits for an old one to be idle before it takes over). A slow network
+// that keeps sending still gets a file of any size. `options.signal` gives it up sooner.
+const ANSWER_MS = 10000;
+const STALL_MS = 10000;
+
+async function fetchWithin(request, options = {}) {
+  const abort = new AbortController();
+  const giveUp = () => abort.abort();
+  if (options.signal?.aborted) giveUp();
+  options.signal?.addEventListener('abort', giveUp, { once: true });
+  let timer = setTimeout(giveUp, ANSWER_MS);
+  let response;
+  try {
+    response = await fetch(request, { ...options, signal: abort.signal });
+  } finally {
+    clearTimeout(timer);
+  }
+  if (!response.body) return response;
+  const reader = response.body.getReader();
+  const body = new ReadableStream({
+    async pull(controller) {
+      timer = setTimeout(giveUp, STALL_MS);
+      try {
+        const { done, value } = await reader.read();
+        if (done) controller.close();
+        else controller.enqueue(value);
+      } catch (err) {
+        controller.error(err);
+      } finally {
+        clearTimeout(timer);
+      }
+    },
+    cancel(reason) {
+      clearTimeout(timer);
+      return reader.cancel(reason);
+    },
+  });
+  return new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers });
+}
+
 async function buildCaches() {
   const names = await caches.keys();
   return names.filter((name) => name.startsWith(PREFIX) && name !== CACHE);
@@ -30,7 +72,7 @@ async function take(cache, old, url, signal) {
     const hit = await (await caches.open(name)).match(url);
     if (hit) return cache.put(url, hit);
   }
-  const response = await fetch(url, { signal });
+  const response = await fetchWithin(url, { signal });
   if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
   return cache.put(url, response);
 }
@@ -39,7 +81,7 @@ async function install() {
   const cache = await caches.open(CACHE);
   const old = await buildCaches();
   // The page is fetched past the HTTP cache and must be this build's page.
-  const page = await fetch(new Request(pageUrl, { cache: 'no-cache' }));
+  const page = await fetchWithin(new Request(pageUrl, { cache: 'no-cache' }));
   const text = await page.clone().text();
   if (!page.ok || !text.includes(BUILD)) throw new Error('the site holds another build than this worker');
   await cache.put(pageUrl, page);
@@ -96,7 +138,7 @@ async function respond(event, url) {
   const cache = await caches.open(CACHE);
   const hit = await cache.match(url);
   if (hit) return hit;
-  if (!lazy.has(url)) return fetch(event.request);
+  if (!lazy.has(url)) return fetchWithin(event.request);
   const abort = new AbortController();
   let timer = setTimeout(() => abort.abort(), LAZY_ANSWER_MS);
   const response = await fetch(event.request, { signal: abort.signal }).finally(() => clearTimeout(timer));

@@ -7,7 +7,8 @@
 //     the worker takes charge all the same;
 //   - a repeat visit with the page, settings.json and the dense art held: the page from the worker, the
 //     logo within 5 s, home within 6 s more, a game in play, the settings from the worker's copy;
-//   - the network's answer, once it comes, is the settings of the next start (an operator's edit).
+//   - the network's answer, once it comes, is the settings of the next start (an operator's edit);
+//   - a file of the build the worker lacks, held by the network, is given up by the worker in time.
 // Nothing is logged as an error. (The ad script is held in the ads test, where its address can be.)
 //
 //   node silence.test.mjs --dir SITE_DIR [--engine chromium] [--shots DIR]
@@ -22,6 +23,8 @@ const REPEAT_VISIT_LOGO_MS = 5000;
 const HOME_AFTER_LOGO_MS = 6000;
 // The worker's install waits 10 s for settings the network does not answer, then goes on without them.
 const WORKER_BOUND_MS = 20000;
+// The worker gives up a file of the build that its network holds unanswered after 10 s.
+const HELD_FILE_BOUND_MS = 15000;
 
 const dense = (p) => /@[0-9]x\.[0-9a-f]{10}\.png$/.test(p);
 const settingsFile = (p) => p === '/settings.json';
@@ -111,4 +114,27 @@ await browserTest(async (t) => {
   await game.waitFor('home after the edit', (s) => s.scene === 'Home', { timeoutMs: 20000 });
   assert.deepEqual(await page.evaluate(() => Module.pageSettings), edited, 'the edit took effect');
   assert.deepEqual(problems, [], 'no console errors');
+
+  // Last, as the page sees a failed request here (and some engines log it as an error).
+  step("a file of the build gone from the worker's cache and held by the network: given up within the worker's deadline");
+  const heldPath = await page.evaluate(async () => {
+    const cache = await caches.open((await caches.keys()).find((name) => name.startsWith('snake-')));
+    const file = (await cache.keys()).map((request) => new URL(request.url))
+      .find((url) => /\.png$/.test(url.pathname) && !/@[0-9]x\./.test(url.pathname));
+    await cache.delete(file.href);
+    return file.pathname;
+  });
+  host.hold((p) => p === heldPath);
+  // Started in the page and read back by polling: a page's script may run for 10 s at most in WebKit.
+  await page.evaluate((url) => {
+    window.heldFile = null;
+    const from = performance.now();
+    // Past the browser's HTTP cache, which has the file from the start.
+    fetch(url, { cache: 'no-store' }).then((response) => response.arrayBuffer())
+      .then(() => { window.heldFile = { came: true }; }, () => { window.heldFile = { failedAfterMs: performance.now() - from }; });
+  }, heldPath);
+  await page.waitForFunction(() => window.heldFile !== null, null, { timeout: HELD_FILE_BOUND_MS });
+  const held = await page.evaluate(() => window.heldFile);
+  step(`the held file failed after ${(held.failedAfterMs / 1000).toFixed(2)} s`);
+  assert.ok(!held.came && held.failedAfterMs < HELD_FILE_BOUND_MS, `the held file is given up: ${JSON.stringify(held)}`);
 });
